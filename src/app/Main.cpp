@@ -1,0 +1,7 @@
+#include "app/ProcessEntry.h"
+
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    return runProcess(instance);
+}

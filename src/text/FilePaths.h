@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The part of a path before its last "\" or "/"; "." when it has neither or is empty.
+std::wstring directoryOfPath(const std::wstring& path);
+
+// Directory of the running executable, without a trailing separator; "." when unknown.
+std::wstring executableDirectory();
+
+// directory + "\" + name, without doubling a trailing separator; name alone for an empty directory.
+std::wstring joinPath(const std::wstring& directory, const std::wstring& name);

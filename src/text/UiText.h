@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The language every user-visible text is shown in.
+enum class UiLanguage : int { Russian = 0, English = 1 };
+
+// Id 0..84 of one bilingual entry of the UI text table; any other id gives the empty text.
+using UiText = int;
+
+const std::wstring& uiText(UiText id);
+
+UiLanguage currentUiLanguage();
+void setUiLanguage(UiLanguage language);
+
+// "en"/"EN"/"english" -> English, "ru"/"RU"/"russian" -> Russian, anything else -> the system's.
+UiLanguage uiLanguageFromSetting(const std::wstring& setting);
+// Russian when the user's default UI language is Russian, English otherwise.
+UiLanguage systemUiLanguage();
+// "en" for English, "ru" for anything else.
+const wchar_t* uiLanguageCode(UiLanguage language);

@@ -1,0 +1,93 @@
+// A small helper the end-to-end tests run inside the same Wine prefix as the program:
+// it looks windows up and posts messages the way another Windows process would.
+//
+//   wintool find-message CLASS         prints the message-only window's handle and process id
+//   wintool post-message CLASS MSG WPARAM LPARAM
+//   wintool post-thread-quit CLASS CODE   posts WM_QUIT to the thread owning that window
+//   wintool play-first-instance OUTFILE SECONDS
+//       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
+//       message it receives there as "msg wparam lparam" lines
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+HWND findMessageWindow(const wchar_t* className) {
+    return FindWindowExW(HWND_MESSAGE, nullptr, className, nullptr);
+}
+
+unsigned long long parseNumber(const wchar_t* text) { return std::wcstoull(text, nullptr, 0); }
+
+FILE* recordFile = nullptr;
+
+LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_APP && recordFile) {
+        std::fprintf(recordFile, "0x%X %llu %lld\n", message, static_cast<unsigned long long>(wParam),
+                     static_cast<long long>(lParam));
+        std::fflush(recordFile);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int playFirstInstance(const wchar_t* outPath, unsigned seconds) {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Local\\LumenvikSingleInstance");
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 2;
+    recordFile = _wfopen(outPath, L"w");
+    if (!recordFile) return 3;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = recordingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"LumenvikMessage";
+    if (!RegisterClassExW(&wc)) return 4;
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"LumenvikMsg", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, wc.hInstance, nullptr);
+    if (!window) return 5;
+    std::fprintf(recordFile, "ready\n");
+    std::fflush(recordFile);
+    const DWORD until = GetTickCount() + seconds * 1000;
+    MSG msg;
+    while (static_cast<int>(until - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    DestroyWindow(window);
+    std::fclose(recordFile);
+    CloseHandle(mutex);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"find-message" && argc == 3) {
+        HWND window = findMessageWindow(argv[2]);
+        if (!window) return 1;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        std::printf("%p %lu\n", static_cast<void*>(window), pid);
+        return 0;
+    }
+    if (command == L"post-message" && argc == 6) {
+        HWND window = findMessageWindow(argv[2]);
+        if (!window) return 1;
+        return PostMessageW(window, static_cast<UINT>(parseNumber(argv[3])),
+                            static_cast<WPARAM>(parseNumber(argv[4])),
+                            static_cast<LPARAM>(parseNumber(argv[5]))) ? 0 : 2;
+    }
+    if (command == L"post-thread-quit" && argc == 4) {
+        HWND window = findMessageWindow(argv[2]);
+        if (!window) return 1;
+        const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+        return PostThreadMessageW(thread, WM_QUIT, static_cast<WPARAM>(parseNumber(argv[3])), 0) ? 0 : 2;
+    }
+    if (command == L"play-first-instance" && argc == 4) {
+        return playFirstInstance(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
+    }
+    std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|play-first-instance ...\n");
+    return 64;
+}
