@@ -17,5 +17,7 @@ void setUiLanguage(UiLanguage language);
 UiLanguage uiLanguageFromSetting(const std::wstring& setting);
 // Russian when the user's default UI language is Russian, English otherwise.
 UiLanguage systemUiLanguage();
+// The rule behind systemUiLanguage over a Windows language id: primary language 0x19 is Russian.
+UiLanguage uiLanguageFromLanguageId(unsigned languageId);
 // "en" for English, "ru" for anything else.
 const wchar_t* uiLanguageCode(UiLanguage language);

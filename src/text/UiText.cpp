@@ -1,0 +1,162 @@
+#include "text/UiText.h"
+
+#include <windows.h>
+
+#include <array>
+
+namespace {
+
+struct UiTextEntry {
+    const wchar_t* russian;
+    const wchar_t* english;
+};
+
+constexpr int kUiTextCount = 85;
+
+// Callers concatenate several entries, so leading and trailing spaces matter.
+constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
+    {L"Игра", L"Game"},  // 0
+    {L"Настройки", L"Settings"},  // 1
+    {L"Курсор", L"Cursor"},  // 2
+    {L"Тёмная", L"Dark"},  // 3
+    {L"Нейтральная", L"Neutral"},  // 4
+    {L"Светлая", L"Light"},  // 5
+    {L"RU", L"RU"},  // 6
+    {L"EN", L"EN"},  // 7
+    {L"Выбери окно, для которого включать лупу", L"Choose the window to magnify"},  // 8
+    {L"Обновить список", L"Refresh list"},  // 9
+    {L"Процесс", L"Process"},  // 10
+    {L"Название окна", L"Window title"},  // 11
+    {L"Применить цель", L"Apply target"},  // 12
+    {L"Минимальный зум", L"Minimum zoom"},  // 13
+    {L"Максимальный зум", L"Maximum zoom"},  // 14
+    {L"Шаг зума", L"Zoom step"},  // 15
+    {L"Стартовый зум", L"Start zoom"},  // 16
+    {L"Скорость сдвига", L"Pan speed"},  // 17
+    {L"Чувствительность мыши", L"Mouse sensitivity"},  // 18
+    {L"Ввод в игру", L"Game input"},  // 19
+    {L"Не пускать в игру", L"Block from game"},  // 20
+    {L"Пропускать в игру", L"Pass to game"},  // 21
+    {L"Запоминать кратность и положение", L"Remember zoom and position"},  // 22
+    {L"Растянуть на весь монитор", L"Stretch to monitor"},  // 23
+    {L"Сохранять пропорции", L"Keep aspect ratio"},  // 24
+    {L"Держать лупу включённой", L"Keep magnifier on"},  // 25
+    {L"Двигать лупу клавишами WASD", L"Pan with WASD"},  // 26
+    {L"Картинка игры на мониторе", L"Game picture on the monitor"},  // 27
+    {L"Масштабирование картинки", L"Image scaling"},  // 28
+    {L"Билинейное", L"Bilinear"},  // 29
+    {L"Lanczos", L"Lanczos"},  // 30
+    {L"FSR 1.0", L"FSR 1.0"},  // 31
+    {L"Резкость (0–1)", L"Sharpness (0-1)"},  // 32
+    {L"Включить / увеличить", L"Toggle / zoom in"},  // 33
+    {L"Уменьшить", L"Zoom out"},  // 34
+    {L"Выключить", L"Turn off"},  // 35
+    {L"Медленнее", L"Slower"},  // 36
+    {L"Быстрее", L"Faster"},  // 37
+    {L"Игра / камера", L"Game / camera"},  // 38
+    {L"Задать", L"Set"},  // 39
+    {L"Сохранить настройки", L"Save settings"},  // 40
+    {L"Свернуть", L"Hide"},  // 41
+    {L"Выход", L"Exit"},  // 42
+    {L"Цвет заливки (#RRGGBB)", L"Fill color (#RRGGBB)"},  // 43
+    {L"Выбрать…", L"Pick..."},  // 44
+    {L"Размер (1.0 = 28 px)", L"Size (1.0 = 28 px)"},  // 45
+    {L"Толщина контура, px", L"Outline width, px"},  // 46
+    {L"Контур", L"Outline"},  // 47
+    {L"Без контура", L"No outline"},  // 48
+    {L"Чёрный", L"Black"},  // 49
+    {L"Белый", L"White"},  // 50
+    {L"Чёрный + белый", L"Black + white"},  // 51
+    {L"Белый + чёрный", L"White + black"},  // 52
+    {L"Предпросмотр: тёмный, средний и светлый фон", L"Preview: dark, medium, and light background"},  // 53
+    {L"Открыть настройки", L"Open settings"},  // 54
+    {L"Выход", L"Exit"},  // 55
+    {L"Сначала выбери окно в списке", L"Select a window in the list first"},  // 56
+    {L"Нужен процесс или название окна", L"Enter a process or window title"},  // 57
+    {L"Настройки сохранены", L"Settings saved"},  // 58
+    {L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},  // 59
+    {L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.", L"That key is not supported. Use letters, digits, F1-F24, Space, Tab, or Esc."},  // 60
+    {L"Не удалось разобрать сочетание", L"Could not read that shortcut"},  // 61
+    {L"Сочетание записано. Нажми «Сохранить настройки».", L"Shortcut saved. Press Save settings."},  // 62
+    {L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},  // 63
+    {L"Цель: ", L"Target: "},  // 64
+    {L"  |  найдено: ", L"  |  found: "},  // 65
+    {L"  |  нужен режим без рамки", L"  |  borderless mode required"},  // 66
+    {L"  |  окно пока не найдено", L"  |  window not found yet"},  // 67
+    {L"Лупа: ", L"Magnifier: "},  // 68
+    {L" вкл/+", L" on/+"},  // 69
+    {L" выкл, ", L" off, "},  // 70
+    {L" медленнее, ", L" slower, "},  // 71
+    {L" быстрее", L" faster"},  // 72
+    {L"Игра в exclusive fullscreen. Переключи её в режим без рамки.", L"The game is in exclusive fullscreen. Switch it to borderless."},  // 73
+    {L"Захват не удался. Переключи игру в режим без рамки.", L"Capture failed. Switch the game to borderless."},  // 74
+    {L"Кадр игры не виден. Переключи игру в режим без рамки.", L"The game frame is not visible. Switch the game to borderless."},  // 75
+    {L"Захват свернул игру. Переключи её в режим без рамки.", L"Capture minimized the game. Switch it to borderless."},  // 76
+    {L"Окно игры не найдено", L"Game window not found"},  // 77
+    {L"Нет живого кадра. Нужен режим без рамки.", L"No live frame. Borderless mode is required."},  // 78
+    {L"Сначала включи лупу", L"Turn the magnifier on first"},  // 79
+    {L"Игра: мышь и WASD свободны", L"Game: mouse and WASD are free"},  // 80
+    {L"Лупа: курсор снова на увеличенном кадре", L"Magnifier: cursor is back on the zoomed frame"},  // 81
+    {L"Переключи игру в режим без рамки.", L"Switch the game to borderless."},  // 82
+    {L"скорость %.0f", L"speed %.0f"},  // 83
+    {L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.", L"Could not start Lumenvik. See Lumenvik.log next to the exe."},  // 84
+}};
+
+struct UiTextStrings {
+    std::array<std::wstring, kUiTextCount> russian;
+    std::array<std::wstring, kUiTextCount> english;
+};
+
+// Built on first use so that no caller depends on static initialisation order.
+const UiTextStrings& uiTextStrings() {
+    static const UiTextStrings strings = [] {
+        UiTextStrings built;
+        for (int id = 0; id < kUiTextCount; ++id) {
+            built.russian[id] = kUiTextTable[id].russian;
+            built.english[id] = kUiTextTable[id].english;
+        }
+        return built;
+    }();
+    return strings;
+}
+
+// Read and written on the main thread only.
+UiLanguage currentLanguage = UiLanguage::Russian;
+
+}  // namespace
+
+const std::wstring& uiText(UiText id) {
+    static const std::wstring empty;
+    if (id < 0 || id >= kUiTextCount) return empty;
+    const UiTextStrings& strings = uiTextStrings();
+    return currentLanguage == UiLanguage::English ? strings.english[id] : strings.russian[id];
+}
+
+UiLanguage currentUiLanguage() {
+    return currentLanguage;
+}
+
+void setUiLanguage(UiLanguage language) {
+    currentLanguage = language;
+}
+
+UiLanguage uiLanguageFromSetting(const std::wstring& setting) {
+    if (setting == L"en" || setting == L"EN" || setting == L"english") return UiLanguage::English;
+    if (setting == L"ru" || setting == L"RU" || setting == L"russian") return UiLanguage::Russian;
+    return systemUiLanguage();
+}
+
+UiLanguage uiLanguageFromLanguageId(unsigned languageId) {
+    constexpr unsigned kPrimaryLanguageMask = 0x3FF;
+    constexpr unsigned kPrimaryRussian = 0x19;
+    return (languageId & kPrimaryLanguageMask) == kPrimaryRussian ? UiLanguage::Russian
+                                                                  : UiLanguage::English;
+}
+
+UiLanguage systemUiLanguage() {
+    return uiLanguageFromLanguageId(GetUserDefaultUILanguage());
+}
+
+const wchar_t* uiLanguageCode(UiLanguage language) {
+    return language == UiLanguage::English ? L"en" : L"ru";
+}
