@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A global hotkey: RegisterHotKey modifier bits, a virtual-key code (0 = none) and the text it
+// was parsed from, kept as the user wrote it.
+struct Hotkey {
+    std::uint32_t modifiers = 0;
+    std::uint32_t key = 0;
+    std::wstring text;
+
+    bool operator==(const Hotkey&) const = default;
+};
+
+// Whether keys the magnifier uses also reach the game. Stored in config.json as a word.
+enum class InputMode : int { Swallow = 0, Passthrough = 1 };
+
+// Image scaling of the zoomed picture; the number is the value stored in config.json.
+enum class ScalerMode : int { Bilinear = 0, Lanczos = 1, Fsr = 2 };
+
+// Outline rings of the drawn cursor; the number is the value stored in config.json.
+enum class CursorOutline : int { None = 0, Black = 1, White = 2, BlackWhite = 3, WhiteBlack = 4 };
+
+// Every user setting, one field per config.json key, named like the key. A plain copyable
+// record: ranges are enforced by the reader and by applying settings, not here. The hotkeys
+// start empty; setDefaultHotkeys (HotkeyText.h) fills in the default shortcuts.
+struct MagnifierSettings {
+    std::wstring gameProcess = L"DetroitBecomeHuman";
+    std::wstring gameWindowTitle = L"Detroit: Become Human";
+    Hotkey hotkeyZoomIn;
+    Hotkey hotkeyZoomOut;
+    Hotkey hotkeyOff;
+    Hotkey hotkeySpeedDown;
+    Hotkey hotkeySpeedUp;
+    Hotkey hotkeyPlayMode;
+    float zoomMin = 1.0f;
+    float zoomMax = 8.0f;
+    float zoomStep = 0.5f;
+    float zoomStart = 2.0f;
+    float panSpeed = 900.0f;
+    float panSpeedMin = 150.0f;
+    float panSpeedMax = 3600.0f;
+    float panSpeedStep = 150.0f;
+    float mouseSensitivity = 1.0f;
+    InputMode inputMode = InputMode::Swallow;
+    std::wstring logFile = L"Lumenvik.log";
+    bool rememberView = true;
+    bool stretchToMonitor = true;
+    bool keepZoomOn = false;
+    bool stretchWindowed = true;
+    bool wasdPan = true;
+    ScalerMode scalerMode = ScalerMode::Fsr;
+    float sharpness = 0.6f;
+    float cursorScale = 1.5f;
+    std::string cursorColor = "#FF8A1F";  // bytes, "#RRGGBB"
+    CursorOutline cursorOutline = CursorOutline::Black;
+    float cursorOutlinePx = 2.5f;
+    float lastZoom = 2.0f;
+    float lastCenterU = 0.5f;
+    float lastCenterV = 0.5f;
+    std::wstring uiTheme = L"dark";
+    std::wstring uiLanguage;  // "ru" or "en" once read; empty only before that
+
+    bool operator==(const MagnifierSettings&) const = default;
+};
