@@ -1,0 +1,215 @@
+#include "settings/ConfigText.h"
+#include "settings/HotkeyText.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+using testing::Eq;
+using testing::Optional;
+
+struct StringCase {
+    const char* name;
+    std::string text;
+    const char* key;
+    std::optional<std::string> value;
+};
+
+const StringCase kStringCases[] = {
+    {"plain", R"({"gameProcess": "Game"})", "gameProcess", "Game"},
+    {"blanks and a line break before the value", "{\"k\"  :\n\t \"v\"}", "k", "v"},
+    {"empty value", R"({"k": ""})", "k", ""},
+    {"escaped quote and backslash", R"({"k": "a\"b\\c"})", "k", "a\"b\\c"},
+    {"other escapes are the bare letter", R"({"k": "x\ny\t\u0041"})", "k", "xnytu0041"},
+    {"raw control characters pass", "{\"k\": \"a\tb\nc\"}", "k", "a\tb\nc"},
+    {"a non-string value takes the next quoted text", R"({"k": 5, "other": "x"})", "k", "other"},
+    {"text between colon and quote is skipped", R"({"k": junk "v"})", "k", "v"},
+    {"first occurrence wins, also inside a nested object",
+     R"({"outer": {"k": "inner"}, "k": "outer"})", "k", "inner"},
+    {"a string value equal to the key counts as the key", R"({"a": "k", "b": "v"})", "k", "v"},
+    {"a longer key is another key", R"({"panSpeedMin": "1"})", "panSpeed", std::nullopt},
+    {"keys are case-sensitive", R"({"GameProcess": "x"})", "gameProcess", std::nullopt},
+    {"missing key", R"({"a": "b"})", "k", std::nullopt},
+    {"no colon after the key", R"({"k" "v"})", "k", std::nullopt},
+    {"no quote after the colon", R"({"k": 5})", "k", std::nullopt},
+    {"unterminated value", R"({"k": "abc)", "k", std::nullopt},
+    {"backslash as the last byte", R"({"k": "abc\)", "k", std::nullopt},
+    {"escaped closing quote leaves it open", R"({"k": "abc\")", "k", std::nullopt},
+    {"bytes are kept as they are", "{\"k\": \"\xFF\xC3\x28\"}", "k", "\xFF\xC3\x28"},
+    {"embedded NUL byte", std::string("{\"k\": \"a\0b\"}", 12), "k", std::string("a\0b", 3)},
+};
+
+void PrintTo(const StringCase& c, std::ostream* out) { *out << c.name; }
+
+class FindStringValueTest : public testing::TestWithParam<StringCase> {};
+
+TEST_P(FindStringValueTest, ReadsTheQuotedTextAfterTheKey) {
+    const StringCase& c = GetParam();
+    EXPECT_EQ(findStringValue(c.text, c.key), c.value) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FindStringValueTest, testing::ValuesIn(kStringCases));
+
+struct NumberCase {
+    const char* text;  // what follows "n":
+    std::optional<float> value;
+};
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const NumberCase kNumberCases[] = {
+    {" 1.25", 1.25f},
+    {"\t \t900,", 900.0f},
+    {"\n  4", 4.0f},  // strtof skips the line break itself
+    {"-2.5", -2.5f},
+    {"+7", 7.0f},
+    {"1e3", 1000.0f},
+    {"12abc", 12.0f},
+    {"3,5", 3.0f},
+    {"0x10", 16.0f},
+    {".5", 0.5f},
+    {"inf", kInf},
+    {"-Infinity", -kInf},
+    {"1e999", kInf},
+    {"-1e999", -kInf},
+    {"1e-999", 0.0f},
+    {"nan", std::nullopt},
+    {"-NaN", std::nullopt},
+    {"\"5\"", std::nullopt},
+    {"abc", std::nullopt},
+    {"", std::nullopt},
+    {"-", std::nullopt},
+    {"true", std::nullopt},
+};
+
+TEST(FindNumberValue, ConvertsWhatFollowsTheColon) {
+    for (const NumberCase& c : kNumberCases) {
+        const std::string text = std::string("{\"n\":") + c.text;
+        EXPECT_EQ(findNumberValue(text, "n"), c.value) << testing::PrintToString(c.text);
+    }
+    EXPECT_EQ(findNumberValue(R"({"n" 5})", "n"), std::nullopt);
+    EXPECT_EQ(findNumberValue(R"({"m": 5})", "n"), std::nullopt);
+}
+
+struct BoolCase {
+    const char* text;  // what follows "b":
+    bool value;
+};
+
+const BoolCase kBoolCases[] = {
+    {"false", false}, {" \t false}", false}, {"falsehood", false}, {"true", true},
+    {"0", true},      {"no", true},          {"\"false\"", true},  {"False", true},
+    {"\nfalse", true}, {"fals", true},       {"", true},
+};
+
+TEST(FindBoolValue, OnlyTheWordFalseAfterBlanksIsFalse) {
+    for (const BoolCase& c : kBoolCases) {
+        const std::string text = std::string("{\"b\":") + c.text;
+        EXPECT_THAT(findBoolValue(text, "b"), Optional(Eq(c.value))) << testing::PrintToString(c.text);
+    }
+    EXPECT_EQ(findBoolValue(R"({"c": false})", "b"), std::nullopt);
+    EXPECT_EQ(findBoolValue(R"({"b" false})", "b"), std::nullopt);
+}
+
+TEST(Utf8, ConvertsBothWaysIncludingCyrillicAndSurrogatePairs) {
+    const std::wstring wide = L"\u0418\u0433\u0440\u0430 \"x\" \U0001F600";
+    const std::string utf8 = "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \"x\" \xF0\x9F\x98\x80";
+    EXPECT_EQ(wideToUtf8(wide), utf8);
+    EXPECT_EQ(utf8ToWide(utf8), wide);
+    EXPECT_EQ(utf8ToWide(""), L"");
+    EXPECT_EQ(utf8ToWide("a\xFF" "b"), L"a\uFFFDb");  // invalid bytes become replacement characters
+}
+
+TEST(FormatConfigString, EscapesOnlyQuotesAndBackslashes) {
+    EXPECT_EQ(formatConfigString(""), "\"\"");
+    EXPECT_EQ(formatConfigString(R"(C:\a "b")"), R"("C:\\a \"b\"")");
+    EXPECT_EQ(formatConfigString("tab\tline\nend"), "\"tab\tline\nend\"");
+}
+
+TEST(FormatConfigNumber, WritesSixSignificantDigitsLikeAStream) {
+    const std::pair<float, const char*> cases[] = {
+        {900.0f, "900"},       {0.6f, "0.6"},           {2.5f, "2.5"},        {1.0f, "1"},
+        {0.1234567f, "0.123457"}, {-3.0f, "-3"},        {0.0f, "0"},          {1e7f, "1e+07"},
+        {123456789.0f, "1.23457e+08"}, {0.0001f, "0.0001"}, {0.00001f, "1e-05"}, {3600.0f, "3600"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(formatConfigNumber(value), text) << value;
+}
+
+TEST(FormatConfigText, DefaultsGiveTheFixedThirtySevenLines) {
+    MagnifierSettings settings;
+    setDefaultHotkeys(settings);
+    const std::string expected =
+        "{\n"
+        "  \"gameProcess\": \"DetroitBecomeHuman\",\n"
+        "  \"gameWindowTitle\": \"Detroit: Become Human\",\n"
+        "  \"hotkeyZoomIn\": \"Alt+Q\",\n"
+        "  \"hotkeyZoomOut\": \"Alt+S\",\n"
+        "  \"hotkeyOff\": \"Alt+W\",\n"
+        "  \"hotkeySpeedDown\": \"Ctrl+4\",\n"
+        "  \"hotkeySpeedUp\": \"Ctrl+5\",\n"
+        "  \"hotkeyPlayMode\": \"Ctrl+Alt+Q\",\n"
+        "  \"zoomMin\": 1,\n"
+        "  \"zoomMax\": 8,\n"
+        "  \"zoomStep\": 0.5,\n"
+        "  \"zoomStart\": 2,\n"
+        "  \"panSpeed\": 900,\n"
+        "  \"panSpeedMin\": 150,\n"
+        "  \"panSpeedMax\": 3600,\n"
+        "  \"panSpeedStep\": 150,\n"
+        "  \"mouseSensitivity\": 1,\n"
+        "  \"inputMode\": \"swallow\",\n"
+        "  \"rememberView\": true,\n"
+        "  \"stretchToMonitor\": true,\n"
+        "  \"keepZoomOn\": false,\n"
+        "  \"stretchWindowed\": true,\n"
+        "  \"wasdPan\": true,\n"
+        "  \"scalerMode\": 2,\n"
+        "  \"sharpness\": 0.6,\n"
+        "  \"cursorScale\": 1.5,\n"
+        "  \"cursorColor\": \"#FF8A1F\",\n"
+        "  \"cursorOutline\": 1,\n"
+        "  \"cursorOutlinePx\": 2.5,\n"
+        "  \"uiTheme\": \"dark\",\n"
+        "  \"uiLanguage\": \"en\",\n"
+        "  \"lastZoom\": 2,\n"
+        "  \"lastCenterU\": 0.5,\n"
+        "  \"lastCenterV\": 0.5,\n"
+        "  \"logFile\": \"Lumenvik.log\"\n"
+        "}\n";
+    EXPECT_EQ(formatConfigText(settings, L"en"), expected);
+}
+
+TEST(FormatConfigText, WritesEveryFieldInItsForm) {
+    MagnifierSettings settings;
+    settings.gameWindowTitle = L"\u0418\u0433\u0440\u0430 \"2\" C:\\x";
+    settings.hotkeyZoomIn.text = L"ctrl + f9";  // the stored text, not a canonical form
+    settings.inputMode = InputMode::Passthrough;
+    settings.keepZoomOn = true;
+    settings.wasdPan = false;
+    settings.scalerMode = ScalerMode::Lanczos;
+    settings.cursorOutline = CursorOutline::WhiteBlack;
+    settings.cursorColor = "#a\"b";
+    settings.uiLanguage = L"ru";
+    settings.lastCenterU = 0.1234567f;
+    const std::string text = formatConfigText(settings, L"en");
+    for (const char* line : {
+             "  \"gameWindowTitle\": \"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \\\"2\\\" C:\\\\x\",\n",
+             "  \"hotkeyZoomIn\": \"ctrl + f9\",\n",
+             "  \"inputMode\": \"passthrough\",\n",
+             "  \"keepZoomOn\": true,\n",
+             "  \"wasdPan\": false,\n",
+             "  \"scalerMode\": 1,\n",
+             "  \"cursorOutline\": 4,\n",
+             "  \"cursorColor\": \"#a\\\"b\",\n",
+             "  \"uiLanguage\": \"ru\",\n",
+             "  \"lastCenterU\": 0.123457,\n",
+         })
+        EXPECT_THAT(text, testing::HasSubstr(line));
+}
+
+}  // namespace
