@@ -1,0 +1,50 @@
+#pragma once
+
+#include "target/WindowMatch.h"
+#include "target/WindowMode.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The window manager's side of finding the game: walks the top-level windows, reads what the
+// matching and mode rules need, and hands it to them.
+
+// The best-scoring eligible top-level window for the target, completed with its monitor, window
+// rectangle and mode; window is none when nothing matches. Opens every eligible window's process,
+// so callers should not run it every frame.
+WindowCandidate findGameWindow(const GameTarget& target);
+
+// Eligible windows with a title and a readable process name, for the target picker; only window,
+// processId, title and processName are filled. Sorted by process name, then title.
+std::vector<WindowCandidate> listWindowCandidates();
+
+bool isEligibleWindow(HWND window);
+
+// The window's title; empty when it has none.
+std::wstring windowTitleOf(HWND window);
+
+// The process's image name without directory and extension; empty when the process cannot be
+// opened or queried (for example one running with higher rights).
+std::wstring processNameOf(DWORD processId);
+
+// A handle that is not none and still names a window.
+bool isLiveWindow(HWND window);
+
+// What classifyWindowMode looked at. Everything stays zero (mode unknown) when the window's
+// rectangle or its monitor cannot be read.
+struct WindowClassification {
+    WindowMode mode = WindowMode::Unknown;
+    RECT windowRect{};
+    RECT monitorRect{};
+    HMONITOR monitor = nullptr;
+};
+
+WindowClassification classifyWindowMode(HWND window);
+
+// The shell reports a full-screen Direct3D application, whichever window it is.
+bool isExclusiveFullscreenActive();
+
+// The window exists, is not minimised, parked off-screen or smaller than 200 x 200.
+bool isWindowUsable(HWND window);
