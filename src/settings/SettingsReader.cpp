@@ -1,0 +1,180 @@
+#include "settings/SettingsReader.h"
+
+#include "settings/ConfigText.h"
+#include "settings/HotkeyText.h"
+#include "settings/SettingsWriter.h"
+#include "text/Log.h"
+#include "text/UiText.h"
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Written so that a NaN fails the first test and lands on the lower bound.
+float clampInto(float value, float low, float high) {
+    if (!(value >= low)) return low;
+    if (value > high) return high;
+    return value;
+}
+
+int clampInto(int value, int low, int high) {
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+
+// Toward zero, saturating at the limits of int instead of overflowing.
+int truncateToInt(float value) {
+    constexpr float kLimit = 2147483648.0f;  // 2^31
+    if (value >= kLimit) return INT_MAX;
+    if (value <= -kLimit) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void readString(const std::string& text, const char* key, std::wstring& field) {
+    if (const auto value = findStringValue(text, key)) field = utf8ToWide(*value);
+}
+
+void readNumber(const std::string& text, const char* key, float& field) {
+    if (const auto value = findNumberValue(text, key)) field = *value;
+}
+
+void readBool(const std::string& text, const char* key, bool& field) {
+    if (const auto value = findBoolValue(text, key)) field = *value;
+}
+
+// True when the key has a string value, whether or not it parses; a text that does not parse
+// leaves the field as it was.
+bool readHotkey(const std::string& text, const char* key, Hotkey& field) {
+    const auto value = findStringValue(text, key);
+    if (!value) return false;
+    Hotkey parsed;
+    if (parseHotkey(utf8ToWide(*value), parsed)) field = std::move(parsed);
+    return true;
+}
+
+bool isKnownTheme(const std::wstring& theme) {
+    return theme == L"dark" || theme == L"neutral" || theme == L"light";
+}
+
+MagnifierSettings defaultSettings() {
+    MagnifierSettings settings;
+    setDefaultHotkeys(settings);
+    return settings;
+}
+
+}  // namespace
+
+void clampSettings(MagnifierSettings& s) {
+    s.scalerMode = static_cast<ScalerMode>(clampInto(static_cast<int>(s.scalerMode), 0, 2));
+    s.sharpness = clampInto(s.sharpness, 0.0f, 1.0f);
+    // An exact 1.5 is taken for the earlier default minimum and reset to 1.
+    s.zoomMin = s.zoomMin == 1.5f ? 1.0f : clampInto(s.zoomMin, 1.0f, 16.0f);
+    s.zoomMax = clampInto(s.zoomMax, s.zoomMin, 16.0f);
+    s.zoomStep = clampInto(s.zoomStep, 0.1f, 2.0f);
+    s.zoomStart = clampInto(s.zoomStart, s.zoomMin, s.zoomMax);
+    s.panSpeedMin = clampInto(s.panSpeedMin, 50.0f, 2000.0f);
+    s.panSpeedMax = clampInto(s.panSpeedMax, s.panSpeedMin, 8000.0f);
+    s.panSpeedStep = clampInto(s.panSpeedStep, 25.0f, 600.0f);
+    s.panSpeed = clampInto(s.panSpeed, s.panSpeedMin, s.panSpeedMax);
+    s.mouseSensitivity = clampInto(s.mouseSensitivity, 0.2f, 4.0f);
+    s.lastZoom = clampInto(s.lastZoom, s.zoomMin, s.zoomMax);
+    s.lastCenterU = clampInto(s.lastCenterU, 0.0f, 1.0f);
+    s.lastCenterV = clampInto(s.lastCenterV, 0.0f, 1.0f);
+    s.cursorScale = clampInto(s.cursorScale, 0.6f, 4.0f);
+    s.cursorOutline = static_cast<CursorOutline>(clampInto(static_cast<int>(s.cursorOutline), 0, 4));
+    s.cursorOutlinePx = clampInto(s.cursorOutlinePx, 0.5f, 8.0f);
+}
+
+MagnifierSettings settingsFromConfigText(const std::string& text) {
+    MagnifierSettings s = defaultSettings();
+
+    readString(text, "gameProcess", s.gameProcess);
+    readString(text, "gameWindowTitle", s.gameWindowTitle);
+    readString(text, "logFile", s.logFile);
+    if (const auto language = findStringValue(text, "uiLanguage"))
+        s.uiLanguage = uiLanguageCode(uiLanguageFromSetting(utf8ToWide(*language)));
+    else
+        s.uiLanguage = uiLanguageCode(systemUiLanguage());
+
+    const bool hasZoomIn = readHotkey(text, "hotkeyZoomIn", s.hotkeyZoomIn);
+    readHotkey(text, "hotkeyZoomOut", s.hotkeyZoomOut);
+    const bool hasOff = readHotkey(text, "hotkeyOff", s.hotkeyOff);
+    readHotkey(text, "hotkeySpeedDown", s.hotkeySpeedDown);
+    readHotkey(text, "hotkeySpeedUp", s.hotkeySpeedUp);
+    readHotkey(text, "hotkeyPlayMode", s.hotkeyPlayMode);
+    // Names of the same two hotkeys in older files.
+    if (!hasZoomIn) readHotkey(text, "hotkeyShow", s.hotkeyZoomIn);
+    if (!hasOff) readHotkey(text, "hotkeyHide", s.hotkeyOff);
+
+    readNumber(text, "zoomMin", s.zoomMin);
+    readNumber(text, "zoomMax", s.zoomMax);
+    readNumber(text, "zoomStep", s.zoomStep);
+    readNumber(text, "zoomStart", s.zoomStart);
+    readNumber(text, "panSpeed", s.panSpeed);
+    readNumber(text, "panSpeedMin", s.panSpeedMin);
+    readNumber(text, "panSpeedMax", s.panSpeedMax);
+    readNumber(text, "panSpeedStep", s.panSpeedStep);
+    readNumber(text, "mouseSensitivity", s.mouseSensitivity);
+
+    if (const auto mode = findStringValue(text, "inputMode"))
+        s.inputMode = *mode == "passthrough" ? InputMode::Passthrough : InputMode::Swallow;
+    readString(text, "uiTheme", s.uiTheme);
+    if (!isKnownTheme(s.uiTheme)) s.uiTheme = L"dark";
+
+    readNumber(text, "lastZoom", s.lastZoom);
+    readNumber(text, "lastCenterU", s.lastCenterU);
+    readNumber(text, "lastCenterV", s.lastCenterV);
+    readBool(text, "rememberView", s.rememberView);
+    if (const auto mode = findNumberValue(text, "scalerMode"))
+        s.scalerMode = static_cast<ScalerMode>(truncateToInt(*mode));
+    readNumber(text, "sharpness", s.sharpness);
+    readNumber(text, "cursorScale", s.cursorScale);
+    if (const auto color = findStringValue(text, "cursorColor")) s.cursorColor = *color;
+    if (const auto outline = findNumberValue(text, "cursorOutline"))
+        s.cursorOutline = static_cast<CursorOutline>(truncateToInt(*outline));
+    readNumber(text, "cursorOutlinePx", s.cursorOutlinePx);
+    readBool(text, "stretchToMonitor", s.stretchToMonitor);
+    readBool(text, "keepZoomOn", s.keepZoomOn);
+    readBool(text, "stretchWindowed", s.stretchWindowed);
+    readBool(text, "wasdPan", s.wasdPan);
+
+    clampSettings(s);
+    return s;
+}
+
+std::string readConfigText(const std::wstring& path) {
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    if (!file) return {};
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return text;
+}
+
+MagnifierSettings readSettings(const std::wstring& path) {
+    const std::string text = readConfigText(path);
+    if (text.empty()) {
+        Log::warn(L"config.json не найден или пуст, беру значения по умолчанию: %s", path.c_str());
+        MagnifierSettings settings = defaultSettings();
+        settings.uiLanguage = uiLanguageCode(systemUiLanguage());
+        return settings;
+    }
+
+    MagnifierSettings settings = settingsFromConfigText(text);
+    if (migrateLegacyHotkeys(settings)) {
+        Log::info(L"Старые стандартные хоткеи заменены на Alt+Q / Alt+S / Alt+W / Ctrl+Alt+Q");
+        writeSettings(path, settings);
+    }
+    Log::info(L"Конфиг: process='%s' title='%s' in=%s out=%s off=%s spd-=%s spd+=%s zoom=%.1f "
+              L"step=%.1f pan=%.0f mode=%s",
+              settings.gameProcess.c_str(), settings.gameWindowTitle.c_str(),
+              settings.hotkeyZoomIn.text.c_str(), settings.hotkeyZoomOut.text.c_str(),
+              settings.hotkeyOff.text.c_str(), settings.hotkeySpeedDown.text.c_str(),
+              settings.hotkeySpeedUp.text.c_str(), static_cast<double>(settings.zoomStart),
+              static_cast<double>(settings.zoomStep), static_cast<double>(settings.panSpeed),
+              settings.inputMode == InputMode::Passthrough ? L"passthrough" : L"swallow");
+    return settings;
+}

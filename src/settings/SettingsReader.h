@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings/MagnifierSettings.h"
+
+#include <string>
+
+// Loads config.json: the defaults with every key found in the file laid over them, brought into
+// range. Never fails: a missing or unreadable file gives the defaults (and a warning line). Logs
+// a summary line; rewrites the file at once when it replaced the old default hotkeys.
+MagnifierSettings readSettings(const std::wstring& path);
+
+// The file's bytes without a leading UTF-8 byte-order mark; empty when it cannot be opened.
+std::string readConfigText(const std::wstring& path);
+
+// The defaults with the values of a config.json text laid over them, clamped by clampSettings.
+// No file access and no log lines. A uiLanguage that is absent follows the system language.
+MagnifierSettings settingsFromConfigText(const std::string& text);
+
+// Brings every numeric setting into its range, in an order where a bound that names another
+// field uses that field's clamped value. A NaN becomes the lower bound.
+void clampSettings(MagnifierSettings& settings);
