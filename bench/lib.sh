@@ -52,7 +52,7 @@ wine_run_prefix() {
       mkdir -p "$WINEPREFIX"; binds+=(--bind "$WINEPREFIX" "$WINEPREFIX") ;; esac
     for extra in ${LUMENVIK_EXTRA_BINDS:-}; do binds+=(--bind "$extra" "$extra"); done
     case "$cwd" in "$LUMENVIK_REPO"|"$LUMENVIK_REPO"/*|/tmp|/tmp/*) ;; *) cwd=/ ;; esac
-    WINE_RUN=(bwrap --bind "$LUMENVIK_WINE_ROOT" / --dev-bind /dev /dev --proc /proc
+    WINE_RUN=(bwrap --die-with-parent --bind "$LUMENVIK_WINE_ROOT" / --dev-bind /dev /dev --proc /proc
       --ro-bind /sys /sys --bind /tmp /tmp "${binds[@]}" --chdir "$cwd"
       --setenv HOME "$WINEPREFIX/.." --)
   fi

@@ -4,6 +4,10 @@
 //   wintool find-message CLASS         prints the message-only window's handle and process id
 //   wintool post-message CLASS MSG WPARAM LPARAM
 //   wintool post-thread-quit CLASS CODE   posts WM_QUIT to the thread owning that window
+//   wintool hold-mutex SECONDS          holds the single-instance mutex without any window
+//   wintool mutex-exists                exit code 0 when some process holds the mutex
+//   wintool hold-file PATH SECONDS      keeps PATH open sharing only reading, as an editor
+//                                       or a virus scanner may; prints "held" once it is open
 //   wintool play-first-instance OUTFILE SECONDS
 //       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
 //       message it receives there as "msg wparam lparam" lines
@@ -32,8 +36,37 @@ LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+constexpr wchar_t kMutexName[] = L"Local\\LumenvikSingleInstance";
+
+void pumpMessagesFor(unsigned seconds) {
+    const DWORD until = GetTickCount() + seconds * 1000;
+    MSG msg;
+    while (static_cast<int>(until - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+int holdMutex(unsigned seconds) {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kMutexName);
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 2;
+    pumpMessagesFor(seconds);
+    CloseHandle(mutex);
+    return 0;
+}
+
+int holdFile(const wchar_t* path, unsigned seconds) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 2;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(seconds * 1000);
+    CloseHandle(file);
+    return 0;
+}
+
 int playFirstInstance(const wchar_t* outPath, unsigned seconds) {
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Local\\LumenvikSingleInstance");
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kMutexName);
     if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 2;
     recordFile = _wfopen(outPath, L"w");
     if (!recordFile) return 3;
@@ -48,12 +81,7 @@ int playFirstInstance(const wchar_t* outPath, unsigned seconds) {
     if (!window) return 5;
     std::fprintf(recordFile, "ready\n");
     std::fflush(recordFile);
-    const DWORD until = GetTickCount() + seconds * 1000;
-    MSG msg;
-    while (static_cast<int>(until - GetTickCount()) > 0) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
+    pumpMessagesFor(seconds);
     DestroyWindow(window);
     std::fclose(recordFile);
     CloseHandle(mutex);
@@ -85,9 +113,22 @@ int wmain(int argc, wchar_t** argv) {
         const DWORD thread = GetWindowThreadProcessId(window, nullptr);
         return PostThreadMessageW(thread, WM_QUIT, static_cast<WPARAM>(parseNumber(argv[3])), 0) ? 0 : 2;
     }
+    if (command == L"hold-mutex" && argc == 3) {
+        return holdMutex(static_cast<unsigned>(parseNumber(argv[2])));
+    }
+    if (command == L"mutex-exists" && argc == 2) {
+        HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kMutexName);
+        if (!mutex) return 1;
+        CloseHandle(mutex);
+        return 0;
+    }
+    if (command == L"hold-file" && argc == 4) {
+        return holdFile(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
+    }
     if (command == L"play-first-instance" && argc == 4) {
         return playFirstInstance(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
     }
-    std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|play-first-instance ...\n");
+    std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
+                         "hold-file|play-first-instance ...\n");
     return 64;
 }

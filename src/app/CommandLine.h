@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The parsed command line handed to MagnifierApp::start.
+struct StartOptions {
+    bool console = false;
+    bool show = false;
+    std::wstring titleOverride;
+};
+
+// Options are matched whole and case-sensitively; the argument after "--title" is never an option.
+// arguments[0] is the program path and is skipped.
+StartOptions parseArguments(const std::vector<std::wstring>& arguments);
+
+// Reads and parses the process's own command line; defaults when it cannot be split.
+StartOptions parseCommandLine();

@@ -1,0 +1,61 @@
+"""config.json as the real program sees it: a save that cannot complete never damages it."""
+
+import pytest
+
+from lumenvik_bench import WinProcess, WINTOOL_EXE, wait_until
+
+# The old default hotkeys make the program rewrite config.json while it starts.
+LEGACY_CONFIG = (
+    '{\n  "gameProcess": "SomeGame",\n  "hotkeyZoomIn": "Ctrl+1",\n  "hotkeyZoomOut": "Ctrl+2",\n'
+    '  "hotkeyOff": "Ctrl+3",\n  "hotkeyPlayMode": "Ctrl+Alt+1",\n  "zoomStep": 0.75\n}\n'
+).encode("utf-8")
+
+
+def block_with_directory(lumenvik, run_folder):
+    # The temporary file the new text goes to cannot be created.
+    (lumenvik.folder / "config.json.tmp").mkdir()
+    return None
+
+
+def block_with_open_handle(lumenvik, run_folder):
+    # Another program holds config.json open for reading only, so it can be read but not replaced.
+    holder = WinProcess(WINTOOL_EXE, ["hold-file", lumenvik.config, 120], output=run_folder / "holder.txt")
+    wait_until(lambda: "held" in (run_folder / "holder.txt").read_text(), what="the file holder")
+    return holder
+
+
+@pytest.mark.parametrize("blocker", [block_with_directory, block_with_open_handle])
+def test_failed_save_leaves_the_old_file_intact(lumenvik, run_folder, blocker):
+    lumenvik.config.write_bytes(LEGACY_CONFIG)
+    holder = blocker(lumenvik, run_folder)
+    try:
+        process = lumenvik.start()
+        lumenvik.wait_for_message_window()
+        lumenvik.log.wait_for("Старые стандартные хоткеи заменены")
+        warning = lumenvik.log.wait_for("Не удалось сохранить config.json")
+        assert "[WARN]" in warning
+        lumenvik.quit()
+        assert process.wait() == 0
+    finally:
+        if holder:
+            holder.kill()
+    assert lumenvik.config.read_bytes() == LEGACY_CONFIG
+    leftovers = [p.name for p in lumenvik.folder.iterdir() if p.is_file() and p.name.startswith("config.json.")]
+    assert leftovers == []
+
+
+def test_migration_rewrites_the_file_in_its_layout(lumenvik):
+    lumenvik.config.write_bytes(LEGACY_CONFIG)
+    process = lumenvik.start()
+    lumenvik.wait_for_message_window()
+    lumenvik.quit()
+    assert process.wait() == 0
+    text = lumenvik.config.read_bytes().decode("utf-8")
+    lines = text.split("\n")
+    assert lines[0] == "{" and lines[-2] == "}" and lines[-1] == ""
+    assert len(lines) - 1 == 37
+    assert '  "gameProcess": "SomeGame",' in lines
+    assert '  "hotkeyZoomIn": "Alt+Q",' in lines
+    assert '  "hotkeyPlayMode": "Ctrl+Alt+Q",' in lines
+    assert '  "zoomStep": 0.75,' in lines
+    assert "\r" not in text

@@ -1,0 +1,73 @@
+"""The real program started as its own Wine process: first start, exit, single instance."""
+
+import re
+
+from lumenvik_bench import WinProcess, WINTOOL_EXE, wait_until, wintool
+
+LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(INFO|WARN|ERROR)\] .*$")
+
+
+def test_first_start_without_config_logs_and_exits_cleanly(lumenvik):
+    process = lumenvik.start()
+    lumenvik.wait_for_message_window()
+    lumenvik.log.wait_for("Старт Lumenvik: полноэкранный зум")
+    assert not lumenvik.config.exists(), "starting must not write config.json"
+
+    lumenvik.quit(0)
+    assert process.wait() == 0
+    lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
+
+    raw = lumenvik.log.raw()
+    assert not raw.startswith(b"\xef\xbb\xbf")
+    text = raw.decode("utf-8")
+    assert re.match(r"\r\n==== Lumenvik start \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} ====\r\n", text)
+    for line in lumenvik.log.lines()[1:]:
+        assert LINE.match(line), line
+    messages = lumenvik.log.messages()
+    levels = [level for level, _ in messages]
+    texts = [message for _, message in messages]
+    start = texts.index("Старт Lumenvik: полноэкранный зум")
+    missing = next(i for i, t in enumerate(texts) if "config.json" in t and levels[i] == "WARN")
+    assert missing < start
+    assert texts[-1] == "Shutdown complete, overlay and capture released"
+
+
+def test_exit_code_is_the_quit_code(lumenvik):
+    process = lumenvik.start()
+    lumenvik.wait_for_message_window()
+    lumenvik.quit(7)
+    assert process.wait() == 7
+
+
+def test_title_override_is_logged(lumenvik):
+    process = lumenvik.start("--title", "Некий заголовок")
+    lumenvik.wait_for_message_window()
+    lumenvik.log.wait_for("Title override: Некий заголовок")
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def test_second_start_wakes_the_first_instance_and_exits(lumenvik, run_folder):
+    record = run_folder / "first-instance.txt"
+    first = WinProcess(WINTOOL_EXE, ["play-first-instance", record, 60])
+    try:
+        wait_until(lambda: record.exists() and "ready" in record.read_text(), what="the first instance")
+        second = lumenvik.start("--show")
+        assert second.wait() == 0
+        # WM_APP + 0x15 with wParam 0 and lParam WM_LBUTTONUP.
+        wait_until(lambda: "0x8015 0 514" in record.read_text(), what="the tray callback message")
+        assert not lumenvik.log.path.exists(), "a second instance writes no log"
+    finally:
+        first.kill()
+
+
+def test_second_start_without_a_reachable_first_instance_exits_quietly(lumenvik, run_folder):
+    # The first instance holds the mutex but has no message window yet (still starting).
+    first = WinProcess(WINTOOL_EXE, ["hold-mutex", 60])
+    try:
+        wait_until(lambda: wintool("mutex-exists")[0] == 0, what="the mutex holder")
+        assert lumenvik.start().wait() == 0
+        assert not lumenvik.log.path.exists()
+    finally:
+        first.kill()
+

@@ -1,0 +1,43 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<std::wstring> arguments;
+    bool console;
+    bool show;
+    std::wstring title;
+};
+
+class ParseArguments : public testing::TestWithParam<Case> {};
+
+TEST_P(ParseArguments, GivesTheOptions) {
+    const Case& c = GetParam();
+    const StartOptions options = parseArguments(c.arguments);
+    EXPECT_EQ(options.console, c.console);
+    EXPECT_EQ(options.show, c.show);
+    EXPECT_EQ(options.titleOverride, c.title);
+}
+
+const Case kCases[] = {
+    {"NoArguments", {L"Lumenvik.exe"}, false, false, L""},
+    {"Empty", {}, false, false, L""},
+    {"ProgramPathIsSkipped", {L"--show"}, false, false, L""},
+    {"ConsoleAndShow", {L"x", L"--console", L"--show"}, true, true, L""},
+    {"Title", {L"x", L"--title", L"Игра 2"}, false, false, L"Игра 2"},
+    {"TitleLastHasNoEffect", {L"x", L"--show", L"--title"}, false, true, L""},
+    {"SecondTitleWins", {L"x", L"--title", L"a", L"--title", L"b"}, false, false, L"b"},
+    {"ArgumentAfterTitleIsNeverAnOption", {L"x", L"--title", L"--show"}, false, false, L"--show"},
+    {"CaseSensitive", {L"x", L"--Show", L"--CONSOLE", L"--Title", L"t"}, false, false, L""},
+    {"OneHyphenIgnored", {L"x", L"-show", L"-console"}, false, false, L""},
+    {"UnknownIgnored", {L"x", L"--fullscreen", L"--show"}, false, true, L""},
+    {"EmptyTitle", {L"x", L"--title", L""}, false, false, L""},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, ParseArguments, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+}  // namespace
