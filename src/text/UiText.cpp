@@ -140,10 +140,15 @@ void setUiLanguage(UiLanguage language) {
     currentLanguage = language;
 }
 
-UiLanguage uiLanguageFromSetting(const std::wstring& setting) {
+std::optional<UiLanguage> uiLanguageNamedBy(const std::wstring& setting) {
     if (setting == L"en" || setting == L"EN" || setting == L"english") return UiLanguage::English;
     if (setting == L"ru" || setting == L"RU" || setting == L"russian") return UiLanguage::Russian;
-    return systemUiLanguage();
+    return std::nullopt;
+}
+
+UiLanguage uiLanguageFromSetting(const std::wstring& setting) {
+    const std::optional<UiLanguage> named = uiLanguageNamedBy(setting);
+    return named ? *named : systemUiLanguage();
 }
 
 UiLanguage uiLanguageFromLanguageId(unsigned languageId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The language every user-visible text is shown in.
@@ -15,6 +16,8 @@ void setUiLanguage(UiLanguage language);
 
 // "en"/"EN"/"english" -> English, "ru"/"RU"/"russian" -> Russian, anything else -> the system's.
 UiLanguage uiLanguageFromSetting(const std::wstring& setting);
+// The language a setting text names by the rule above, or nothing when it falls to the system's.
+std::optional<UiLanguage> uiLanguageNamedBy(const std::wstring& setting);
 // Russian when the user's default UI language is Russian, English otherwise.
 UiLanguage systemUiLanguage();
 // The rule behind systemUiLanguage over a Windows language id: primary language 0x19 is Russian.

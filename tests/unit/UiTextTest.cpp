@@ -1,0 +1,185 @@
+#include "text/UiText.h"
+
+#include <gmock/gmock.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <optional>
+#include <set>
+#include <stdio.h>
+#include <string>
+
+namespace {
+
+constexpr int kEntryCount = 85;
+
+class UiTextTest : public testing::Test {
+protected:
+    void SetUp() override { saved_ = currentUiLanguage(); }
+    void TearDown() override { setUiLanguage(saved_); }
+
+    static std::wstring textIn(UiLanguage language, UiText id) {
+        setUiLanguage(language);
+        return uiText(id);
+    }
+
+private:
+    UiLanguage saved_ = UiLanguage::Russian;
+};
+
+TEST_F(UiTextTest, LanguageIsRussianBeforeAnythingSetsIt) {
+    // Only a fresh process shows the initial value.
+    EXPECT_EXIT(std::exit(currentUiLanguage() == UiLanguage::Russian ? 0 : 1),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
+    struct Case {
+        UiText id;
+        const wchar_t* russian;
+        const wchar_t* english;
+    };
+    const Case cases[] = {
+        {0, L"Игра", L"Game"},
+        {3, L"Тёмная", L"Dark"},
+        {8, L"Выбери окно, для которого включать лупу", L"Choose the window to magnify"},
+        {25, L"Держать лупу включённой", L"Keep magnifier on"},
+        {32, L"Резкость (0–1)", L"Sharpness (0-1)"},
+        {44, L"Выбрать…", L"Pick..."},
+        {53, L"Предпросмотр: тёмный, средний и светлый фон",
+         L"Preview: dark, medium, and light background"},
+        {59, L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},
+        {60, L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.",
+         L"That key is not supported. Use letters, digits, F1-F24, Space, Tab, or Esc."},
+        {62, L"Сочетание записано. Нажми «Сохранить настройки».",
+         L"Shortcut saved. Press Save settings."},
+        {63, L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},
+        {64, L"Цель: ", L"Target: "},
+        {65, L"  |  найдено: ", L"  |  found: "},
+        {66, L"  |  нужен режим без рамки", L"  |  borderless mode required"},
+        {68, L"Лупа: ", L"Magnifier: "},
+        {69, L" вкл/+", L" on/+"},
+        {70, L" выкл, ", L" off, "},
+        {72, L" быстрее", L" faster"},
+        {73, L"Игра в exclusive fullscreen. Переключи её в режим без рамки.",
+         L"The game is in exclusive fullscreen. Switch it to borderless."},
+        {82, L"Переключи игру в режим без рамки.", L"Switch the game to borderless."},
+        {83, L"скорость %.0f", L"speed %.0f"},
+        {84, L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.",
+         L"Could not start Lumenvik. See Lumenvik.log next to the exe."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(textIn(UiLanguage::Russian, c.id), c.russian);
+        EXPECT_EQ(textIn(UiLanguage::English, c.id), c.english);
+    }
+}
+
+TEST_F(UiTextTest, EveryEntryHasTextAndOnlyNamesAndCodesAreShared) {
+    const std::set<UiText> sameInBoth = {6, 7, 30, 31};
+    for (UiText id = 0; id < kEntryCount; ++id) {
+        SCOPED_TRACE(id);
+        const std::wstring russian = textIn(UiLanguage::Russian, id);
+        const std::wstring english = textIn(UiLanguage::English, id);
+        EXPECT_FALSE(russian.empty());
+        EXPECT_FALSE(english.empty());
+        EXPECT_EQ(russian == english, sameInBoth.count(id) == 1);
+    }
+}
+
+TEST_F(UiTextTest, ExitEntriesOfWindowAndTrayAreEqual) {
+    for (UiLanguage language : {UiLanguage::Russian, UiLanguage::English}) {
+        EXPECT_EQ(textIn(language, 42), textIn(language, 55));
+    }
+    EXPECT_EQ(textIn(UiLanguage::English, 55), L"Exit");
+    EXPECT_EQ(textIn(UiLanguage::Russian, 55), L"Выход");
+}
+
+TEST_F(UiTextTest, IdsOutsideTheTableGiveEmptyText) {
+    for (UiLanguage language : {UiLanguage::Russian, UiLanguage::English}) {
+        for (UiText id : {kEntryCount, -1, 1000, INT_MIN, INT_MAX}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(textIn(language, id), L"");
+        }
+    }
+}
+
+TEST_F(UiTextTest, FormatEntriesTakeTheirArgumentsInOrder) {
+    wchar_t text[128];
+    setUiLanguage(UiLanguage::English);
+    _snwprintf_s(text, 128, _TRUNCATE, uiText(63).c_str(), 1920L, 1080L, 2560, 1440);
+    EXPECT_STREQ(text, L"Game 1920x1080 → monitor 2560x1440  |  ");
+    _snwprintf_s(text, 128, _TRUNCATE, uiText(83).c_str(), 11.6);
+    EXPECT_STREQ(text, L"speed 12");
+
+    setUiLanguage(UiLanguage::Russian);
+    _snwprintf_s(text, 128, _TRUNCATE, uiText(63).c_str(), 800L, 600L, 1920, 1080);
+    EXPECT_STREQ(text, L"Игра 800x600 → монитор 1920x1080  |  ");
+    _snwprintf_s(text, 128, _TRUNCATE, uiText(83).c_str(), 3.0);
+    EXPECT_STREQ(text, L"скорость 3");
+}
+
+TEST(UiLanguageRules, SettingTextNamesALanguageOnlyByExactMatch) {
+    struct Case {
+        const wchar_t* setting;
+        std::optional<UiLanguage> expected;
+    };
+    const Case cases[] = {
+        {L"en", UiLanguage::English},  {L"EN", UiLanguage::English},
+        {L"english", UiLanguage::English}, {L"ru", UiLanguage::Russian},
+        {L"RU", UiLanguage::Russian},  {L"russian", UiLanguage::Russian},
+        {L"", std::nullopt},           {L"English", std::nullopt},
+        {L"Russian", std::nullopt},    {L"En", std::nullopt},
+        {L"rU", std::nullopt},         {L" en", std::nullopt},
+        {L"ru ", std::nullopt},        {L"de", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.setting)));
+        EXPECT_EQ(uiLanguageNamedBy(c.setting), c.expected);
+    }
+}
+
+TEST(UiLanguageRules, SettingTextThatNamesNoLanguageFollowsTheSystem) {
+    EXPECT_EQ(uiLanguageFromSetting(L""), systemUiLanguage());
+    EXPECT_EQ(uiLanguageFromSetting(L"English"), systemUiLanguage());
+    EXPECT_EQ(uiLanguageFromSetting(L"RU"), UiLanguage::Russian);
+    EXPECT_EQ(uiLanguageFromSetting(L"en"), UiLanguage::English);
+}
+
+TEST(UiLanguageRules, OnlyPrimaryLanguageRussianMeansRussian) {
+    struct Case {
+        unsigned languageId;
+        UiLanguage expected;
+    };
+    const Case cases[] = {
+        {0x0419, UiLanguage::Russian},  // ru-RU
+        {0x0819, UiLanguage::Russian},  // ru-MD
+        {0x0019, UiLanguage::Russian},  // neutral Russian
+        {0xFC19, UiLanguage::Russian},  // any sublanguage bits
+        {0x0409, UiLanguage::English},  // en-US
+        {0x0422, UiLanguage::English},  // uk-UA
+        {0x0423, UiLanguage::English},  // be-BY
+        {0x0119, UiLanguage::English},  // primary 0x119: all ten bits count
+        {0x0018, UiLanguage::English},
+        {0x041A, UiLanguage::English},
+        {0x0000, UiLanguage::English},
+        {0x0400, UiLanguage::English},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.languageId);
+        EXPECT_EQ(uiLanguageFromLanguageId(c.languageId), c.expected);
+    }
+}
+
+TEST(UiLanguageRules, CodeIsEnForEnglishAndRuOtherwise) {
+    EXPECT_STREQ(uiLanguageCode(UiLanguage::English), L"en");
+    EXPECT_STREQ(uiLanguageCode(UiLanguage::Russian), L"ru");
+    EXPECT_STREQ(uiLanguageCode(static_cast<UiLanguage>(7)), L"ru");
+    // The code reads back as the same language.
+    for (UiLanguage language : {UiLanguage::Russian, UiLanguage::English}) {
+        EXPECT_EQ(uiLanguageFromSetting(uiLanguageCode(language)), language);
+    }
+}
+
+}  // namespace
