@@ -8,7 +8,7 @@
 
 // Text form of hotkeys, such as "Ctrl+Alt+Q", in both directions.
 
-// Parses "Mod+Mod+Key" (modifier words and key names ignore ASCII case, blanks around parts are
+// Parses "Mod+Mod+Key" (modifier words and key names ignore ASCII case, blanks around words are
 // allowed). Always sets hotkey.text to the input; on success the modifiers also carry
 // MOD_NOREPEAT, on failure modifiers and key are 0.
 bool parseHotkey(std::wstring_view text, Hotkey& hotkey);
