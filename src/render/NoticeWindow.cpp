@@ -1,0 +1,161 @@
+#include "render/NoticeWindow.h"
+
+#include "render/NoticeLayout.h"
+#include "text/Log.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"LumenvikNotice";
+constexpr wchar_t kTitle[] = L"Lumenvik Notice";
+
+// HTTRANSPARENT alone only passes the mouse on to windows of this thread; layered and
+// transparent take the bar out of hit-testing altogether, so clicks reach the game beneath it.
+constexpr DWORD kExStyle =
+    WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TRANSPARENT;
+
+constexpr COLORREF kClassBackground = RGB(20, 20, 20);
+constexpr COLORREF kFill = RGB(18, 18, 18);
+constexpr COLORREF kTextColour = RGB(255, 220, 70);
+
+// The layered window is drawn fully opaque, through the usual WM_PAINT.
+void makeOpaque(HWND hwnd) { SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA); }
+
+// The notice font selected into a DC for as long as it lives.
+class SelectedFont {
+public:
+    explicit SelectedFont(HDC dc)
+        : dc_(dc),
+          font_(CreateFontW(26, 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI")),
+          previous_(font_ ? SelectObject(dc, font_) : nullptr) {}
+    ~SelectedFont() {
+        if (previous_) SelectObject(dc_, previous_);
+        if (font_) DeleteObject(font_);
+    }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+
+private:
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ previous_;
+};
+
+void paintNotice(HWND hwnd, const std::wstring& text) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(hwnd, &paint);
+    if (!dc) return;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    SetDCBrushColor(dc, kFill);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    {
+        const SelectedFont font(dc);
+        SetTextColor(dc, kTextColour);
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
+    EndPaint(hwnd, &paint);
+}
+
+// Whole rectangle of the monitor; the primary one when none is given or the given one is gone
+// (a display unplugged since the caller looked it up).
+RECT monitorRect(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor && GetMonitorInfoW(monitor, &info)) return info.rcMonitor;
+    info = MONITORINFO{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcMonitor;
+}
+
+}  // namespace
+
+NoticeWindow::NoticeWindow(FullscreenCheck fullscreenActive) : fullscreenActive_(fullscreenActive) {}
+
+NoticeWindow::~NoticeWindow() { destroy(); }
+
+bool NoticeWindow::create(HINSTANCE instance) {
+    if (hwnd_) return true;
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &NoticeWindow::windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = CreateSolidBrush(kClassBackground);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassExW(&windowClass)) {
+        const DWORD error = GetLastError();
+        // The class owns its brush only when it was registered here.
+        if (windowClass.hbrBackground) DeleteObject(windowClass.hbrBackground);
+        if (error != ERROR_CLASS_ALREADY_EXISTS) return false;
+    }
+
+    hwnd_ = CreateWindowExW(kExStyle, kClassName, kTitle, WS_POPUP, 0, 0, 100, 40, nullptr,
+                            nullptr, instance, this);
+    if (!hwnd_) {
+        Log::error(L"Notice window create failed: %u", static_cast<unsigned>(GetLastError()));
+        return false;
+    }
+    makeOpaque(hwnd_);
+    // Best effort: without it the notice may show up in captures, nothing worse.
+    SetWindowDisplayAffinity(hwnd_, WDA_EXCLUDEFROMCAPTURE);
+    ShowWindow(hwnd_, SW_HIDE);
+    return true;
+}
+
+void NoticeWindow::show(HMONITOR monitor, const std::wstring& text, uint32_t durationMs) {
+    if (!hwnd_) return;
+    if (fullscreenActive_ && fullscreenActive_()) {
+        Log::info(L"Notice skipped during exclusive fullscreen: %s", text.c_str());
+        return;
+    }
+    text_ = text;
+    const RECT place = noticeRectOnMonitor(monitorRect(monitor));
+    SetWindowTextW(hwnd_, text_.c_str());
+    makeOpaque(hwnd_);
+    SetWindowPos(hwnd_, HWND_TOPMOST, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    expiresAt_ = noticeDeadline(GetTickCount(), durationMs);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    Log::info(L"Notice: %s", text_.c_str());
+}
+
+void NoticeWindow::expire() {
+    if (!noticeDue(expiresAt_, GetTickCount())) return;
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    expiresAt_ = 0;
+}
+
+void NoticeWindow::destroy() {
+    if (hwnd_) DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+    expiresAt_ = 0;
+}
+
+LRESULT CALLBACK NoticeWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCREATE: {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        break;
+    }
+    case WM_PAINT: {
+        const auto* self = reinterpret_cast<const NoticeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        paintNotice(hwnd, self ? self->text_ : std::wstring());
+        return 0;
+    }
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}

@@ -1,0 +1,420 @@
+#include "render/NoticeWindow.h"
+
+#include "render/NoticeLayout.h"
+#include "text/Log.h"
+
+#include <gmock/gmock.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBackdropColour = RGB(40, 140, 220);
+constexpr ULONGLONG kTimeoutMs = 15000;
+
+bool fakeFullscreen = false;
+bool fakeFullscreenCheck() { return fakeFullscreen; }
+
+void pumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// Pumps messages (and runs `tick`, like the application's loop) until the condition holds.
+bool waitFor(const std::function<bool()>& condition, const std::function<void()>& tick = {}) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        pumpMessages();
+        if (tick) tick();
+        if (condition()) return true;
+        if (GetTickCount64() - start > kTimeoutMs) return false;
+        Sleep(15);
+    }
+}
+
+// Keeps the loop running for a while, for checks that something does not happen.
+void runFor(ULONGLONG ms, const std::function<void()>& tick = {}) {
+    const ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < ms) {
+        pumpMessages();
+        if (tick) tick();
+        Sleep(15);
+    }
+}
+
+RECT primaryMonitorRect() {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcMonitor;
+}
+
+RECT windowRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::wstring classOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring titleOf(HWND window) {
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    return title;
+}
+
+std::string toUtf8(const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                          nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), bytes,
+                        nullptr, nullptr);
+    return narrow;
+}
+
+std::string readFile(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char chunk[16384];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+// What the screen shows over a rectangle, read back through GDI.
+struct ScreenArea {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
+
+    static ScreenArea read(const RECT& area) {
+        ScreenArea shot;
+        shot.width = area.right - area.left;
+        shot.height = area.bottom - area.top;
+        shot.pixels.assign(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height), 0);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = shot.width;
+        info.bmiHeader.biHeight = -shot.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap && bits) {
+            HGDIOBJ previous = SelectObject(memory, bitmap);
+            BitBlt(memory, 0, 0, shot.width, shot.height, screen, area.left, area.top,
+                   SRCCOPY | CAPTUREBLT);
+            GdiFlush();
+            const auto* source = static_cast<const uint32_t*>(bits);
+            std::copy(source, source + shot.pixels.size(), shot.pixels.begin());
+            SelectObject(memory, previous);
+        }
+        if (bitmap) DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        return shot;
+    }
+
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+int red(uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
+int green(uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
+int blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
+
+bool isDark(uint32_t pixel) { return red(pixel) < 40 && green(pixel) < 40 && blue(pixel) < 40; }
+bool isTextColour(uint32_t pixel) { return red(pixel) > 200 && green(pixel) > 160 && blue(pixel) < 140; }
+bool isBackdrop(uint32_t pixel) {
+    return std::abs(red(pixel) - GetRValue(kBackdropColour)) < 16 &&
+           std::abs(green(pixel) - GetGValue(kBackdropColour)) < 16 &&
+           std::abs(blue(pixel) - GetBValue(kBackdropColour)) < 16;
+}
+
+// How a screen area divides into the bar's colours, with the extent of the text pixels.
+struct Census {
+    int total = 0;
+    int dark = 0;
+    int text = 0;
+    int backdrop = 0;
+    int textLeft = 1 << 30, textTop = 1 << 30, textRight = -1, textBottom = -1;
+
+    explicit Census(const ScreenArea& shot) {
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const uint32_t pixel = shot.at(x, y);
+                ++total;
+                if (isDark(pixel)) ++dark;
+                if (isBackdrop(pixel)) ++backdrop;
+                if (isTextColour(pixel)) {
+                    ++text;
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                    textTop = std::min(textTop, y);
+                    textBottom = std::max(textBottom, y);
+                }
+            }
+        }
+    }
+
+    bool showsNotice() const { return dark * 10 >= total * 7 && text >= 50; }
+    bool showsBackdrop() const { return backdrop * 10 >= total * 9; }
+};
+
+LRESULT CALLBACK backdropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A plain window of the test under the place of the bar, standing in for the game: it holds
+// the foreground and gives the screen a known colour where the bar appears.
+HWND createBackdrop() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = backdropProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = CreateSolidBrush(kBackdropColour);
+        windowClass.lpszClassName = L"NoticeTestBackdrop";
+        registered = RegisterClassExW(&windowClass) != 0;
+    }
+    const RECT monitor = primaryMonitorRect();
+    const RECT bar = noticeRectOnMonitor(monitor);
+    HWND window = CreateWindowExW(0, L"NoticeTestBackdrop", L"Notice test backdrop", WS_POPUP,
+                                  bar.left - 40, monitor.top, (bar.right - bar.left) + 80,
+                                  (bar.bottom - monitor.top) + 40, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!window) return nullptr;
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    return window;
+}
+
+class NoticeWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        logPath_ = std::wstring(temp) + L"LumenvikNoticeTest-" +
+                   std::to_wstring(GetCurrentProcessId()) + L".log";
+        Log::start(logPath_);
+    }
+
+    static void TearDownTestSuite() { DeleteFileW(logPath_.c_str()); }
+
+    void SetUp() override {
+        fakeFullscreen = false;
+        backdrop_ = createBackdrop();
+        ASSERT_NE(backdrop_, nullptr);
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == backdrop_; }))
+            << "the backdrop never got the foreground";
+        ASSERT_TRUE(notice_.create(GetModuleHandleW(nullptr)));
+    }
+
+    void TearDown() override {
+        notice_.destroy();
+        DestroyWindow(backdrop_);
+        pumpMessages();
+    }
+
+    static bool logHas(const std::wstring& message) {
+        return readFile(logPath_).find("[INFO] " + toUtf8(message) + "\r\n") != std::string::npos;
+    }
+
+    static bool visible(HWND window) { return IsWindowVisible(window) != FALSE; }
+
+    std::function<void()> expireTick() {
+        return [this] { notice_.expire(); };
+    }
+
+    static RECT barOnPrimary() { return noticeRectOnMonitor(primaryMonitorRect()); }
+
+    static inline std::wstring logPath_;
+    HWND backdrop_ = nullptr;
+    NoticeWindow notice_{&fakeFullscreenCheck};
+};
+
+TEST_F(NoticeWindowTest, CreatesAHiddenClickThroughToolWindow) {
+    const HWND window = notice_.window();
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(classOf(window), L"LumenvikNotice");
+    EXPECT_FALSE(visible(window));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & (WS_POPUP | WS_CHILD | WS_CAPTION),
+              DWORD{WS_POPUP});
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    EXPECT_EQ(exStyle, DWORD{WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED |
+                             WS_EX_TRANSPARENT});
+    EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, 0), LRESULT{HTTRANSPARENT});
+    EXPECT_EQ(SendMessageW(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(backdrop_),
+                           MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              LRESULT{MA_NOACTIVATE});
+}
+
+TEST_F(NoticeWindowTest, ShowsOnTheMonitorWithoutTakingTheForeground) {
+    struct Case {
+        const char* name;
+        HMONITOR monitor;
+    };
+    const Case cases[] = {
+        {"no monitor: the primary", nullptr},
+        {"the backdrop's monitor", MonitorFromWindow(backdrop_, MONITOR_DEFAULTTONEAREST)},
+        // A display unplugged since the caller looked it up: the primary, not the origin.
+        {"a monitor that is gone", reinterpret_cast<HMONITOR>(static_cast<intptr_t>(0x7FFF1234))},
+    };
+    for (const Case& c : cases) {
+        const std::wstring text = L"Zoom x2.0 " + std::wstring(c.name, c.name + strlen(c.name));
+        notice_.show(c.monitor, text, 60000);
+        const HWND window = notice_.window();
+        EXPECT_TRUE(visible(window)) << c.name;
+        EXPECT_TRUE(sameRect(windowRect(window), barOnPrimary())) << c.name;
+        EXPECT_EQ(titleOf(window), text) << c.name;
+        EXPECT_TRUE(logHas(L"Notice: " + text)) << c.name;
+        runFor(200, expireTick());
+        EXPECT_EQ(GetForegroundWindow(), backdrop_) << c.name;
+        EXPECT_TRUE(visible(window)) << c.name << ": hidden long before its time";
+    }
+}
+
+TEST_F(NoticeWindowTest, ClicksOnTheBarReachTheWindowBeneath) {
+    notice_.show(nullptr, L"Magnifier on", 60000);
+    const RECT bar = windowRect(notice_.window());
+    const POINT centre{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+    // Asked from another thread, as input for another program's window is routed.
+    HWND hit = nullptr;
+    std::thread([&] { hit = WindowFromPoint(centre); }).join();
+    EXPECT_EQ(hit, backdrop_);
+}
+
+TEST_F(NoticeWindowTest, PaintsADarkBarWithCentredTextAndHidesItOnExpiry) {
+    const RECT bar = barOnPrimary();
+    ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(bar)).showsBackdrop(); }))
+        << "the screen read never showed the backdrop";
+
+    notice_.show(nullptr, L"\u041b\u0443\u043f\u0430: Alt+Q", 400);
+    EXPECT_TRUE(logHas(L"Notice: \u041b\u0443\u043f\u0430: Alt+Q"));
+    ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(bar)).showsNotice(); }))
+        << "the bar never appeared on screen";
+    const Census shown(ScreenArea::read(bar));
+    const int width = bar.right - bar.left;
+    const int height = bar.bottom - bar.top;
+    EXPECT_NEAR((shown.textLeft + shown.textRight) / 2, width / 2, 24);
+    EXPECT_NEAR((shown.textTop + shown.textBottom) / 2, height / 2, 10);
+    EXPECT_GT(shown.textLeft, 100) << "a short text is centred, not left-aligned";
+
+    ASSERT_TRUE(waitFor([&] { return !visible(notice_.window()); }, expireTick()));
+    EXPECT_TRUE(IsWindow(notice_.window())) << "expiry hides the window, it does not destroy it";
+    EXPECT_TRUE(waitFor([&] { return Census(ScreenArea::read(bar)).showsBackdrop(); }))
+        << "the bar stayed on screen after expiry";
+}
+
+TEST_F(NoticeWindowTest, ALongTextStaysOnOneLine) {
+    std::wstring text;
+    for (int i = 0; i < 12; ++i) text += L"Switch the game to borderless mode ";
+    notice_.show(nullptr, text, 60000);
+    const RECT bar = barOnPrimary();
+    ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(bar)).showsNotice(); }));
+    const ScreenArea shot = ScreenArea::read(bar);
+    const Census shown(shot);
+    EXPECT_LT(shown.textBottom - shown.textTop, 36) << "more than one line of text";
+    EXPECT_LT(shown.textLeft, 40) << "the cut text fills the bar from its left";
+    // The text has no full stops: a few rows of dots at its right end can only be the ellipsis,
+    // where a letter cut off at the edge would span the whole x-height.
+    int top = shot.height, bottom = -1;
+    for (int x = std::max(0, shown.textRight - 6); x <= shown.textRight; ++x) {
+        for (int y = 0; y < shot.height; ++y) {
+            if (!isTextColour(shot.at(x, y))) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_LE(bottom - top, 6) << "the text is cut without an ellipsis";
+}
+
+TEST_F(NoticeWindowTest, ANewerNoticeReplacesTheTextAndRestartsTheTime) {
+    const HWND window = notice_.window();
+    notice_.show(nullptr, L"first", 300);
+    const ULONGLONG firstShown = GetTickCount64();
+    notice_.show(nullptr, L"second", 60000);
+    EXPECT_EQ(titleOf(window), L"second");
+    // Well past the first notice's time: the second one is still up.
+    waitFor([&] { return GetTickCount64() - firstShown > 1500; }, expireTick());
+    EXPECT_TRUE(visible(window));
+
+    // A shorter newer notice cuts the longer one short.
+    notice_.show(nullptr, L"third", 300);
+    EXPECT_EQ(titleOf(window), L"third");
+    EXPECT_TRUE(waitFor([&] { return !visible(window); }, expireTick()));
+    EXPECT_EQ(notice_.window(), window) << "the same window serves every notice";
+}
+
+TEST_F(NoticeWindowTest, ExclusiveFullscreenDropsNoticesAndLeavesTheWindowAlone) {
+    const HWND window = notice_.window();
+    notice_.show(nullptr, L"before", 400);
+    const RECT shownAt = windowRect(window);
+
+    fakeFullscreen = true;
+    notice_.show(nullptr, L"during", 60000);
+    EXPECT_TRUE(logHas(L"Notice skipped during exclusive fullscreen: during"));
+    EXPECT_FALSE(logHas(L"Notice: during"));
+    EXPECT_EQ(titleOf(window), L"before");
+    EXPECT_TRUE(sameRect(windowRect(window), shownAt));
+    // The notice on screen keeps its own, shorter time.
+    EXPECT_TRUE(waitFor([&] { return !visible(window); }, expireTick()));
+
+    // Nor does a dropped notice bring a hidden bar back.
+    notice_.show(nullptr, L"still during", 60000);
+    runFor(200, expireTick());
+    EXPECT_FALSE(visible(window));
+}
+
+TEST(NoticeWindowLifetime, DestroyIsSafeBeforeCreateAndTwice) {
+    NoticeWindow notice;
+    notice.destroy();
+    notice.show(nullptr, L"no window yet", 1000);
+    notice.expire();
+    EXPECT_EQ(notice.window(), nullptr);
+
+    ASSERT_TRUE(notice.create(GetModuleHandleW(nullptr)));
+    const HWND first = notice.window();
+    // The real full-screen check lets notices through on a desktop without a full-screen game.
+    notice.show(nullptr, L"with the system's full-screen check", 60000);
+    EXPECT_TRUE(IsWindowVisible(first));
+    notice.destroy();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(notice.window(), nullptr);
+    notice.destroy();
+    notice.expire();
+
+    // The class is still registered from the first time.
+    ASSERT_TRUE(notice.create(GetModuleHandleW(nullptr)));
+    EXPECT_TRUE(IsWindow(notice.window()));
+    notice.destroy();
+}
+
+}  // namespace
