@@ -1,8 +1,9 @@
 """Fixture library for end-to-end tests: runs Windows programs under the bench's Wine, in a
 private copy of the program's folder, and looks at what they do from outside (exit codes, the
-log file, windows, messages)."""
+log file, windows, messages, the screen); drives the X mouse and keyboard; runs the demo game."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -14,6 +15,7 @@ BENCH_DIR = Path(os.environ.get("LUMENVIK_BENCH_DIR", Path(__file__).resolve().p
 WINE = str(BENCH_DIR / "wine")
 LUMENVIK_EXE = BUILD_DIR / "Lumenvik.exe"
 WINTOOL_EXE = BUILD_DIR / "tests" / "wintool.exe"
+DEMO_GAME_EXE = BUILD_DIR / "tools" / "demo-game" / "LumenvikDemoGame.exe"
 
 # Generous: a cold Wine start on a loaded two-core machine takes several seconds.
 DEFAULT_TIMEOUT = 60.0
@@ -60,6 +62,11 @@ class WinProcess:
                 self.popen.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 pass
+
+
+def wine_path(path):
+    """The Windows name of a host path (Wine's Z: drive is the host's root)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 def wintool(*args, timeout=DEFAULT_TIMEOUT):
@@ -151,3 +158,120 @@ class LumenvikRun:
     def close(self):
         for process in self.processes:
             process.kill()
+
+
+# Binary PPM: "P6", width, height and maximum value, separated by white space or comments,
+# then one white-space byte before the pixels.
+_PPM_GAP = rb"(?:\s|#[^\n]*\n)+"
+PPM_HEADER = re.compile(rb"P6" + _PPM_GAP + rb"(\d+)" + _PPM_GAP + rb"(\d+)" + _PPM_GAP + rb"(\d+)\s")
+
+
+class Screenshot:
+    """The whole X screen at one moment, as RGB triples (ImageMagick's import of the root window)."""
+
+    def __init__(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True,
+                              check=True, timeout=DEFAULT_TIMEOUT, stdin=subprocess.DEVNULL).stdout
+        header = PPM_HEADER.match(data)
+        assert header and header.group(3) == b"255", data[:40]
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self._pixels = data[header.end():]
+        assert len(self._pixels) == 3 * self.width * self.height, "short screenshot"
+
+    def pixel(self, x, y):
+        assert 0 <= x < self.width and 0 <= y < self.height, (x, y)
+        i = 3 * (y * self.width + x)
+        return tuple(self._pixels[i:i + 3])
+
+
+# Input through the X server, the way a user's mouse and keyboard arrive; the short pauses let
+# Wine see a press and its release as separate events.
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, timeout=DEFAULT_TIMEOUT,
+                   stdin=subprocess.DEVNULL)
+
+
+def mouse_move(x, y):
+    xdotool("mousemove", x, y)
+    time.sleep(0.05)
+
+
+def click(x, y, button=1, hold=0.05):
+    """X button numbers: 1 left, 2 middle, 3 right, 4/5 wheel up/down, 6/7 wheel left/right,
+    8/9 back/forward."""
+    mouse_move(x, y)
+    xdotool("mousedown", button)
+    time.sleep(hold)
+    xdotool("mouseup", button)
+    time.sleep(0.05)
+
+
+def press_key(name, hold=0.1):
+    """An X key name such as a, Left or F5."""
+    xdotool("keydown", name)
+    time.sleep(hold)
+    xdotool("keyup", name)
+    time.sleep(0.05)
+
+
+READY_LINE = re.compile(r"^ready hwnd=0x([0-9A-F]+) client=(\d+)x(\d+) origin=(-?\d+),(-?\d+)$")
+
+
+class DemoGame:
+    """LumenvikDemoGame under Wine with its report file in folder; waits for the ready line.
+    Use as a context manager so the game ends with the test."""
+
+    def __init__(self, folder, *args, timeout=DEFAULT_TIMEOUT):
+        folder = Path(folder)
+        folder.mkdir(parents=True, exist_ok=True)
+        self.report = folder / "demo-game-report.txt"
+        self.report.unlink(missing_ok=True)
+        self.process = WinProcess(DEMO_GAME_EXE, [*args, "--report", wine_path(self.report)], cwd=folder)
+        try:
+            match = wait_until(self._ready, timeout, what="the demo game's ready line")
+        except BaseException:
+            self.close()
+            raise
+        self.hwnd = int(match.group(1), 16)
+        self.client = (int(match.group(2)), int(match.group(3)))
+        self.origin = (int(match.group(4)), int(match.group(5)))
+
+    def _ready(self):
+        lines = self.lines()
+        if lines:
+            match = READY_LINE.match(lines[0])
+            assert match, f"first report line is not a ready line: {lines[0]!r}"
+            return match
+        if not self.process.running():
+            raise RuntimeError(f"the demo game ended with {self.process.popen.returncode} before it was ready")
+        return None
+
+    def lines(self):
+        try:
+            text = self.report.read_text()
+        except FileNotFoundError:
+            return []
+        # Only whole lines: the game may be writing the last one right now.
+        return text.split("\n")[:-1]
+
+    def events(self):
+        """Every report line after the ready line."""
+        return self.lines()[1:]
+
+    def wait_for_events(self, count, timeout=10.0):
+        """The first count events, once there are that many."""
+        return wait_until(lambda: len(self.events()) >= count and self.events()[:count], timeout,
+                          what=f"{count} demo game events")
+
+    def screen_point(self, x, y):
+        """Screen position of client pixel (x, y)."""
+        return (self.origin[0] + x, self.origin[1] + y)
+
+    def close(self):
+        self.process.kill()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
