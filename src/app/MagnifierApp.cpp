@@ -1,6 +1,7 @@
 #include "app/MagnifierApp.h"
 
 #include "settings/SettingsReader.h"
+#include "target/GameFinder.h"
 #include "text/FilePaths.h"
 #include "text/Log.h"
 #include "text/UiText.h"
@@ -34,6 +35,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     autoStartRequested = options.show;
     titleOverride = options.titleOverride;
     runningApp = this;
+    exclusiveFullscreenAtStart = isExclusiveFullscreenActive();
 
     previousExceptionFilter = SetUnhandledExceptionFilter(&MagnifierApp::unhandledExceptionFilter);
     // Undo what a crashed earlier run may have left behind.
@@ -56,19 +58,34 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     lastQpc = value.QuadPart;
 
     Log::info(L"Старт Lumenvik: полноэкранный зум");
-    if (!titleOverride.empty()) Log::info(L"Title override: %s", titleOverride.c_str());
+    gameTarget.processName = settings.gameProcess;
+    gameTarget.windowTitle = settings.gameWindowTitle;
+    if (!titleOverride.empty()) {
+        gameTarget.titleOverride = titleOverride;
+        Log::info(L"Title override: %s", titleOverride.c_str());
+    }
 
+    if (!notice.create(instance)) return false;
     if (!createMessageWindow()) return false;
+
+    if (!exclusiveFullscreenAtStart) showHotkeyNotice();
     return true;
+}
+
+void MagnifierApp::showHotkeyNotice() {
+    const std::wstring text = uiText(68) + settings.hotkeyZoomIn.text + uiText(69) + settings.hotkeyZoomOut.text +
+                              L" -, " + settings.hotkeyOff.text + uiText(70) + settings.hotkeySpeedDown.text +
+                              uiText(71) + settings.hotkeySpeedUp.text + uiText(72);
+    notice.show(nullptr, text, 4000);
 }
 
 void MagnifierApp::applyViewMemory() {
     if (settings.rememberView) {
-        rememberedCenter = {settings.lastCenterU, settings.lastCenterV};
-        rememberedCenterValid = true;
-        zoom = rememberedZoom = settings.lastZoom;
+        view.rememberedCenter = {settings.lastCenterU, settings.lastCenterV};
+        view.rememberedCenterValid = true;
+        view.zoom = rememberedZoom = settings.lastZoom;
     } else {
-        zoom = rememberedZoom = settings.zoomStart;
+        view.zoom = rememberedZoom = settings.zoomStart;
     }
 }
 
@@ -97,6 +114,7 @@ void MagnifierApp::destroyMessageWindow() {
 }
 
 void MagnifierApp::shutDown() {
+    notice.destroy();
     destroyMessageWindow();
     Log::info(L"Shutdown complete, overlay and capture released");
     runningApp = nullptr;

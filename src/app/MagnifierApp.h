@@ -2,8 +2,11 @@
 
 #include "app/CommandLine.h"
 #include "app/SettingsClient.h"
-#include "core/FloatPair.h"
+#include "core/GameTracking.h"
+#include "core/ViewModel.h"
+#include "render/NoticeWindow.h"
 #include "settings/MagnifierSettings.h"
+#include "target/WindowMatch.h"
 
 #include <windows.h>
 
@@ -37,6 +40,14 @@ private:
     bool createMessageWindow();
     void destroyMessageWindow();
     void applyViewMemory();
+    void showHotkeyNotice();
+
+    // Game tracking
+    void trackGame();
+    void followTrackedGame();
+    void adoptGame(WindowCandidate candidate);
+    void dropGame();
+    void requestAutoSwitchOn();
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
@@ -46,12 +57,21 @@ private:
     std::wstring titleOverride;
     MagnifierSettings settings;
     HWND messageWindow = nullptr;
+    GameTarget gameTarget;
+    GameWindow game;
+    NoticeWindow notice;
 
-    bool rememberedCenterValid = false;
-    FloatPair rememberedCenter{0.5f, 0.5f};
-    float zoom = 2.0f;
+    // Zoom, view centre, the remembered centre and the measured sizes.
+    ViewState view;
+    bool captureNoticeShown = false;
     float rememberedZoom = 2.0f;
     std::wstring configPath;
+    uint32_t lastDiscoveryTick = 0;
+    bool autoEnablePending = false;
+    uint32_t lastAutoEnableTick = 0;
+    int32_t autoEnableFailures = 0;
+    // An exclusive full-screen application was running when the program started.
+    bool exclusiveFullscreenAtStart = false;
     int64_t qpcFrequency = 0;
     int64_t lastQpc = 0;
     // Seconds since the previous tick, clamped to [0, 0.05].

@@ -25,6 +25,9 @@ int MagnifierApp::run() {
 }
 
 void MagnifierApp::tick() {
+    notice.expire();
+    trackGame();
+
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     frameTime = frameSeconds(lastQpc, now.QuadPart, qpcFrequency);

@@ -2,7 +2,7 @@
 
 import re
 
-from lumenvik_bench import WinProcess, WINTOOL_EXE, wait_until, wintool
+from lumenvik_bench import Screenshot, WinProcess, WINTOOL_EXE, wait_until, wintool
 
 LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(INFO|WARN|ERROR)\] .*$")
 
@@ -71,3 +71,28 @@ def test_second_start_without_a_reachable_first_instance_exits_quietly(lumenvik,
     finally:
         first.kill()
 
+
+
+def notice_windows():
+    code, out = wintool("list-windows", "LumenvikNotice")
+    assert code == 0
+    return [line.split() for line in out.splitlines()]
+
+
+def test_hotkey_notice_shows_at_the_top_of_the_monitor_and_expires(lumenvik):
+    process = lumenvik.start()
+    lumenvik.wait_for_message_window()
+    notice = wait_until(lambda: [w for w in notice_windows() if w[1] == "1"], what="a visible notice")
+    assert len(notice) == 1
+    left, top, right, bottom = map(int, notice[0][2:6])
+    # 920 x 72, centred, 36 pixels below the top of the 1920 x 1080 screen.
+    assert (left, top, right, bottom) == (500, 36, 1420, 108)
+    shot = Screenshot()
+    pixels = [shot.pixel(x, y) for x in range(left + 2, right - 2, 7) for y in range(top + 2, bottom - 2, 5)]
+    dark = [p for p in pixels if max(p) < 80]
+    bright = [p for p in pixels if max(p) > 160]
+    assert len(dark) > 0.7 * len(pixels) and bright, "a dark bar with light text"
+    # The hotkey notice lasts 4 s.
+    wait_until(lambda: all(w[1] == "0" for w in notice_windows()), timeout=30, what="the notice to expire")
+    lumenvik.quit()
+    assert process.wait() == 0

@@ -8,11 +8,15 @@
 //   wintool mutex-exists                exit code 0 when some process holds the mutex
 //   wintool hold-file PATH SECONDS      keeps PATH open sharing only reading, as an editor
 //                                       or a virus scanner may; prints "held" once it is open
+//   wintool show-window HWND SW         ShowWindow with that command (6 minimise, 9 restore)
+//   wintool list-windows CLASS          prints "hwnd visible left top right bottom exstyle" of
+//                                       each top-level window of that class
 //   wintool play-first-instance OUTFILE SECONDS
 //       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
 //       message it receives there as "msg wparam lparam" lines
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -90,6 +94,19 @@ int playFirstInstance(const wchar_t* outPath, unsigned seconds) {
 
 }  // namespace
 
+BOOL CALLBACK printWindowOfClass(HWND window, LPARAM className) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    if (std::wcscmp(name, reinterpret_cast<const wchar_t*>(className)) != 0) return TRUE;
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::printf("0x%llX %d %ld %ld %ld %ld 0x%08lX\n",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)),
+                IsWindowVisible(window) ? 1 : 0, r.left, r.top, r.right, r.bottom,
+                static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)));
+    return TRUE;
+}
+
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"find-message" && argc == 3) {
@@ -125,10 +142,19 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"hold-file" && argc == 4) {
         return holdFile(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
     }
+    if (command == L"show-window" && argc == 4) {
+        HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[2])));
+        ShowWindow(window, static_cast<int>(parseNumber(argv[3])));
+        return IsWindow(window) ? 0 : 1;
+    }
+    if (command == L"list-windows" && argc == 3) {
+        EnumWindows(printWindowOfClass, reinterpret_cast<LPARAM>(argv[2]));
+        return 0;
+    }
     if (command == L"play-first-instance" && argc == 4) {
         return playFirstInstance(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
     }
     std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
-                         "hold-file|play-first-instance ...\n");
+                         "hold-file|show-window|list-windows|play-first-instance ...\n");
     return 64;
 }

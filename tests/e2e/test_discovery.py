@@ -1,0 +1,87 @@
+"""Finding the demo game as another process: adoption, modes, losing and finding it again."""
+
+import json
+import re
+
+import pytest
+
+from lumenvik_bench import DemoGame, wintool, wait_until
+
+SW_MINIMIZE, SW_RESTORE = 6, 9
+ADOPTED = "Найдено окно игры: "
+
+
+def target_demo_game(lumenvik, **extra):
+    config = {"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
+              "stretchWindowed": False}
+    config.update(extra)
+    lumenvik.config.write_text(json.dumps(config), encoding="utf-8")
+
+
+def adoption_lines(lumenvik):
+    return [line for line in lumenvik.log.lines() if ADOPTED in line]
+
+
+@pytest.mark.parametrize("args,mode", [
+    (["--windowed", "800x600+150+120"], "windowed"),
+    (["--borderless"], "borderless"),
+    # A caption means a window, even one covering the whole monitor.
+    (["--captioned-fullscreen"], "windowed"),
+])
+def test_game_started_later_is_found_and_classified(lumenvik, run_folder, args, mode):
+    target_demo_game(lumenvik)
+    process = lumenvik.start()
+    lumenvik.log.wait_for("Старт Lumenvik")
+    with DemoGame(run_folder / "game", *args) as game:
+        line = lumenvik.log.wait_for(ADOPTED)
+        assert int(re.search(r"hwnd=([0-9A-Fa-f]+)", line).group(1), 16) == game.hwnd
+        assert "process='LumenvikDemoGame' title='Lumenvik Demo Game'" in line
+        assert f"mode={mode} " in line
+        if mode == "windowed" and args[0] == "--windowed":
+            # The window rectangle holds the 800x600 client area and its frame.
+            rect = line.rsplit("rect=", 1)[1]
+            left_top, size = rect.split(" ")
+            width, height = map(int, size.split("x"))
+            assert width > 800 and height > 600
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
+def test_minimised_game_is_dropped_and_found_again_after_restore(lumenvik, run_folder):
+    target_demo_game(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "640x480+200+200") as game:
+        process = lumenvik.start()
+        lumenvik.log.wait_for(ADOPTED)
+        assert wintool("show-window", hex(game.hwnd), SW_MINIMIZE)[0] == 0
+        lumenvik.log.wait_for("Окно игры потеряно")
+        assert wintool("show-window", hex(game.hwnd), SW_RESTORE)[0] == 0
+        wait_until(lambda: len(adoption_lines(lumenvik)) == 2, what="the game found again")
+        texts = [message for _, message in lumenvik.log.messages()]
+        lost = texts.index("Окно игры потеряно")
+        assert texts[lost - 1].startswith(ADOPTED)
+        assert texts[lost + 1:].count("Окно игры потеряно") == 0
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
+def test_title_override_finds_the_game_by_title_alone(lumenvik, run_folder):
+    target_demo_game(lumenvik, gameProcess="SomeOtherGame", gameWindowTitle="Some Other Game")
+    with DemoGame(run_folder / "game", "--title", "Чужое окно 7") as game:
+        process = lumenvik.start("--title", "Чужое окно 7")
+        line = lumenvik.log.wait_for(ADOPTED)
+        assert "title='Чужое окно 7'" in line
+        lumenvik.quit()
+        assert process.wait() == 0
+        assert game.process.running()
+
+
+def test_nothing_matching_is_never_adopted(lumenvik, run_folder):
+    target_demo_game(lumenvik, gameProcess="SomeOtherGame", gameWindowTitle="Some Other Game")
+    with DemoGame(run_folder / "game"):
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Старт Lumenvik")
+        # Several discovery rounds (every 400 ms) pass while the quit travels.
+        wait_until(lambda: wintool("find-message", "LumenvikMessage")[0] == 0, what="the program")
+        lumenvik.quit()
+        assert process.wait() == 0
+        assert adoption_lines(lumenvik) == []
