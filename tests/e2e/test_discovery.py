@@ -2,6 +2,7 @@
 
 import json
 import re
+from datetime import datetime
 
 import pytest
 
@@ -85,3 +86,21 @@ def test_nothing_matching_is_never_adopted(lumenvik, run_folder):
         lumenvik.quit()
         assert process.wait() == 0
         assert adoption_lines(lumenvik) == []
+
+
+def log_time(line):
+    return datetime.strptime(line[:23], "%Y-%m-%d %H:%M:%S.%f")
+
+
+def test_minimised_game_is_not_adopted_and_the_warning_is_throttled(lumenvik, run_folder):
+    target_demo_game(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "640x480+200+200") as game:
+        assert wintool("show-window", hex(game.hwnd), SW_MINIMIZE)[0] == 0
+        process = lumenvik.start()
+        warnings = wait_until(
+            lambda: (w := [l for l in lumenvik.log.lines() if "[WARN] Окно игры свёрнуто" in l])[1:] and w,
+            timeout=60, what="two minimised-game warnings")
+        assert (log_time(warnings[1]) - log_time(warnings[0])).total_seconds() > 3.0
+        assert adoption_lines(lumenvik) == []
+        lumenvik.quit()
+        assert process.wait() == 0
