@@ -1,0 +1,130 @@
+#pragma once
+
+#include "capture/CropBox.h"
+#include "capture/DxgiDuplicationBackend.h"
+#include "capture/GdiBackend.h"
+
+#include <windows.h>
+
+#include <d3d11.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+// Which backend delivers the frames; any other value prints as "none".
+enum class CaptureBackend : uint32_t { None = 0, Wgc = 1, DxgiDuplication = 2, GdiBitBlt = 3 };
+
+// "none", "WGC HWND", "DXGI Desktop Duplication" or "GDI BitBlt".
+const wchar_t* captureBackendText(CaptureBackend backend);
+
+// The Windows.Graphics.Capture objects of one running capture; defined and freed by that
+// backend (capture/WgcBackend.h).
+struct WgcState;
+
+// Captures one target window: picks a backend (Windows.Graphics.Capture, then DXGI Desktop
+// Duplication of the window's monitor, then GDI BitBlt of the client area) and keeps the latest
+// frame, cropped to the client area, in one copy texture that the render step reads.
+//
+// Threads: everything runs on the main thread except storeFrame, which the Windows.Graphics.Capture
+// frame handler calls on a system worker thread. The lock guards the copy texture and its
+// description; frameCount and running are atomic.
+class CaptureSession {
+public:
+    CaptureSession() = default;
+    ~CaptureSession();
+    CaptureSession(const CaptureSession&) = delete;
+    CaptureSession& operator=(const CaptureSession&) = delete;
+
+    // Borrows the device and its immediate context and joins the calling thread to the
+    // multithreaded apartment. True when both are non-null.
+    bool init(ID3D11Device* device, ID3D11DeviceContext* context);
+
+    // Stops whatever runs, then starts the first backend that works on the window.
+    bool start(HWND targetWindow, HMONITOR targetMonitor);
+
+    // Stops the backend and drops the copy texture; safe when nothing runs.
+    void stop();
+
+    // stop(), then forgets the device and context.
+    void release();
+
+    // The latest stored frame: false until one is stored. Polls the polled backends first.
+    // The caller's reference is replaced only when it holds another texture.
+    bool latestFrame(Microsoft::WRL::ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height);
+
+    const wchar_t* backendName() const { return captureBackendText(backend()); }
+    CaptureBackend backend() const { return backend_.load(); }
+    bool running() const { return running_.load(); }
+
+    // Frames stored since the last start; readable without the lock.
+    uint64_t frameCount() const { return frameCount_.load(); }
+
+    // True while frames arrive only from the poll inside latestFrame (desktop duplication and
+    // GDI), so a caller must not skip latestFrame because frameCount has not moved.
+    bool framesArriveOnPoll() const;
+
+    // ---- For the backends ----
+
+    ID3D11Device* device() const { return device_; }
+    ID3D11DeviceContext* context() const { return context_; }
+    HWND targetWindow() const { return targetWindow_.load(); }
+    HMONITOR targetMonitor() const { return targetMonitor_; }
+
+    // A backend has started: backend := which, running := true.
+    void markRunning(CaptureBackend which);
+    // The source is gone (window closed, access lost): no more frames are stored; the last one
+    // stays until stop.
+    void markSourceLost() { running_.store(false); }
+
+    // The Windows.Graphics.Capture state slot: set when that backend publishes its state,
+    // taken back (left null) by its stop. Main thread only.
+    WgcState* wgcState() const { return wgc_; }
+    void setWgcState(WgcState* state) { wgc_ = state; }
+
+    // One captured frame, a texture on the session's device: cropped to the target's client
+    // area, copied into the copy texture under the lock, and counted. Any thread.
+    void storeFrame(ID3D11Texture2D* source);
+
+    // Shape of the copy texture a frame needs.
+    struct CopyShape {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        DXGI_FORMAT format = DXGI_FORMAT_B8G8R8A8_UNORM;
+        bool gdiCompatible = false;  // render target + GDI-compatible, for IDXGISurface1::GetDC
+    };
+    // Writes the frame into the copy texture; false when the copy failed.
+    using CopyFill = std::function<bool(ID3D11Texture2D* copyTexture)>;
+
+    // The one routine every frame goes through: under the lock, (re)creates the copy texture when
+    // the shape changed, lets fill write the frame and counts it. A frame is dropped (not
+    // counted) when the session no longer runs, the shape is empty, the texture cannot be made
+    // or fill fails; a texture made for a dropped frame is not kept, so a half-written picture
+    // is never served. True when the frame was stored.
+    bool storeFrameWith(const CopyShape& shape, const CopyFill& fill);
+
+private:
+    CropResult cropFor(uint32_t frameWidth, uint32_t frameHeight) const;
+    void stopWgc();
+
+    ID3D11Device* device_ = nullptr;                // borrowed
+    ID3D11DeviceContext* context_ = nullptr;        // borrowed
+    std::atomic<HWND> targetWindow_{nullptr};       // read by the capture thread's crop
+    HMONITOR targetMonitor_ = nullptr;
+    std::atomic<CaptureBackend> backend_{CaptureBackend::None};
+    std::atomic<bool> running_{false};
+
+    std::mutex lock_;  // guards the four fields below
+    Microsoft::WRL::ComPtr<ID3D11Texture2D> copyTexture_;
+    uint32_t copyWidth_ = 0;
+    uint32_t copyHeight_ = 0;
+    DXGI_FORMAT copyFormat_ = DXGI_FORMAT_B8G8R8A8_UNORM;
+    bool copyGdiCompatible_ = false;
+
+    std::atomic<uint64_t> frameCount_{0};
+    WgcState* wgc_ = nullptr;
+    DxgiDuplicationBackend duplication_;
+    GdiBackend gdi_;
+};
