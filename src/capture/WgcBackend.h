@@ -1,0 +1,62 @@
+#pragma once
+
+#include "capture/WgcAbi.h"
+
+#include <windows.h>
+
+#include <eventtoken.h>
+#include <wrl/client.h>
+
+#include <cstdint>
+
+class CaptureSession;
+
+// The Windows.Graphics.Capture objects of one running capture, owned by the session while it
+// runs (CaptureSession::wgcState) and freed by WgcBackend::stop.
+struct WgcState {
+    Microsoft::WRL::ComPtr<wgcabi::IGraphicsCaptureItem> item;
+    Microsoft::WRL::ComPtr<wgcabi::IDirect3D11CaptureFramePool> framePool;
+    Microsoft::WRL::ComPtr<wgcabi::IGraphicsCaptureSession> session;
+    Microsoft::WRL::ComPtr<wgcabi::IDirect3DDevice> device;  // the session's device, wrapped
+    EventRegistrationToken frameArrivedToken{};
+    EventRegistrationToken closedToken{};
+    bool frameArrivedRegistered = false;
+    bool closedRegistered = false;
+    CaptureSession* owner = nullptr;  // not owned
+};
+
+// Smallest window, in either direction, that is worth capturing.
+constexpr int32_t kWgcMinItemSide = 200;
+
+// Whether a capture item of this size is captured at all.
+bool wgcItemCapturable(wgcabi::SizeInt32 itemSize);
+
+// Whether a frame whose content has this size asks for the pool to be recreated: only a real,
+// non-empty size that differs from the one the pool was made with (a minimised window reports 0 x 0).
+bool wgcPoolResizeNeeded(wgcabi::SizeInt32 contentSize, wgcabi::SizeInt32 poolSize);
+
+// Captures the target window itself through Windows.Graphics.Capture, with a free-threaded frame
+// pool whose worker thread stores every frame through CaptureSession::storeFrame.
+// start and stop run on the main thread, which has joined the multithreaded apartment.
+// Every failing Windows Runtime call ends as a log line; nothing throws.
+class WgcBackend {
+public:
+    // Starts capturing window into session: on success the session runs with this backend and
+    // holds the state; on failure everything made on the way is released and the session holds
+    // no state, does not run and has no backend.
+    static bool start(CaptureSession& session, HWND window);
+
+    // Removes the handlers, closes the capture session and the pool and frees the state; does
+    // nothing when the session holds none. A frame handler still in flight keeps what it uses.
+    static void stop(CaptureSession& session);
+
+    // The FrameArrived handler: for each frame of the sending pool, while the session runs,
+    // stores the frame and recreates the pool (with device) when the content size changes.
+    // poolSize is the size the pool was made with.
+    static Microsoft::WRL::ComPtr<wgcabi::IFrameArrivedHandler> makeFrameHandler(CaptureSession& owner,
+                                                                                 wgcabi::IDirect3DDevice* device,
+                                                                                 wgcabi::SizeInt32 poolSize);
+
+    // The item's Closed handler: logs and marks the session's source lost.
+    static Microsoft::WRL::ComPtr<wgcabi::ICaptureItemClosedHandler> makeClosedHandler(CaptureSession& owner);
+};
