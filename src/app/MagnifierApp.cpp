@@ -5,6 +5,7 @@
 #include "text/FilePaths.h"
 #include "text/Log.h"
 #include "text/UiText.h"
+#include "ui/ColorText.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     configPath = joinPath(directory, L"config.json");
     settings = readSettings(configPath);
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
+    applyCursorStyle();
     if (!settings.logFile.empty() && settings.logFile != L"Lumenvik.log") {
         Log::start(joinPath(directory, settings.logFile));
     }
@@ -65,11 +67,29 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
         Log::info(L"Title override: %s", titleOverride.c_str());
     }
 
+    if (!graphics.create()) return false;
+    if (!capture.init(graphics.device(), graphics.context())) return false;
+    if (!overlay.create(instance)) return false;
+    if (!renderer.init(graphics.device(), graphics.context(), graphics.factory(), overlay.window())) return false;
     if (!notice.create(instance)) return false;
     if (!createMessageWindow()) return false;
+    if (!registerHotkeys()) Log::warn(L"RegisterHotKey не сработал, остаётся low-level hook.");
 
     if (!exclusiveFullscreenAtStart) showHotkeyNotice();
     return true;
+}
+
+void MagnifierApp::applyCursorStyle() {
+    CursorStyle style;
+    style.scale = settings.cursorScale;
+    ColorChannels color{1.0f, 0.54f, 0.12f};
+    parseColorText(settings.cursorColor, color);
+    style.red = color.red;
+    style.green = color.green;
+    style.blue = color.blue;
+    style.outlineMode = static_cast<int32_t>(settings.cursorOutline);
+    style.outlineWidth = settings.cursorOutlinePx;
+    renderer.setCursorStyle(style);
 }
 
 void MagnifierApp::showHotkeyNotice() {
@@ -114,8 +134,19 @@ void MagnifierApp::destroyMessageWindow() {
 }
 
 void MagnifierApp::shutDown() {
+    if (zoomOn) {
+        switchOff();
+    } else {
+        saveView();
+    }
+    capture.stop();
+    captureRunning = false;
+    unregisterHotkeys();
+    renderer.release();
+    overlay.destroy();
     notice.destroy();
     destroyMessageWindow();
+    capture.release();
     Log::info(L"Shutdown complete, overlay and capture released");
     runningApp = nullptr;
 }

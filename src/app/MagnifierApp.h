@@ -2,9 +2,13 @@
 
 #include "app/CommandLine.h"
 #include "app/SettingsClient.h"
+#include "capture/CaptureSession.h"
+#include "capture/GraphicsDevice.h"
 #include "core/GameTracking.h"
 #include "core/ViewModel.h"
 #include "render/NoticeWindow.h"
+#include "render/OverlayRenderer.h"
+#include "render/OverlayWindow.h"
 #include "settings/MagnifierSettings.h"
 #include "target/WindowMatch.h"
 
@@ -37,10 +41,29 @@ public:
 
 private:
     void tick();
+    void autoSwitchOnStep();
+    void renderStep();
     bool createMessageWindow();
     void destroyMessageWindow();
     void applyViewMemory();
+    void applyCursorStyle();
     void showHotkeyNotice();
+
+    // Message window: hotkeys
+    bool registerHotkeys();
+    void unregisterHotkeys();
+    void onHotkey(WPARAM id);
+
+    // Zoom controller
+    void switchOn();
+    void switchOff();
+    void zoomIn();
+    void zoomOut();
+    void stepZoom(int direction);
+    void offHotkey();
+    void saveView();
+    void showZoomNotice();
+    void logFocus(const wchar_t* tag);
 
     // Game tracking
     void trackGame();
@@ -48,6 +71,8 @@ private:
     void adoptGame(WindowCandidate candidate);
     void dropGame();
     void requestAutoSwitchOn();
+    void reclassifyGame();
+    void startCapture();
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
@@ -59,10 +84,25 @@ private:
     HWND messageWindow = nullptr;
     GameTarget gameTarget;
     GameWindow game;
+    GraphicsDevice graphics;
+    CaptureSession capture;
+    OverlayWindow overlay;
+    OverlayRenderer renderer;
     NoticeWindow notice;
+
+    bool zoomOn = false;
+    bool playMode = false;
+    bool paused = false;
+    POINT gameCursor{0, 0};
+    bool cursorAnchored = false;
 
     // Zoom, view centre, the remembered centre and the measured sizes.
     ViewState view;
+    bool viewDirty = true;
+    uint32_t renderBoostUntil = 0;
+    bool logNextFrame = false;
+    uint64_t lastRenderedFrameCount = 0;
+    bool captureRunning = false;
     bool captureNoticeShown = false;
     float rememberedZoom = 2.0f;
     std::wstring configPath;
@@ -70,10 +110,14 @@ private:
     bool autoEnablePending = false;
     uint32_t lastAutoEnableTick = 0;
     int32_t autoEnableFailures = 0;
+    uint32_t lastTopmostTick = 0;
+    uint32_t lastHotkeyTick = 0;
+    uint64_t lastHotkeyId = 0;
     // An exclusive full-screen application was running when the program started.
     bool exclusiveFullscreenAtStart = false;
     int64_t qpcFrequency = 0;
     int64_t lastQpc = 0;
     // Seconds since the previous tick, clamped to [0, 0.05].
     float frameTime = 0.0f;
+    uint64_t framesDrawn = 0;
 };

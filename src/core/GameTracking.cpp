@@ -44,9 +44,17 @@ void MagnifierApp::followTrackedGame() {
     const bool moved = !sameRect(now.windowRect, game.windowRect);
     game.windowRect = now.windowRect;
     game.monitorRect = now.monitorRect;
-    if (now.monitor != game.monitor || moved) game.monitor = now.monitor;
+    if (now.monitor != game.monitor || moved) {
+        game.monitor = now.monitor;
+        // The overlay follows the game to another monitor or a changed layout.
+        if (zoomOn) overlay.placeOnMonitor(game.monitor);
+    }
 
     if (game.mode == WindowMode::ExclusiveSuspected) {
+        if (captureRunning) {
+            capture.stop();
+            captureRunning = false;
+        }
         if (!captureNoticeShown) {
             captureNoticeShown = true;
             notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
@@ -69,9 +77,11 @@ void MagnifierApp::adoptGame(WindowCandidate candidate) {
         autoStartRequested = false;
     }
     if (game.mode == WindowMode::ExclusiveSuspected) {
+        captureRunning = false;
         captureNoticeShown = true;
         notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
     }
+    logFocus(L"game-found");
 }
 
 void MagnifierApp::requestAutoSwitchOn() {
@@ -81,6 +91,92 @@ void MagnifierApp::requestAutoSwitchOn() {
 }
 
 void MagnifierApp::dropGame() {
+    if (zoomOn) switchOff();
+    capture.stop();
+    captureRunning = false;
     game = GameWindow{};
     Log::warn(L"Окно игры потеряно");
+}
+
+void MagnifierApp::reclassifyGame() {
+    const WindowClassification now = classifyWindowMode(game.window);
+    game.mode = now.mode;
+    game.windowRect = now.windowRect;
+    game.monitorRect = now.monitorRect;
+    game.monitor = now.monitor;
+}
+
+void MagnifierApp::startCapture() {
+    capture.stop();
+    captureRunning = false;
+    overlay.placeOnMonitor(game.monitor);
+    renderer.ensureSize();
+
+    if (game.mode == WindowMode::ExclusiveSuspected) {
+        captureNoticeShown = true;
+        Log::warn(L"Exclusive fullscreen: захват окна не запускаю, иначе игра свернётся");
+        notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
+        return;
+    }
+    if (!capture.start(game.window, game.monitor)) {
+        notice.show(game.monitor, uiText(74), kCaptureNoticeMs);
+        captureNoticeShown = true;
+        return;
+    }
+
+    // Wait for a usable first frame, keeping messages flowing meanwhile.
+    bool gotFrame = false;
+    bool quitting = false;
+    const uint32_t t0 = GetTickCount();
+    while (ticksSince(GetTickCount(), t0) < kFirstFrameWaitMs) {
+        Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (capture.latestFrame(texture, width, height) && texture && width >= 200 && height >= 200) {
+            Log::info(L"First frame %ux%u", width, height);
+            gotFrame = true;
+            break;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT | QS_TOUCH | QS_POINTER);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // Leave the quit for the main loop, which ends on it.
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                quitting = true;
+                break;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (quitting) break;
+    }
+    if (quitting) {
+        capture.stop();
+        return;
+    }
+    if (!gotFrame) {
+        Log::warn(L"Первый кадр не пришёл за 1.5 с, backend=%s mode=%s", capture.backendName(),
+                  windowModeName(game.mode));
+        if (game.mode != WindowMode::Windowed) {
+            capture.stop();
+            captureRunning = false;
+            notice.show(game.monitor, uiText(75), kCaptureNoticeMs);
+            captureNoticeShown = true;
+            return;
+        }
+    }
+    if (!isWindowUsable(game.window)) {
+        Log::warn(L"После старта захвата окно игры схлопнулось");
+        capture.stop();
+        captureRunning = false;
+        captureNoticeShown = true;
+        notice.show(game.monitor, uiText(76), kCaptureNoticeMs);
+        return;
+    }
+    captureRunning = true;
+    captureNoticeShown = false;
+    lastRenderedFrameCount = 0;
+    Log::info(L"Capture ready backend=%s mode=%s hwnd=%p title='%s'", capture.backendName(),
+              windowModeName(game.mode), static_cast<void*>(game.window), game.title.c_str());
 }

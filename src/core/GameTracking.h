@@ -11,6 +11,7 @@ using GameWindow = WindowCandidate;
 constexpr uint32_t kDiscoveryIntervalMs = 400;
 constexpr uint32_t kUnusableWarningIntervalMs = 3000;
 constexpr uint32_t kCaptureNoticeMs = 6000;
+constexpr uint32_t kFirstFrameWaitMs = 1500;
 
 // Whether adopting a window asks the tick to switch the magnifier on by itself: the "--show"
 // request, keepZoomOn, or a windowed game shown stretched over its monitor.

@@ -1,0 +1,153 @@
+#include "app/MagnifierApp.h"
+
+#include "core/ZoomSteps.h"
+#include "settings/SettingsWriter.h"
+#include "target/GameFinder.h"
+#include "text/Log.h"
+#include "text/UiText.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+constexpr uint32_t kGameNotFoundNoticeMs = 2500;
+constexpr uint32_t kNoLiveFrameNoticeMs = 4000;
+constexpr uint32_t kZoomNoticeMs = 1000;
+constexpr uint32_t kSwitchOnBoostMs = 3000;
+
+}  // namespace
+
+void MagnifierApp::switchOn() {
+    if (!game.window || !isLiveWindow(game.window)) {
+        notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
+        return;
+    }
+    if (!captureRunning) {
+        reclassifyGame();
+        startCapture();
+        if (!captureRunning) {
+            notice.show(game.monitor, uiText(78), kNoLiveFrameNoticeMs);
+            return;
+        }
+    }
+    const bool stretch = settings.stretchToMonitor;
+    if (settings.stretchWindowed && game.mode == WindowMode::Windowed) {
+        // The whole game window over the whole monitor, whatever the last spell ended at.
+        rememberedZoom = settings.zoomMin;
+        view.rememberedCenterValid = false;
+        view.viewCenter = {0.0f, 0.0f};
+    }
+    view.zoom = rememberedZoom;
+    if (view.sourceSize.known()) {
+        placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
+        updateUvRect(view, stretch);
+    }
+    overlay.placeOnMonitor(game.monitor);
+    overlay.show();
+    renderer.ensureSize();
+    measureGeometry(view, overlay.window(), game.window);
+    if (view.sourceSize.known()) updateUvRect(view, stretch);
+
+    viewDirty = true;
+    lastRenderedFrameCount = 0;
+    renderBoostUntil = GetTickCount() + kSwitchOnBoostMs;
+    logNextFrame = true;
+    zoomOn = true;
+    playMode = false;
+
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    lastQpc = now.QuadPart;
+    logFocus(L"zoom-on");
+    showZoomNotice();
+    Log::info(L"Zoom on %.1fx center=%.1f,%.1f", view.zoom, view.viewCenter.x, view.viewCenter.y);
+}
+
+void MagnifierApp::switchOff() {
+    autoEnablePending = false;
+    if (!zoomOn) return;
+    rememberedZoom = view.zoom;
+    overlay.hide();
+    playMode = false;
+    paused = false;
+    zoomOn = false;
+    saveView();
+    logFocus(L"zoom-off");
+    Log::info(L"Zoom off, remembered %.1fx center=%.1f,%.1f", rememberedZoom, view.viewCenter.x,
+              view.viewCenter.y);
+}
+
+void MagnifierApp::zoomIn() {
+    if (!zoomOn) {
+        switchOn();
+        return;
+    }
+    if (paused) return;
+    stepZoom(+1);
+    Log::info(L"Zoom in -> %.1fx", view.zoom);
+}
+
+void MagnifierApp::zoomOut() {
+    if (!zoomOn || paused) return;
+    stepZoom(-1);
+    Log::info(L"Zoom out -> %.1fx", view.zoom);
+}
+
+void MagnifierApp::stepZoom(int direction) {
+    view.zoom = rememberedZoom =
+        steppedZoom(view.zoom, direction, settings.zoomStep, settings.zoomMin, settings.zoomMax);
+    viewDirty = true;
+    showZoomNotice();
+}
+
+void MagnifierApp::offHotkey() {
+    if (paused) return;
+    if (!zoomOn || !settings.stretchWindowed || !game.window || game.mode != WindowMode::Windowed) {
+        switchOff();
+        return;
+    }
+    // Stretched windowed game: back to the whole-window view instead of switching off.
+    const bool stretch = settings.stretchToMonitor;
+    view.zoom = rememberedZoom = settings.zoomMin;
+    if (view.sourceSize.known()) {
+        view.viewCenter = {static_cast<float>(view.sourceSize.width) / 2.0f,
+                           static_cast<float>(view.sourceSize.height) / 2.0f};
+        clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
+        updateUvRect(view, stretch);
+        centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
+    }
+    viewDirty = true;
+    showZoomNotice();
+    Log::info(L"Alt+W: возврат к %.1fx (окно растянуто)", view.zoom);
+}
+
+void MagnifierApp::saveView() {
+    const SourceSize& size = view.sourceSize;
+    if (size.known() && view.viewCenter.x > 0.0f && view.viewCenter.y > 0.0f) {
+        settings.lastCenterU = std::clamp(view.viewCenter.x / static_cast<float>(size.width), 0.0f, 1.0f);
+        settings.lastCenterV = std::clamp(view.viewCenter.y / static_cast<float>(size.height), 0.0f, 1.0f);
+    }
+    settings.lastZoom = rememberedZoom;
+    if (!settings.rememberView) return;
+    if (!configPath.empty()) writeSettings(configPath, settings);
+    Log::info(L"Сохранён вид: zoom=%.1f centerUV=%.3f,%.3f", settings.lastZoom, settings.lastCenterU,
+              settings.lastCenterV);
+}
+
+void MagnifierApp::showZoomNotice() {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%.1fx", static_cast<double>(view.zoom));
+    notice.show(game.monitor, text, kZoomNoticeMs);
+}
+
+void MagnifierApp::logFocus(const wchar_t* tag) {
+    HWND foreground = GetForegroundWindow();
+    wchar_t title[256] = {};
+    if (foreground) GetWindowTextW(foreground, title, 256);
+    const bool overlayForeground = foreground && foreground == overlay.window();
+    Log::info(L"Focus[%s]: fg=%p '%s' gameFg=%d overlayFg=%d zoom=%.1f on=%d", tag, static_cast<void*>(foreground),
+              title, foreground && foreground == game.window ? 1 : 0, overlayForeground ? 1 : 0, view.zoom,
+              zoomOn ? 1 : 0);
+    if (overlayForeground) Log::error(L"Оверлей стал foreground — это запрещено");
+}
