@@ -1,0 +1,58 @@
+#include "render/OverlayConstants.h"
+
+#include <algorithm>
+#include <cmath>
+
+float sharpnessStops(float sharpness) {
+    const float s = std::isnan(sharpness) ? 0.0f : std::clamp(sharpness, 0.0f, 1.0f);
+    return 2.0f * (1.0f - s);
+}
+
+ZoomCB makeZoomCB(uint32_t srcW, uint32_t srcH, float uMin, float vMin, float uMax, float vMax,
+                  uint32_t outW, uint32_t outH, float sharpness) {
+    const float w = static_cast<float>(srcW);
+    const float h = static_cast<float>(srcH);
+    return ZoomCB{
+        {uMin, vMin},
+        {uMax, vMax},
+        {w * uMin, h * vMin, (uMax - uMin) * w, (vMax - vMin) * h},
+        {w, h, static_cast<float>(outW), static_cast<float>(outH)},
+        {sharpnessStops(sharpness), 0.0f, 0.0f, 0.0f},
+    };
+}
+
+CursorCB makeCursorCB(float x, float y, uint32_t swapW, uint32_t swapH, const CursorStyle& style) {
+    return CursorCB{
+        {x, y, static_cast<float>(swapW), static_cast<float>(swapH)},
+        {style.scale, style.red, style.green, style.blue},
+        {static_cast<float>(style.outlineMode), style.outlineWidth, 0.0f, 0.0f},
+    };
+}
+
+bool cursorDrawn(float x, float y) { return x >= 0.0f && y >= 0.0f; }
+
+ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled) {
+    switch (mode) {
+    case ScalerMode::Lanczos:
+        return lanczosCompiled ? ScalerShader::Lanczos : ScalerShader::Bilinear;
+    case ScalerMode::Fsr:  // the FSR stages are not built in: bilinear
+    case ScalerMode::Bilinear:
+    default:
+        return ScalerShader::Bilinear;
+    }
+}
+
+uint32_t swapExtent(long clientExtent) {
+    return clientExtent < 1 ? 1u : static_cast<uint32_t>(clientExtent);
+}
+
+CursorPlanes transparentCursorPlanes(int width, int height) {
+    CursorPlanes planes;
+    planes.width = std::max(width, 1);
+    planes.height = std::max(height, 1);
+    const size_t rowBytes = static_cast<size_t>((planes.width + 15) / 16) * 2;
+    const size_t bytes = rowBytes * static_cast<size_t>(planes.height);
+    planes.andPlane.assign(bytes, 0xFF);
+    planes.xorPlane.assign(bytes, 0x00);
+    return planes;
+}
