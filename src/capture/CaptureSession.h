@@ -98,16 +98,14 @@ public:
     // Writes the frame into the copy texture; false when the copy failed.
     using CopyFill = std::function<bool(ID3D11Texture2D* copyTexture)>;
 
-    // The one routine every frame goes through: under the lock, (re)creates the copy texture when
-    // the shape changed, lets fill write the frame and counts it. A frame is dropped (not
-    // counted) when the session no longer runs, the shape is empty, the texture cannot be made
-    // or fill fails; a texture made for a dropped frame is not kept, so a half-written picture
-    // is never served. True when the frame was stored.
+    // The one routine every frame goes through: under the lock, lets fill write the frame into
+    // the copy texture, made anew when the shape changed, and counts it. A frame is dropped (not
+    // counted, and the last stored one still served) when the session no longer runs, the shape
+    // is empty, a new texture cannot be made or fill fails. True when the frame was stored.
     bool storeFrameWith(const CopyShape& shape, const CopyFill& fill);
 
 private:
     CropResult cropFor(uint32_t frameWidth, uint32_t frameHeight) const;
-    void stopWgc();
 
     ID3D11Device* device_ = nullptr;                // borrowed
     ID3D11DeviceContext* context_ = nullptr;        // borrowed

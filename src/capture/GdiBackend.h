@@ -44,14 +44,18 @@ public:
     // Forgets the window and frees the copy buffers; safe to call again.
     void stop();
 
-    // The two ways a client area gets into a texture; public for the copy benchmark.
+    // The two ways a client area gets into a texture; public for the copy benchmark. The texture
+    // DC is used wherever the device offers it: under Wine it costs about half of the other.
     // Straight into a GDI-compatible texture through its DC: no trip through system memory.
     static bool copyThroughTextureDc(HDC source, uint32_t width, uint32_t height, ID3D11Texture2D* target);
-    // Into a DIB section kept between frames, then uploaded with UpdateSubresource.
+    // Into a DIB section kept between frames, then uploaded with UpdateSubresource; the way for
+    // devices that cannot give a texture DC.
     bool copyThroughDibSection(HDC source, uint32_t width, uint32_t height, ID3D11DeviceContext* context,
                                ID3D11Texture2D* target);
 
 private:
+    // Copies the client area now; false when a copy was tried and failed (logged once per run of
+    // failures). An empty client area stores nothing and is no failure.
     bool copyFrame(CaptureSession& session);
     bool ensureDibSection(uint32_t width, uint32_t height);
     void freeDibSection();
@@ -61,7 +65,7 @@ private:
     int64_t lastCopyUs_ = 0;
     bool copiedBefore_ = false;
     bool failureLogged_ = false;     // one line per run of failed copies
-    bool textureDcWorks_ = true;     // cleared when GDI-compatible textures fail on this device
+    bool textureDcWorks_ = true;     // the device gives texture DCs; probed at start
 
     HDC dibDc_ = nullptr;
     HBITMAP dib_ = nullptr;

@@ -1,0 +1,220 @@
+#include "capture/CaptureSession.h"
+
+#include "capture/WgcBackend.h"
+#include "text/Log.h"
+
+#include <dwmapi.h>
+#include <objbase.h>
+
+#include <string>
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr LONG kMinDuplicationWindowPx = 200;
+
+// The system's message for an HRESULT, without the trailing line break.
+std::wstring errorText(HRESULT hr) {
+    wchar_t* buffer = nullptr;
+    const DWORD units =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = units && buffer ? std::wstring(buffer, units) : std::wstring();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+const wchar_t* captureBackendText(CaptureBackend backend) {
+    switch (backend) {
+    case CaptureBackend::Wgc: return L"WGC HWND";
+    case CaptureBackend::DxgiDuplication: return L"DXGI Desktop Duplication";
+    case CaptureBackend::GdiBitBlt: return L"GDI BitBlt";
+    default: return L"none";
+    }
+}
+
+CaptureSession::~CaptureSession() { stop(); }
+
+bool CaptureSession::init(ID3D11Device* device, ID3D11DeviceContext* context) {
+    device_ = device;
+    context_ = context;
+    // The Windows Runtime capture objects are created and stopped on this thread.
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (FAILED(hr) && hr != RPC_E_CHANGED_MODE)
+        Log::warn(L"winrt::init_apartment: 0x%08X %s", static_cast<unsigned>(hr), errorText(hr).c_str());
+    return device_ != nullptr && context_ != nullptr;
+}
+
+bool CaptureSession::start(HWND targetWindow, HMONITOR targetMonitor) {
+    stop();
+    if (!device_ || !context_) {
+        Log::error(L"Не удалось запустить захват окна");
+        return false;
+    }
+    targetWindow_.store(targetWindow);
+    targetMonitor_ = targetMonitor;
+    frameCount_.exchange(0);
+
+    if (WgcBackend::start(*this, targetWindow)) return true;
+
+    RECT rect{};
+    if (!GetWindowRect(targetWindow, &rect)) rect = RECT{};
+    if (rect.right - rect.left < kMinDuplicationWindowPx || rect.bottom - rect.top < kMinDuplicationWindowPx) {
+        Log::warn(L"DXGI не запускаю: окно уже схлопнуто");
+        targetWindow_.store(nullptr);
+        return false;
+    }
+
+    Log::warn(L"WGC недоступен, пробую DXGI Desktop Duplication. Оверлей должен быть исключён из захвата.");
+    if (duplication_.start(*this, targetMonitor)) return true;
+
+    Log::warn(L"Пробую GDI BitBlt: WGC и DXGI недоступны");
+    if (gdi_.start(*this, targetWindow, targetMonitor)) return true;
+
+    Log::error(L"Не удалось запустить захват окна");
+    targetWindow_.store(nullptr);
+    return false;
+}
+
+void CaptureSession::stop() {
+    running_.exchange(false);
+    WgcBackend::stop(*this);
+    duplication_.stop();
+    gdi_.stop();
+    backend_.store(CaptureBackend::None);
+    targetWindow_.store(nullptr);
+
+    // Waits for a frame handler that is still copying.
+    std::lock_guard<std::mutex> guard(lock_);
+    copyTexture_.Reset();
+    copyWidth_ = 0;
+    copyHeight_ = 0;
+}
+
+void CaptureSession::release() {
+    stop();
+    device_ = nullptr;
+    context_ = nullptr;
+}
+
+bool CaptureSession::latestFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height) {
+    if (running_.load()) {
+        switch (backend_.load()) {
+        case CaptureBackend::DxgiDuplication: duplication_.poll(*this); break;
+        case CaptureBackend::GdiBitBlt: gdi_.poll(*this); break;
+        default: break;
+        }
+    }
+
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!copyTexture_) return false;
+    if (texture.Get() != copyTexture_.Get()) texture = copyTexture_;
+    width = copyWidth_;
+    height = copyHeight_;
+    return true;
+}
+
+bool CaptureSession::framesArriveOnPoll() const {
+    const CaptureBackend which = backend_.load();
+    return which == CaptureBackend::DxgiDuplication || which == CaptureBackend::GdiBitBlt;
+}
+
+void CaptureSession::markRunning(CaptureBackend which) {
+    backend_.store(which);
+    running_.store(true);
+}
+
+CropResult CaptureSession::cropFor(uint32_t frameWidth, uint32_t frameHeight) const {
+    CropGeometry geometry;
+    const HWND window = targetWindow_.load();
+    geometry.windowExists = window != nullptr && IsWindow(window);
+    if (geometry.windowExists) {
+        POINT origin{0, 0};
+        if (ClientToScreen(window, &origin)) geometry.clientOrigin = origin;
+        RECT client{};
+        if (GetClientRect(window, &client)) geometry.clientRect = client;
+    }
+    geometry.monitorOrigin = backend_.load() == CaptureBackend::DxgiDuplication;
+    if (geometry.monitorOrigin) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (targetMonitor_ && GetMonitorInfoW(targetMonitor_, &info)) geometry.monitorRect = info.rcMonitor;
+    } else if (geometry.windowExists) {
+        RECT bounds{};
+        if (SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds)))
+            geometry.extendedFrameBounds = bounds;
+        else if (GetWindowRect(window, &bounds))
+            geometry.windowRect = bounds;
+    }
+    return cropBox(geometry, frameWidth, frameHeight);
+}
+
+void CaptureSession::storeFrame(ID3D11Texture2D* source) {
+    if (!source) return;
+    D3D11_TEXTURE2D_DESC desc{};
+    source->GetDesc(&desc);
+    const CropResult crop = cropFor(desc.Width, desc.Height);
+
+    CopyShape shape;
+    shape.width = crop.box.right - crop.box.left;
+    shape.height = crop.box.bottom - crop.box.top;
+    shape.format = desc.Format;
+    const bool wholeFrame = !crop.valid || (shape.width == desc.Width && shape.height == desc.Height);
+    storeFrameWith(shape, [&](ID3D11Texture2D* copy) {
+        if (wholeFrame)
+            context_->CopyResource(copy, source);
+        else
+            context_->CopySubresourceRegion(copy, 0, 0, 0, 0, source, 0, &crop.box);
+        return true;
+    });
+}
+
+bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill) {
+    if (shape.width == 0 || shape.height == 0) return false;
+    std::lock_guard<std::mutex> guard(lock_);
+    // A frame that comes after stop or after the source was lost is not stored.
+    if (!running_.load() || !device_ || !context_) return false;
+
+    const bool reshape = !copyTexture_ || copyWidth_ != shape.width || copyHeight_ != shape.height ||
+                         copyFormat_ != shape.format || copyGdiCompatible_ != shape.gdiCompatible;
+    ComPtr<ID3D11Texture2D> target = copyTexture_;
+    if (reshape) {
+        D3D11_TEXTURE2D_DESC desc{};
+        desc.Width = shape.width;
+        desc.Height = shape.height;
+        desc.MipLevels = 1;
+        desc.ArraySize = 1;
+        desc.Format = shape.format;
+        desc.SampleDesc = {1, 0};
+        desc.Usage = D3D11_USAGE_DEFAULT;
+        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        if (shape.gdiCompatible) {
+            desc.BindFlags |= D3D11_BIND_RENDER_TARGET;
+            desc.MiscFlags = D3D11_RESOURCE_MISC_GDI_COMPATIBLE;
+        }
+        target.Reset();
+        const HRESULT hr = device_->CreateTexture2D(&desc, nullptr, &target);
+        if (FAILED(hr)) {
+            Log::error(L"CreateTexture2D copy failed: 0x%08X", static_cast<unsigned>(hr));
+            return false;
+        }
+    }
+
+    // Until the new texture holds a picture, the last stored frame stays the one served.
+    if (!fill(target.Get())) return false;
+
+    if (reshape) {
+        copyTexture_ = target;
+        copyWidth_ = shape.width;
+        copyHeight_ = shape.height;
+        copyFormat_ = shape.format;
+        copyGdiCompatible_ = shape.gdiCompatible;
+        Log::info(L"Capture texture %ux%u format=%u", copyWidth_, copyHeight_, static_cast<unsigned>(copyFormat_));
+    }
+    frameCount_.fetch_add(1);
+    return true;
+}

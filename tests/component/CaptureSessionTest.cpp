@@ -1,0 +1,479 @@
+#include "capture/CaptureSession.h"
+#include "capture/GdiBackend.h"
+#include "capture/GraphicsDevice.h"
+#include "text/Log.h"
+
+#include "ScratchFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <windows.h>
+
+#include <d3d11.h>
+#include <wrl/client.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Microsoft::WRL::ComPtr;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr wchar_t kPatternClass[] = L"LumenvikCaptureTestPattern";
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
+constexpr DWORD kTimeoutMs = 10000;
+
+// Quadrant colours of the pattern window, as 0x00RRGGBB.
+constexpr uint32_t kTopLeft = 0xFF0000;
+constexpr uint32_t kTopRight = 0x00FF00;
+constexpr uint32_t kBottomLeft = 0x0000FF;
+constexpr uint32_t kBottomRight = 0xFFFFFF;
+
+COLORREF colourRef(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// Paints four coloured quadrants over whatever size the client area has.
+LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const LONG midX = client.right / 2;
+    const LONG midY = client.bottom / 2;
+    const struct {
+        RECT area;
+        uint32_t colour;
+    } quadrants[] = {{{0, 0, midX, midY}, kTopLeft},
+                     {{midX, 0, client.right, midY}, kTopRight},
+                     {{0, midY, midX, client.bottom}, kBottomLeft},
+                     {{midX, midY, client.right, client.bottom}, kBottomRight}};
+    for (const auto& q : quadrants) {
+        HBRUSH brush = CreateSolidBrush(colourRef(q.colour));
+        FillRect(dc, &q.area, brush);
+        DeleteObject(brush);
+    }
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+void pumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Pumps messages until the condition holds or the time runs out.
+bool waitFor(const std::function<bool()>& condition) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        pumpMessages();
+        if (condition()) return true;
+        if (GetTickCount() - start > kTimeoutMs) return false;
+        Sleep(2);
+    }
+}
+
+// A borderless window of this process whose client area shows the pattern at (100, 100).
+HWND makePatternWindow() {
+    static const ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = patternProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kPatternClass;
+        return RegisterClassExW(&wc);
+    }();
+    (void)atom;
+    HWND window = CreateWindowExW(0, kPatternClass, L"Capture pattern", WS_POPUP | WS_VISIBLE, 100, 100, kClientWidth,
+                                  kClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(window);
+    pumpMessages();
+    return window;
+}
+
+HMONITOR monitorOf(HWND window) { return MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST); }
+
+int64_t refreshIntervalOfMonitorUs(HMONITOR monitor) {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (GetMonitorInfoW(monitor, &info) && EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
+        mode.dmDisplayFrequency > 1)
+        return 1000000 / mode.dmDisplayFrequency;
+    return 1000000 / 60;
+}
+
+int64_t nowUs() {
+    LARGE_INTEGER counter{}, frequency{};
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<int64_t>(static_cast<double>(counter.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart));
+}
+
+// The pixels of a texture, read back through a staging copy, as 0x00RRGGBB (B8G8R8A8 textures).
+struct Pixels {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint32_t> data;
+    uint32_t at(uint32_t x, uint32_t y) const { return data[size_t{y} * width + x] & 0xFFFFFF; }
+};
+
+Pixels readBack(ID3D11Device* device, ID3D11DeviceContext* context, ID3D11Texture2D* texture) {
+    D3D11_TEXTURE2D_DESC desc{};
+    texture->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.MiscFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    Pixels pixels;
+    ComPtr<ID3D11Texture2D> staging;
+    if (FAILED(device->CreateTexture2D(&desc, nullptr, &staging))) return pixels;
+    context->CopyResource(staging.Get(), texture);
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    if (FAILED(context->Map(staging.Get(), 0, D3D11_MAP_READ, 0, &mapped))) return pixels;
+    pixels.width = desc.Width;
+    pixels.height = desc.Height;
+    pixels.data.resize(size_t{desc.Width} * desc.Height);
+    for (uint32_t y = 0; y < desc.Height; ++y)
+        memcpy(&pixels.data[size_t{y} * desc.Width], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
+               size_t{desc.Width} * 4);
+    context->Unmap(staging.Get(), 0);
+    return pixels;
+}
+
+// A source frame whose every pixel names its own coordinates, so that a copy shows where it
+// was cut from.
+uint32_t coordinateColour(uint32_t x, uint32_t y) { return (x & 0xFFF) << 12 | (y & 0xFFF); }
+
+ComPtr<ID3D11Texture2D> clientSizedTexture(ID3D11Device* device, bool gdiCompatible) {
+    D3D11_TEXTURE2D_DESC desc{};
+    desc.Width = kClientWidth;
+    desc.Height = kClientHeight;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.SampleDesc = {1, 0};
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (gdiCompatible ? D3D11_BIND_RENDER_TARGET : 0);
+    desc.MiscFlags = gdiCompatible ? D3D11_RESOURCE_MISC_GDI_COMPATIBLE : 0;
+    ComPtr<ID3D11Texture2D> texture;
+    device->CreateTexture2D(&desc, nullptr, &texture);
+    return texture;
+}
+
+ComPtr<ID3D11Texture2D> coordinateTexture(ID3D11Device* device, uint32_t width, uint32_t height, DXGI_FORMAT format) {
+    std::vector<uint32_t> data(size_t{width} * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) data[size_t{y} * width + x] = coordinateColour(x, y);
+    D3D11_TEXTURE2D_DESC desc{};
+    desc.Width = width;
+    desc.Height = height;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = format;
+    desc.SampleDesc = {1, 0};
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_SUBRESOURCE_DATA initial{data.data(), width * 4, 0};
+    ComPtr<ID3D11Texture2D> texture;
+    device->CreateTexture2D(&desc, &initial, &texture);
+    return texture;
+}
+
+// The pattern at the corners and the middle of each quadrant.
+void expectPattern(const Pixels& pixels, const char* what) {
+    ASSERT_EQ(pixels.width, static_cast<uint32_t>(kClientWidth)) << what;
+    ASSERT_EQ(pixels.height, static_cast<uint32_t>(kClientHeight)) << what;
+    const struct {
+        uint32_t x, y, colour;
+    } probes[] = {{0, 0, kTopLeft},      {319, 239, kTopLeft},    {320, 0, kTopRight},       {639, 239, kTopRight},
+                  {0, 240, kBottomLeft}, {319, 479, kBottomLeft}, {320, 240, kBottomRight}, {639, 479, kBottomRight},
+                  {160, 120, kTopLeft},  {480, 360, kBottomRight}};
+    for (const auto& p : probes) EXPECT_EQ(pixels.at(p.x, p.y), p.colour) << what << " at " << p.x << "," << p.y;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class CaptureSessionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        logPath_ = scratch_.file(L"capture.log");
+        Log::start(logPath_);
+        ASSERT_TRUE(device_.create());
+        ASSERT_TRUE(session_.init(device_.device(), device_.context()));
+        window_ = makePatternWindow();
+        ASSERT_NE(window_, nullptr);
+    }
+
+    void TearDown() override {
+        session_.release();
+        if (IsWindow(window_)) DestroyWindow(window_);
+        pumpMessages();
+    }
+
+    std::string log() const { return readFileBytes(logPath_); }
+
+    // Starts the session on the pattern window; the system offers only GDI here.
+    void startOnGdi() {
+        ASSERT_TRUE(session_.start(window_, monitorOf(window_)));
+        ASSERT_STREQ(session_.backendName(), L"GDI BitBlt");
+    }
+
+    // Polls until a frame is served; fails the test after the time-out.
+    void waitForFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height) {
+        ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height); }));
+    }
+
+    // Calls latestFrame for a while, as the render step does.
+    void pollFor(DWORD ms) {
+        ComPtr<ID3D11Texture2D> texture;
+        uint32_t width = 0, height = 0;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            pumpMessages();
+            session_.latestFrame(texture, width, height);
+            Sleep(1);
+        }
+    }
+
+    ScratchFolder scratch_;
+    std::wstring logPath_;
+    GraphicsDevice device_;
+    CaptureSession session_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(CaptureSessionTest, FallsThroughToGdiAndServesTheClientPicture) {
+    startOnGdi();
+    EXPECT_TRUE(session_.running());
+    EXPECT_TRUE(session_.framesArriveOnPoll());
+
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    EXPECT_EQ(width, static_cast<uint32_t>(kClientWidth));
+    EXPECT_EQ(height, static_cast<uint32_t>(kClientHeight));
+    expectPattern(readBack(device_.device(), device_.context(), texture.Get()), "session");
+
+    // Each backend is tried in turn, and only its failure leads to the next.
+    const std::string text = log();
+    char started[96];
+    snprintf(started, sizeof started, "GDI BitBlt capture started for HWND=%p size=640x480",
+             static_cast<void*>(window_));
+    const std::vector<std::string> order = {
+        "Windows.Graphics.Capture не поддерживается этой системой",
+        "WGC недоступен, пробую DXGI Desktop Duplication. Оверлей должен быть исключён из захвата.",
+        "DuplicateOutput failed: 0x80004001",
+        "Пробую GDI BitBlt: WGC и DXGI недоступны",
+        started,
+        "Capture texture 640x480 format=87",
+    };
+    size_t at = 0;
+    for (const std::string& line : order) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << text;
+        at = found + line.size();
+    }
+    EXPECT_THAT(text, Not(HasSubstr("Не удалось запустить захват окна")));
+}
+
+// The session takes the texture DC wherever the device offers one; the DIB section is the way
+// for devices that cannot, so both must give the same picture.
+TEST_F(CaptureSessionTest, BothGdiCopyPathsGiveTheClientPicture) {
+    GdiBackend backend;
+    HDC source = GetDC(window_);
+    ASSERT_NE(source, nullptr);
+    ComPtr<ID3D11Texture2D> throughDc = clientSizedTexture(device_.device(), true);
+    ComPtr<ID3D11Texture2D> throughDib = clientSizedTexture(device_.device(), false);
+    ASSERT_TRUE(throughDc && throughDib);
+    EXPECT_TRUE(GdiBackend::copyThroughTextureDc(source, kClientWidth, kClientHeight, throughDc.Get()));
+    EXPECT_TRUE(backend.copyThroughDibSection(source, kClientWidth, kClientHeight, device_.context(), throughDib.Get()));
+    ReleaseDC(window_, source);
+    expectPattern(readBack(device_.device(), device_.context(), throughDc.Get()), "texture DC");
+    expectPattern(readBack(device_.device(), device_.context(), throughDib.Get()), "DIB section");
+}
+
+TEST_F(CaptureSessionTest, CopiesOnlyOnPollsAndAtMostOncePerRefreshInterval) {
+    startOnGdi();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    ID3D11Texture2D* const first = texture.Get();
+
+    // Without polls nothing is copied.
+    const uint64_t idle = session_.frameCount();
+    Sleep(100);
+    EXPECT_EQ(session_.frameCount(), idle);
+
+    const int64_t interval = refreshIntervalOfMonitorUs(monitorOf(window_));
+    const uint64_t before = session_.frameCount();
+    const int64_t start = nowUs();
+    pollFor(500);
+    const int64_t elapsed = nowUs() - start;
+    const uint64_t copied = session_.frameCount() - before;
+    EXPECT_LE(copied, static_cast<uint64_t>(elapsed / interval + 1));
+    EXPECT_GE(copied, 5u) << "polls every millisecond for half a second";
+
+    // Frames of the same size reuse the texture and do not log it again.
+    ASSERT_TRUE(session_.latestFrame(texture, width, height));
+    EXPECT_EQ(texture.Get(), first);
+    EXPECT_EQ(countOf(log(), "Capture texture"), 1u);
+}
+
+TEST_F(CaptureSessionTest, StopAndReleaseAreSafeAtAnyTime) {
+    CaptureSession fresh;
+    fresh.stop();
+    fresh.release();
+    fresh.release();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE(fresh.latestFrame(texture, width, height));
+    EXPECT_FALSE(fresh.start(window_, monitorOf(window_))) << "no device";
+    EXPECT_STREQ(fresh.backendName(), L"none");
+
+    startOnGdi();
+    waitForFrame(texture, width, height);
+    session_.stop();
+    session_.stop();
+    EXPECT_FALSE(session_.running());
+    EXPECT_STREQ(session_.backendName(), L"none");
+    EXPECT_EQ(session_.targetWindow(), nullptr);
+    ComPtr<ID3D11Texture2D> afterStop;
+    EXPECT_FALSE(session_.latestFrame(afterStop, width, height));
+    EXPECT_FALSE(session_.storeFrameWith({kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM, false},
+                                         [](ID3D11Texture2D*) { return true; }))
+        << "a frame arriving after stop";
+    EXPECT_FALSE(session_.latestFrame(afterStop, width, height));
+
+    // A new start counts from zero.
+    startOnGdi();
+    EXPECT_EQ(session_.frameCount(), 0u);
+    waitForFrame(afterStop, width, height);
+    session_.release();
+    session_.release();
+    EXPECT_FALSE(session_.start(window_, monitorOf(window_))) << "released";
+}
+
+TEST_F(CaptureSessionTest, EmptyClientAreaStoresNothingAndResizeMakesANewTexture) {
+    startOnGdi();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    ID3D11Texture2D* const first = texture.Get();
+
+    ASSERT_TRUE(SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    pumpMessages();
+    RECT client{};
+    GetClientRect(window_, &client);
+    ASSERT_EQ(client.right, 0);
+    const uint64_t before = session_.frameCount();
+    pollFor(200);
+    EXPECT_EQ(session_.frameCount(), before);
+    ASSERT_TRUE(session_.latestFrame(texture, width, height)) << "the last frame stays";
+    EXPECT_EQ(texture.Get(), first);
+    EXPECT_EQ(width, static_cast<uint32_t>(kClientWidth));
+
+    ASSERT_TRUE(SetWindowPos(window_, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    UpdateWindow(window_);
+    ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height) && width == 320; }));
+    EXPECT_EQ(height, 240u);
+    EXPECT_THAT(log(), HasSubstr("Capture texture 320x240 format=87"));
+    const Pixels pixels = readBack(device_.device(), device_.context(), texture.Get());
+    ASSERT_EQ(pixels.width, 320u);
+    EXPECT_EQ(pixels.at(10, 10), kTopLeft);
+    EXPECT_EQ(pixels.at(310, 230), kBottomRight);
+}
+
+TEST_F(CaptureSessionTest, FailedCopyDropsOnlyThatFrame) {
+    startOnGdi();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    ID3D11Texture2D* const first = texture.Get();
+    const uint64_t before = session_.frameCount();
+
+    const auto failing = [](ID3D11Texture2D*) { return false; };
+    const CaptureSession::CopyShape shapes[] = {
+        {kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM, true},  // the texture in use
+        {800, 600, DXGI_FORMAT_B8G8R8A8_UNORM, true},                     // a new size
+    };
+    for (const auto& shape : shapes) {
+        EXPECT_FALSE(session_.storeFrameWith(shape, failing)) << shape.width;
+        EXPECT_EQ(session_.frameCount(), before) << shape.width;
+        ASSERT_TRUE(session_.latestFrame(texture, width, height)) << shape.width;
+        EXPECT_EQ(texture.Get(), first) << shape.width;
+        EXPECT_EQ(width, static_cast<uint32_t>(kClientWidth)) << shape.width;
+    }
+
+    // The window goes away under the running capture: polls copy nothing and serve the last frame.
+    DestroyWindow(window_);
+    pumpMessages();
+    const uint64_t gone = session_.frameCount();
+    pollFor(200);
+    EXPECT_EQ(session_.frameCount(), gone);
+    ASSERT_TRUE(session_.latestFrame(texture, width, height));
+    EXPECT_EQ(texture.Get(), first);
+}
+
+// Frames from the window capture and from desktop duplication arrive as textures of their own;
+// the session crops them to the client area.
+TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
+    startOnGdi();
+    const struct {
+        const char* what;
+        CaptureBackend backend;
+        uint32_t frameWidth, frameHeight;
+        uint32_t left, top;  // where the client area starts in the frame
+    } cases[] = {
+        {"window frame the size of the client: whole copy", CaptureBackend::Wgc, 640, 480, 0, 0},
+        {"window frame larger than the client", CaptureBackend::Wgc, 800, 600, 0, 0},
+        {"monitor frame: client at its screen position", CaptureBackend::DxgiDuplication, 1920, 1080, 100, 100},
+    };
+    for (const auto& c : cases) {
+        // Frames now come from that backend; GDI is no longer polled.
+        session_.markRunning(c.backend);
+        ComPtr<ID3D11Texture2D> source =
+            coordinateTexture(device_.device(), c.frameWidth, c.frameHeight, DXGI_FORMAT_B8G8R8A8_UNORM);
+        ASSERT_TRUE(source) << c.what;
+        const uint64_t before = session_.frameCount();
+        session_.storeFrame(source.Get());
+        EXPECT_EQ(session_.frameCount(), before + 1) << c.what;
+
+        ComPtr<ID3D11Texture2D> texture;
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(session_.latestFrame(texture, width, height)) << c.what;
+        EXPECT_EQ(width, static_cast<uint32_t>(kClientWidth)) << c.what;
+        EXPECT_EQ(height, static_cast<uint32_t>(kClientHeight)) << c.what;
+        const Pixels pixels = readBack(device_.device(), device_.context(), texture.Get());
+        ASSERT_EQ(pixels.width, static_cast<uint32_t>(kClientWidth)) << c.what;
+        for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {639, 0}, {0, 479}, {639, 479}, {321, 123}})
+            EXPECT_EQ(pixels.at(x, y), coordinateColour(c.left + x, c.top + y)) << c.what << " at " << x << "," << y;
+    }
+
+    // Another frame format makes a new texture of that format.
+    session_.markRunning(CaptureBackend::Wgc);
+    ComPtr<ID3D11Texture2D> other = coordinateTexture(device_.device(), 640, 480, DXGI_FORMAT_R8G8B8A8_UNORM);
+    session_.storeFrame(other.Get());
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(session_.latestFrame(texture, width, height));
+    D3D11_TEXTURE2D_DESC desc{};
+    texture->GetDesc(&desc);
+    EXPECT_EQ(desc.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_THAT(log(), HasSubstr("Capture texture 640x480 format=28"));
+}
+
+}  // namespace
