@@ -231,6 +231,15 @@ private:
     CaptureSession& owner_;
 };
 
+// Takes over the one reference a new object is born with. (MinGW's ComPtr::Attach adds a
+// reference of its own, unlike the platform's, so it cannot be used for this.)
+template <class Interface>
+ComPtr<Interface> adopt(Interface* object) {
+    ComPtr<Interface> owner;
+    *owner.GetAddressOf() = object;
+    return owner;
+}
+
 // Handlers off, session closed, then the pool (left open when the session would not close),
 // references dropped in reverse order of creation.
 void tearDown(WgcState& state) {
@@ -260,16 +269,11 @@ bool wgcPoolResizeNeeded(wgcabi::SizeInt32 contentSize, wgcabi::SizeInt32 poolSi
 ComPtr<wgcabi::IFrameArrivedHandler> WgcBackend::makeFrameHandler(CaptureSession& owner,
                                                                   wgcabi::IDirect3DDevice* device,
                                                                   wgcabi::SizeInt32 poolSize) {
-    ComPtr<wgcabi::IFrameArrivedHandler> handler;
-    // Attach takes over the reference the object is born with.
-    handler.Attach(new (std::nothrow) FrameHandler(owner, device, poolSize));
-    return handler;
+    return adopt<wgcabi::IFrameArrivedHandler>(new (std::nothrow) FrameHandler(owner, device, poolSize));
 }
 
 ComPtr<wgcabi::ICaptureItemClosedHandler> WgcBackend::makeClosedHandler(CaptureSession& owner) {
-    ComPtr<wgcabi::ICaptureItemClosedHandler> handler;
-    handler.Attach(new (std::nothrow) ClosedHandler(owner));
-    return handler;
+    return adopt<wgcabi::ICaptureItemClosedHandler>(new (std::nothrow) ClosedHandler(owner));
 }
 
 bool WgcBackend::start(CaptureSession& session, HWND window) {

@@ -30,7 +30,7 @@ long STDMETHODCALLTYPE recordSlot(SlotRecorder* self) {
 }
 
 template <int... N>
-constexpr std::array<const void*, sizeof...(N)> slotTable(std::integer_sequence<int, N...>) {
+std::array<const void*, sizeof...(N)> slotTable(std::integer_sequence<int, N...>) {
     return {reinterpret_cast<const void*>(&recordSlot<N>)...};
 }
 

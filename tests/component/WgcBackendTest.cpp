@@ -1,0 +1,495 @@
+#include "capture/WgcBackend.h"
+
+#include "capture/CaptureSession.h"
+#include "capture/GraphicsDevice.h"
+#include "text/Log.h"
+
+#include "ScratchFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <windows.h>
+
+#include <d3d11.h>
+#include <tlhelp32.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Microsoft::WRL::ComPtr;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr wchar_t kTargetClass[] = L"LumenvikWgcTestTarget";
+constexpr DWORD kTimeoutMs = 10000;
+constexpr uint32_t kFrameWidth = 64;
+constexpr uint32_t kFrameHeight = 48;
+
+std::string utf8(const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string result(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), bytes, nullptr,
+                        nullptr);
+    return result;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+void pumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        pumpMessages();
+        if (condition()) return true;
+        if (GetTickCount() - start > kTimeoutMs) return false;
+        Sleep(2);
+    }
+}
+
+bool runningUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+size_t threadsOfThisProcess() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    size_t count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+ULONG referencesOf(IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+}
+
+HWND makeTargetWindow() {
+    static const ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = kTargetClass;
+        return RegisterClassExW(&wc);
+    }();
+    (void)atom;
+    HWND window = CreateWindowExW(0, kTargetClass, L"WGC target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 640,
+                                  480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(window);
+    pumpMessages();
+    return window;
+}
+
+ComPtr<ID3D11Texture2D> frameTexture(ID3D11Device* device) {
+    D3D11_TEXTURE2D_DESC desc{};
+    desc.Width = kFrameWidth;
+    desc.Height = kFrameHeight;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.SampleDesc = {1, 0};
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    ComPtr<ID3D11Texture2D> texture;
+    device->CreateTexture2D(&desc, nullptr, &texture);
+    return texture;
+}
+
+// ---- Stand-ins for the system's objects, as the frame handler sees them ----
+// They live on the test's stack; their counts show that the handler gives back what it takes.
+
+template <class... Interfaces>
+class Fake : public Interfaces... {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        *object = find(riid);
+        if (!*object) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+
+    std::atomic<ULONG> references{1};
+
+protected:
+    virtual void* find(REFIID riid) = 0;
+    virtual ~Fake() = default;
+};
+
+template <class... Interfaces>
+class FakeInspectable : public Fake<Interfaces...> {
+public:
+    HRESULT STDMETHODCALLTYPE GetIids(ULONG*, IID**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel*) override { return E_NOTIMPL; }
+};
+
+class FakeDevice final : public FakeInspectable<wgcabi::IDirect3DDevice> {
+public:
+    HRESULT STDMETHODCALLTYPE Trim() override { return S_OK; }
+
+private:
+    void* find(REFIID riid) override {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IInspectable) || riid == wgcabi::IDirect3DDevice::iid)
+            return static_cast<wgcabi::IDirect3DDevice*>(this);
+        return nullptr;
+    }
+};
+
+class FakeSurface final : public FakeInspectable<wgcabi::IDirect3DSurface, wgcabi::IDirect3DDxgiInterfaceAccess> {
+public:
+    HRESULT STDMETHODCALLTYPE get_Description(wgcabi::Direct3DSurfaceDescription*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetInterface(REFIID riid, void** object) override {
+        return texture->QueryInterface(riid, object);
+    }
+
+    ComPtr<ID3D11Texture2D> texture;
+    bool offersDxgiAccess = true;
+
+private:
+    void* find(REFIID riid) override {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IInspectable) || riid == wgcabi::IDirect3DSurface::iid)
+            return static_cast<wgcabi::IDirect3DSurface*>(this);
+        if (riid == wgcabi::IDirect3DDxgiInterfaceAccess::iid && offersDxgiAccess)
+            return static_cast<wgcabi::IDirect3DDxgiInterfaceAccess*>(this);
+        return nullptr;
+    }
+};
+
+class FakeFrame final : public FakeInspectable<wgcabi::IDirect3D11CaptureFrame, wgcabi::IClosable> {
+public:
+    explicit FakeFrame(FakeSurface& surface) : surface_(surface) {}
+
+    HRESULT STDMETHODCALLTYPE get_Surface(wgcabi::IDirect3DSurface** value) override {
+        surface_.AddRef();
+        *value = &surface_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_SystemRelativeTime(wgcabi::TimeSpan* value) override {
+        value->Duration = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ContentSize(wgcabi::SizeInt32* value) override {
+        *value = contentSize;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close() override {
+        ++closes;
+        return S_OK;
+    }
+
+    wgcabi::SizeInt32 contentSize{static_cast<int32_t>(kFrameWidth), static_cast<int32_t>(kFrameHeight)};
+    int closes = 0;
+
+private:
+    void* find(REFIID riid) override {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IInspectable) || riid == wgcabi::IDirect3D11CaptureFrame::iid)
+            return static_cast<wgcabi::IDirect3D11CaptureFrame*>(this);
+        if (riid == wgcabi::IClosable::iid) return static_cast<wgcabi::IClosable*>(this);
+        return nullptr;
+    }
+
+    FakeSurface& surface_;
+};
+
+class FakePool final : public FakeInspectable<wgcabi::IDirect3D11CaptureFramePool> {
+public:
+    struct Recreation {
+        wgcabi::IDirect3DDevice* device;
+        wgcabi::DirectXPixelFormat format;
+        int32_t buffers;
+        wgcabi::SizeInt32 size;
+    };
+
+    HRESULT STDMETHODCALLTYPE Recreate(wgcabi::IDirect3DDevice* device, wgcabi::DirectXPixelFormat format,
+                                       int32_t buffers, wgcabi::SizeInt32 size) override {
+        recreations.push_back({device, format, buffers, size});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE TryGetNextFrame(wgcabi::IDirect3D11CaptureFrame** result) override {
+        ++takes;
+        *result = nullptr;
+        if (FAILED(takeResult)) return takeResult;
+        if (frame) {
+            frame->AddRef();
+            *result = frame;
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE add_FrameArrived(wgcabi::IFrameArrivedHandler*, EventRegistrationToken*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE remove_FrameArrived(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateCaptureSession(wgcabi::IGraphicsCaptureItem*,
+                                                   wgcabi::IGraphicsCaptureSession**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_DispatcherQueue(IInspectable**) override { return E_NOTIMPL; }
+
+    FakeFrame* frame = nullptr;
+    HRESULT takeResult = S_OK;
+    int takes = 0;
+    std::vector<Recreation> recreations;
+
+private:
+    void* find(REFIID riid) override {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IInspectable) ||
+            riid == wgcabi::IDirect3D11CaptureFramePool::iid)
+            return static_cast<wgcabi::IDirect3D11CaptureFramePool*>(this);
+        return nullptr;
+    }
+};
+
+class WgcBackendTest : public testing::Test {
+protected:
+    void SetUp() override {
+        logPath_ = scratch_.file(L"wgc.log");
+        Log::start(logPath_);
+        ASSERT_TRUE(device_.create());
+        ASSERT_TRUE(session_.init(device_.device(), device_.context()));
+        window_ = makeTargetWindow();
+        ASSERT_NE(window_, nullptr);
+    }
+
+    void TearDown() override {
+        session_.release();
+        if (IsWindow(window_)) DestroyWindow(window_);
+        pumpMessages();
+    }
+
+    std::string log() const { return readFileBytes(logPath_); }
+
+    ScratchFolder scratch_;
+    std::wstring logPath_;
+    GraphicsDevice device_;
+    CaptureSession session_;
+    HWND window_ = nullptr;
+};
+
+void expectStoppedWithoutState(const CaptureSession& session) {
+    EXPECT_EQ(session.wgcState(), nullptr);
+    EXPECT_FALSE(session.running());
+    EXPECT_EQ(session.backend(), CaptureBackend::None);
+}
+
+TEST_F(WgcBackendTest, WineRefusesWithOneLineAndKeepsNothing) {
+    if (!runningUnderWine()) GTEST_SKIP() << "Windows.Graphics.Capture is supported here";
+    const std::string unsupported = "[WARN] " + utf8(L"Windows.Graphics.Capture не поддерживается этой системой") + "\r\n";
+    const ULONG deviceReferences = referencesOf(device_.device());
+    // The platform's first activation in the process starts a worker of its own; the threads
+    // are counted from then on.
+    size_t threadsBefore = 0;
+
+    // Later starts find the factory kept by the first and end the same way.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "start " << attempt);
+        const size_t logged = log().size();
+        EXPECT_FALSE(WgcBackend::start(session_, window_));
+        const std::string added = log().substr(logged);
+        EXPECT_THAT(added, EndsWith(unsupported));
+        EXPECT_EQ(countOf(added, "\r\n"), 1u) << added;
+        expectStoppedWithoutState(session_);
+        if (attempt == 1) threadsBefore = threadsOfThisProcess();
+    }
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+    EXPECT_EQ(referencesOf(device_.device()), deviceReferences);
+
+    // Stopping after a failed start is harmless, as often as it comes.
+    const size_t logged = log().size();
+    WgcBackend::stop(session_);
+    WgcBackend::stop(session_);
+    session_.stop();
+    session_.stop();
+    expectStoppedWithoutState(session_);
+    EXPECT_EQ(log().size(), logged);
+}
+
+TEST_F(WgcBackendTest, WindowsCapturesTheWindowUntilStopped) {
+    if (runningUnderWine()) GTEST_SKIP() << "Windows.Graphics.Capture is not supported under Wine";
+    ASSERT_TRUE(WgcBackend::start(session_, window_));
+    EXPECT_NE(session_.wgcState(), nullptr);
+    EXPECT_TRUE(session_.running());
+    EXPECT_EQ(session_.backend(), CaptureBackend::Wgc);
+    EXPECT_THAT(log(), HasSubstr("[INFO] WGC capture started for HWND="));
+    InvalidateRect(window_, nullptr, TRUE);
+    EXPECT_TRUE(waitFor([&] { return session_.frameCount() > 0; })) << "no frame arrived";
+    WgcBackend::stop(session_);
+    EXPECT_EQ(session_.wgcState(), nullptr);
+    WgcBackend::stop(session_);
+}
+
+// ---- The frame handler, driven by a stand-in pool ----
+
+struct FrameCase {
+    const char* name;
+    bool running;
+    HRESULT takeResult;
+    bool poolHasFrame;
+    bool surfaceOffersDxgi;
+    wgcabi::SizeInt32 contentSize;
+    int frames;
+    // What follows
+    int takes;
+    uint64_t stored;
+    int recreations;
+    const char* backendLine;  // the one line the backend logs for these frames, if any
+};
+
+constexpr wgcabi::SizeInt32 kPoolSize{static_cast<int32_t>(kFrameWidth), static_cast<int32_t>(kFrameHeight)};
+
+const FrameCase kFrameCases[] = {
+    {"frame of the pool's size: stored", true, S_OK, true, true, kPoolSize, 1, 1, 1, 0, nullptr},
+    {"window grew: pool recreated once for two frames", true, S_OK, true, true, {1920, 1080}, 2, 2, 2, 1,
+     "[INFO] WGC pool resized to 1920x1080\r\n"},
+    {"minimised window (0 x 0): pool kept", true, S_OK, true, true, {0, 0}, 1, 1, 1, 0, nullptr},
+    {"capture not running: frame not even taken", false, S_OK, true, true, {1920, 1080}, 1, 0, 0, 0, nullptr},
+    {"pool empty: nothing", true, S_OK, false, true, kPoolSize, 1, 1, 0, 0, nullptr},
+    {"TryGetNextFrame fails: logged, dropped", true, E_FAIL, true, true, kPoolSize, 1, 1, 0, 0,
+     "[WARN] WGC FrameArrived: 0x80004005 "},
+    {"surface without DXGI access: logged, dropped", true, S_OK, true, false, {1920, 1080}, 1, 1, 0, 0,
+     "[WARN] WGC FrameArrived: 0x80004002 "},
+};
+
+TEST_F(WgcBackendTest, FrameHandlerStoresFramesAndFollowsTheContentSize) {
+    for (const FrameCase& c : kFrameCases) {
+        SCOPED_TRACE(c.name);
+        session_.stop();
+        if (c.running) session_.markRunning(CaptureBackend::Wgc);
+
+        FakeDevice device;
+        FakeSurface surface;
+        surface.texture = frameTexture(device_.device());
+        ASSERT_NE(surface.texture, nullptr);
+        surface.offersDxgiAccess = c.surfaceOffersDxgi;
+        FakeFrame frame(surface);
+        frame.contentSize = c.contentSize;
+        FakePool pool;
+        pool.frame = c.poolHasFrame ? &frame : nullptr;
+        pool.takeResult = c.takeResult;
+        const ULONG textureReferences = referencesOf(surface.texture.Get());
+        const uint64_t storedBefore = session_.frameCount();
+
+        const size_t logged = log().size();
+        {
+            ComPtr<wgcabi::IFrameArrivedHandler> handler = WgcBackend::makeFrameHandler(session_, &device, kPoolSize);
+            ASSERT_NE(handler, nullptr);
+            for (int i = 0; i < c.frames; ++i) EXPECT_EQ(handler->Invoke(&pool, nullptr), S_OK);
+        }
+        const std::string added = log().substr(logged);
+
+        EXPECT_EQ(pool.takes, c.takes);
+        EXPECT_EQ(session_.frameCount() - storedBefore, c.stored);
+        ASSERT_EQ(pool.recreations.size(), static_cast<size_t>(c.recreations));
+        for (const FakePool::Recreation& r : pool.recreations) {
+            EXPECT_EQ(r.device, &device);
+            EXPECT_EQ(r.format, wgcabi::DirectXPixelFormat::B8G8R8A8UIntNormalized);
+            EXPECT_EQ(r.buffers, 2);
+            EXPECT_EQ(r.size.Width, c.contentSize.Width);
+            EXPECT_EQ(r.size.Height, c.contentSize.Height);
+        }
+        if (c.backendLine) {
+            EXPECT_EQ(countOf(added, c.backendLine), 1u) << added;
+        }
+        for (const char* line : {"WGC pool resized", "WGC FrameArrived"}) {
+            if (!c.backendLine || std::string(c.backendLine).find(line) == std::string::npos) {
+                EXPECT_THAT(added, Not(HasSubstr(line)));
+            }
+        }
+
+        // Every frame taken goes back to the pool, and nothing the handler touched is held.
+        const bool frameTaken = c.takes > 0 && c.poolHasFrame && SUCCEEDED(c.takeResult);
+        EXPECT_EQ(frame.closes, frameTaken ? c.frames : 0);
+        EXPECT_EQ(frame.references.load(), 1u);
+        EXPECT_EQ(surface.references.load(), 1u);
+        EXPECT_EQ(pool.references.load(), 1u);
+        EXPECT_EQ(device.references.load(), 1u);
+        EXPECT_EQ(referencesOf(surface.texture.Get()), textureReferences);
+
+        ComPtr<ID3D11Texture2D> latest;
+        uint32_t width = 0, height = 0;
+        EXPECT_EQ(session_.latestFrame(latest, width, height), c.stored > 0);
+        if (c.stored > 0) {
+            EXPECT_EQ(width, kFrameWidth);
+            EXPECT_EQ(height, kFrameHeight);
+        }
+    }
+}
+
+TEST_F(WgcBackendTest, CloseHandlerMarksTheSourceLostAndKeepsTheRest) {
+    session_.markRunning(CaptureBackend::Wgc);
+    ComPtr<wgcabi::ICaptureItemClosedHandler> handler = WgcBackend::makeClosedHandler(session_);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->Invoke(nullptr, nullptr), S_OK);
+    EXPECT_FALSE(session_.running());
+    EXPECT_EQ(session_.backend(), CaptureBackend::Wgc);
+    EXPECT_THAT(log(), HasSubstr("[WARN] " + utf8(L"WGC: целевое окно закрыто") + "\r\n"));
+
+    // A frame after the close is not taken.
+    FakeDevice device;
+    FakePool pool;
+    ComPtr<wgcabi::IFrameArrivedHandler> frames = WgcBackend::makeFrameHandler(session_, &device, kPoolSize);
+    EXPECT_EQ(frames->Invoke(&pool, nullptr), S_OK);
+    EXPECT_EQ(pool.takes, 0);
+}
+
+TEST_F(WgcBackendTest, HandlersAnswerAsAgileDelegatesOfTheirEvent) {
+    ComPtr<IUnknown> frameHandler = WgcBackend::makeFrameHandler(session_, nullptr, kPoolSize);
+    ComPtr<IUnknown> closedHandler = WgcBackend::makeClosedHandler(session_);
+    struct Case {
+        const char* name;
+        IUnknown* handler;
+        GUID iid;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"frame handler: IUnknown", frameHandler.Get(), __uuidof(IUnknown), true},
+        {"frame handler: IAgileObject", frameHandler.Get(), __uuidof(IAgileObject), true},
+        {"frame handler: its delegate", frameHandler.Get(), wgcabi::IFrameArrivedHandler::iid, true},
+        {"frame handler: the other delegate", frameHandler.Get(), wgcabi::ICaptureItemClosedHandler::iid, false},
+        {"frame handler: IInspectable (delegates are not)", frameHandler.Get(), __uuidof(IInspectable), false},
+        {"closed handler: IAgileObject", closedHandler.Get(), __uuidof(IAgileObject), true},
+        {"closed handler: its delegate", closedHandler.Get(), wgcabi::ICaptureItemClosedHandler::iid, true},
+        {"closed handler: the other delegate", closedHandler.Get(), wgcabi::IFrameArrivedHandler::iid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* object = reinterpret_cast<void*>(1);
+        const HRESULT hr = c.handler->QueryInterface(c.iid, &object);
+        EXPECT_EQ(SUCCEEDED(hr), c.answers);
+        if (c.answers) {
+            EXPECT_EQ(object, static_cast<void*>(c.handler));
+            static_cast<IUnknown*>(object)->Release();
+        } else {
+            EXPECT_EQ(object, nullptr);
+        }
+        EXPECT_EQ(referencesOf(c.handler), 1u);
+    }
+}
+
+}  // namespace
