@@ -1,0 +1,319 @@
+#include "render/OverlayRenderer.h"
+
+#include "render/ShaderCompiler.h"
+#include "render/ShaderSources.h"
+#include "text/Log.h"
+
+#include <dxgi1_5.h>
+
+#include <cstring>
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr float kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kNoBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+unsigned hex(HRESULT hr) { return static_cast<unsigned>(hr); }
+
+RECT clientRect(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return rect;
+}
+
+bool queryTearing(IDXGIFactory2* factory) {
+    ComPtr<IDXGIFactory5> factory5;
+    if (FAILED(factory->QueryInterface(IID_PPV_ARGS(&factory5)))) return false;
+    BOOL allowed = FALSE;
+    return SUCCEEDED(factory5->CheckFeatureSupport(DXGI_FEATURE_PRESENT_ALLOW_TEARING, &allowed,
+                                                   sizeof allowed)) &&
+           allowed == TRUE;
+}
+
+ComPtr<ID3D11Buffer> createConstantBuffer(ID3D11Device* device, UINT bytes) {
+    D3D11_BUFFER_DESC desc{};
+    desc.ByteWidth = bytes;
+    desc.Usage = D3D11_USAGE_DYNAMIC;
+    desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+    ComPtr<ID3D11Buffer> buffer;
+    device->CreateBuffer(&desc, nullptr, &buffer);
+    return buffer;
+}
+
+// Replaces a constant buffer's contents; on a failed Map the previous contents stay.
+template <typename T>
+void writeConstants(ID3D11DeviceContext* context, ID3D11Buffer* buffer, const T& value) {
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    if (FAILED(context->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) return;
+    std::memcpy(mapped.pData, &value, sizeof value);
+    context->Unmap(buffer, 0);
+}
+
+ComPtr<ID3D11VertexShader> createVertexShader(ID3D11Device* device, ID3DBlob* code) {
+    ComPtr<ID3D11VertexShader> shader;
+    if (code) device->CreateVertexShader(code->GetBufferPointer(), code->GetBufferSize(), nullptr, &shader);
+    return shader;
+}
+
+ComPtr<ID3D11PixelShader> createPixelShader(ID3D11Device* device, ID3DBlob* code) {
+    ComPtr<ID3D11PixelShader> shader;
+    if (code) device->CreatePixelShader(code->GetBufferPointer(), code->GetBufferSize(), nullptr, &shader);
+    return shader;
+}
+
+}  // namespace
+
+OverlayRenderer::~OverlayRenderer() { release(); }
+
+bool OverlayRenderer::init(ID3D11Device* device, ID3D11DeviceContext* context,
+                           IDXGIFactory2* factory, HWND window) {
+    if (!device || !context || !factory || !window) return false;
+    device_ = device;
+    context_ = context;
+    factory_ = factory;
+    window_ = window;
+    tearingSupported_ = queryTearing(factory);
+
+    if (!createPipeline()) return false;
+
+    const RECT client = clientRect(window_);
+    swapWidth_ = swapExtent(client.right - client.left);
+    swapHeight_ = swapExtent(client.bottom - client.top);
+    if (!createSwapChain()) return false;
+    factory_->MakeWindowAssociation(window_, DXGI_MWA_NO_WINDOW_CHANGES | DXGI_MWA_NO_ALT_ENTER);
+    if (!createBackBufferTarget()) return false;
+
+    Log::info(L"Overlay renderer ready %ux%u tearing=%d", swapWidth_, swapHeight_,
+              tearingSupported_ ? 1 : 0);
+    return true;
+}
+
+bool OverlayRenderer::createPipeline() {
+    const ShaderText overlay = overlayShaderText();
+    const ComPtr<ID3DBlob> vsCode = compileShader(overlay, "vs_main", "vs_5_0");
+    const ComPtr<ID3DBlob> psCode = compileShader(overlay, "ps_main", "ps_5_0");
+    vsMain_ = createVertexShader(device_.Get(), vsCode.Get());
+    psBilinear_ = createPixelShader(device_.Get(), psCode.Get());
+    if (!vsMain_ || !psBilinear_) return false;
+
+    // Without it Lanczos draws bilinear; not worth failing the start for.
+    const ComPtr<ID3DBlob> lanczosCode = compileShader(overlay, "ps_lanczos", "ps_5_0");
+    psLanczos_ = createPixelShader(device_.Get(), lanczosCode.Get());
+
+    D3D11_SAMPLER_DESC samplerDesc{};
+    samplerDesc.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+    samplerDesc.AddressU = D3D11_TEXTURE_ADDRESS_BORDER;
+    samplerDesc.AddressV = D3D11_TEXTURE_ADDRESS_BORDER;
+    samplerDesc.AddressW = D3D11_TEXTURE_ADDRESS_BORDER;
+    samplerDesc.BorderColor[3] = 1.0f;  // opaque black outside the frame
+    samplerDesc.MaxLOD = D3D11_FLOAT32_MAX;
+    if (FAILED(device_->CreateSamplerState(&samplerDesc, &sampler_))) return false;
+
+    D3D11_RASTERIZER_DESC rasterizerDesc{};
+    rasterizerDesc.FillMode = D3D11_FILL_SOLID;
+    rasterizerDesc.CullMode = D3D11_CULL_NONE;
+    rasterizerDesc.DepthClipEnable = TRUE;
+    if (FAILED(device_->CreateRasterizerState(&rasterizerDesc, &rasterizer_))) return false;
+
+    zoomConstants_ = createConstantBuffer(device_.Get(), sizeof(ZoomCB));
+    if (!zoomConstants_) return false;
+
+    const ShaderText cursor = cursorShaderText();
+    const ComPtr<ID3DBlob> cursorVsCode =
+        compileShader(cursor, "vs_cursor", "vs_5_0", CompileFailureLog::Quiet);
+    if (!cursorVsCode) {
+        Log::error(L"Cursor VS compile failed");
+        return false;
+    }
+    const ComPtr<ID3DBlob> cursorPsCode =
+        compileShader(cursor, "ps_cursor", "ps_5_0", CompileFailureLog::Quiet);
+    if (!cursorPsCode) {
+        Log::error(L"Cursor PS compile failed");
+        return false;
+    }
+    vsCursor_ = createVertexShader(device_.Get(), cursorVsCode.Get());
+    psCursor_ = createPixelShader(device_.Get(), cursorPsCode.Get());
+    cursorConstants_ = createConstantBuffer(device_.Get(), sizeof(CursorCB));
+
+    D3D11_BLEND_DESC blendDesc{};
+    D3D11_RENDER_TARGET_BLEND_DESC& blend = blendDesc.RenderTarget[0];
+    blend.BlendEnable = TRUE;
+    blend.SrcBlend = D3D11_BLEND_SRC_ALPHA;
+    blend.DestBlend = D3D11_BLEND_INV_SRC_ALPHA;
+    blend.BlendOp = D3D11_BLEND_OP_ADD;
+    blend.SrcBlendAlpha = D3D11_BLEND_ONE;
+    blend.DestBlendAlpha = D3D11_BLEND_INV_SRC_ALPHA;
+    blend.BlendOpAlpha = D3D11_BLEND_OP_ADD;
+    blend.RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_ALL;
+    device_->CreateBlendState(&blendDesc, &cursorBlend_);
+    return vsCursor_ && psCursor_ && cursorConstants_ && cursorBlend_;
+}
+
+bool OverlayRenderer::createSwapChain() {
+    DXGI_SWAP_CHAIN_DESC1 desc{};
+    desc.Width = swapWidth_;
+    desc.Height = swapHeight_;
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.Stereo = FALSE;
+    desc.SampleDesc = {1, 0};
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = 2;
+    desc.Scaling = DXGI_SCALING_STRETCH;
+    desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
+    desc.AlphaMode = DXGI_ALPHA_MODE_IGNORE;
+    desc.Flags = tearingSupported_ ? DXGI_SWAP_CHAIN_FLAG_ALLOW_TEARING : 0;
+    const HRESULT hr =
+        factory_->CreateSwapChainForHwnd(device_.Get(), window_, &desc, nullptr, nullptr, &swapChain_);
+    if (FAILED(hr)) {
+        Log::error(L"CreateSwapChainForHwnd failed: 0x%08X", hex(hr));
+        return false;
+    }
+    return true;
+}
+
+bool OverlayRenderer::createBackBufferTarget() {
+    ComPtr<ID3D11Texture2D> buffer;
+    if (FAILED(swapChain_->GetBuffer(0, IID_PPV_ARGS(&buffer)))) return false;
+    return SUCCEEDED(device_->CreateRenderTargetView(buffer.Get(), nullptr, &backBufferTarget_));
+}
+
+bool OverlayRenderer::ensureSize() {
+    if (!swapChain_) return false;
+    const RECT client = clientRect(window_);
+    const uint32_t width = swapExtent(client.right - client.left);
+    const uint32_t height = swapExtent(client.bottom - client.top);
+    if (width == swapWidth_ && height == swapHeight_ && backBufferTarget_) return true;
+
+    // Every view of the old buffers has to go before they can be resized.
+    backBufferTarget_.Reset();
+    context_->OMSetRenderTargets(0, nullptr, nullptr);
+    const HRESULT hr = swapChain_->ResizeBuffers(
+        0, width, height, DXGI_FORMAT_UNKNOWN,
+        tearingSupported_ ? DXGI_SWAP_CHAIN_FLAG_ALLOW_TEARING : 0);
+    if (FAILED(hr)) {
+        Log::error(L"ResizeBuffers failed: 0x%08X", hex(hr));
+        return false;
+    }
+    swapWidth_ = width;
+    swapHeight_ = height;
+    return createBackBufferTarget();
+}
+
+bool OverlayRenderer::bindSource(ID3D11Texture2D* source) {
+    if (source == sourceIdentity_ && sourceView_) return true;
+    sourceView_.Reset();
+    sourceIdentity_ = nullptr;
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc{};
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    desc.Texture2D.MostDetailedMip = 0;
+    desc.Texture2D.MipLevels = 1;
+    const HRESULT hr = device_->CreateShaderResourceView(source, &desc, &sourceView_);
+    // A texture of another format gets a view in its own format.
+    if (FAILED(hr) && FAILED(device_->CreateShaderResourceView(source, nullptr, &sourceView_))) {
+        Log::error(L"CreateShaderResourceView failed: 0x%08X", hex(hr));
+        return false;
+    }
+    sourceIdentity_ = source;
+    return true;
+}
+
+bool OverlayRenderer::drawFrame(ID3D11Texture2D* source, uint32_t srcW, uint32_t srcH, float uMin,
+                                float vMin, float uMax, float vMax, float cursorX, float cursorY,
+                                ScalerMode scalerMode, float sharpness) {
+    if (!swapChain_ || !source) return false;
+    if (!ensureSize()) return false;
+    if (!bindSource(source)) return false;
+
+    D3D11_VIEWPORT viewport{};
+    viewport.Width = static_cast<float>(swapWidth_);
+    viewport.Height = static_cast<float>(swapHeight_);
+    viewport.MaxDepth = 1.0f;
+    context_->RSSetViewports(1, &viewport);
+    context_->RSSetState(rasterizer_.Get());
+    context_->IASetInputLayout(nullptr);
+    context_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+
+    writeConstants(context_.Get(), zoomConstants_.Get(),
+                   makeZoomCB(srcW, srcH, uMin, vMin, uMax, vMax, swapWidth_, swapHeight_, sharpness));
+    ID3D11Buffer* zoomBuffer = zoomConstants_.Get();
+    context_->VSSetConstantBuffers(0, 1, &zoomBuffer);
+    context_->PSSetConstantBuffers(0, 1, &zoomBuffer);
+    context_->VSSetShader(vsMain_.Get(), nullptr, 0);
+    ID3D11SamplerState* sampler = sampler_.Get();
+    context_->PSSetSamplers(0, 1, &sampler);
+
+    ID3D11PixelShader* scaler =
+        chooseScalerShader(scalerMode, psLanczos_ != nullptr) == ScalerShader::Lanczos
+            ? psLanczos_.Get()
+            : psBilinear_.Get();
+    drawPass(backBufferTarget_.Get(), scaler, sourceView_.Get());
+
+    ID3D11RenderTargetView* target = backBufferTarget_.Get();
+    context_->OMSetRenderTargets(1, &target, nullptr);
+    if (cursorDrawn(cursorX, cursorY)) drawCursor(cursorX, cursorY);
+
+    const HRESULT hr = swapChain_->Present(0, tearingSupported_ ? DXGI_PRESENT_ALLOW_TEARING : 0);
+    if (FAILED(hr)) {
+        Log::error(L"Present failed: 0x%08X", hex(hr));
+        return false;
+    }
+    return true;
+}
+
+void OverlayRenderer::drawPass(ID3D11RenderTargetView* target, ID3D11PixelShader* shader,
+                               ID3D11ShaderResourceView* view) {
+    ID3D11ShaderResourceView* none = nullptr;
+    context_->PSSetShaderResources(0, 1, &none);
+    context_->OMSetRenderTargets(1, &target, nullptr);
+    context_->ClearRenderTargetView(target, kOpaqueBlack);
+    context_->PSSetShader(shader, nullptr, 0);
+    context_->PSSetShaderResources(0, 1, &view);
+    context_->Draw(3, 0);
+    // Unbound again, so that a texture drawn from here can become a target later.
+    context_->PSSetShaderResources(0, 1, &none);
+}
+
+void OverlayRenderer::drawCursor(float x, float y) {
+    writeConstants(context_.Get(), cursorConstants_.Get(),
+                   makeCursorCB(x, y, swapWidth_, swapHeight_, cursorStyle_));
+    ID3D11Buffer* cursorBuffer = cursorConstants_.Get();
+    context_->VSSetConstantBuffers(0, 1, &cursorBuffer);
+    context_->PSSetConstantBuffers(0, 1, &cursorBuffer);
+    context_->VSSetShader(vsCursor_.Get(), nullptr, 0);
+    context_->PSSetShader(psCursor_.Get(), nullptr, 0);
+    context_->OMSetBlendState(cursorBlend_.Get(), kNoBlendFactor, 0xFFFFFFFF);
+    context_->Draw(6, 0);
+    context_->OMSetBlendState(nullptr, kNoBlendFactor, 0xFFFFFFFF);
+}
+
+void OverlayRenderer::release() {
+    if (context_) {
+        // Nothing of ours stays bound to the shared context.
+        context_->ClearState();
+        context_->Flush();
+    }
+    backBufferTarget_.Reset();
+    swapChain_.Reset();
+    vsMain_.Reset();
+    psBilinear_.Reset();
+    psLanczos_.Reset();
+    vsCursor_.Reset();
+    psCursor_.Reset();
+    cursorConstants_.Reset();
+    cursorBlend_.Reset();
+    sampler_.Reset();
+    rasterizer_.Reset();
+    zoomConstants_.Reset();
+    sourceView_.Reset();
+    sourceIdentity_ = nullptr;
+    factory_.Reset();
+    context_.Reset();
+    device_.Reset();
+    window_ = nullptr;
+    swapWidth_ = 0;
+    swapHeight_ = 0;
+}
