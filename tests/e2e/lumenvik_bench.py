@@ -119,11 +119,13 @@ class LogFile:
             out.append((line[25:level_end], line[level_end + 2:]))
         return out
 
-    def wait_for(self, text, timeout=DEFAULT_TIMEOUT):
-        """Waits for a line containing text; returns that line."""
+    def wait_for(self, text, timeout=DEFAULT_TIMEOUT, count=1):
+        """Waits until count lines contain text (a later run appends to the same log); returns
+        the last of them."""
         def found():
-            return next((line for line in self.lines() if text in line), None)
-        return wait_until(found, timeout, what=f"log line {text!r} in {self.path}")
+            lines = [line for line in self.lines() if text in line]
+            return lines[count - 1] if len(lines) >= count else None
+        return wait_until(found, timeout, what=f"log line {text!r} (x{count}) in {self.path}")
 
 
 class LumenvikRun:
@@ -275,3 +277,14 @@ class DemoGame:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def press_chord(*names, hold=0.1):
+    """Keys pressed one after another and released in reverse order, e.g. press_chord("alt", "q")."""
+    for name in names:
+        xdotool("keydown", name)
+        time.sleep(hold)
+    for name in reversed(names):
+        xdotool("keyup", name)
+        time.sleep(hold)
+    time.sleep(0.05)
