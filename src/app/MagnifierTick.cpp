@@ -56,6 +56,8 @@ void MagnifierApp::tick() {
     const uint32_t tickNow = GetTickCount();
     if (ticksSince(tickNow, lastTopmostTick) > kTopmostIntervalMs) {
         overlay.keepTopmost();
+        // A notice shown while magnifying stays readable above the overlay.
+        notice.keepOnTop();
         lastTopmostTick = tickNow;
     }
     renderStep();

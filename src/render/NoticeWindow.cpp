@@ -126,6 +126,11 @@ void NoticeWindow::show(HMONITOR monitor, const std::wstring& text, uint32_t dur
     Log::info(L"Notice: %s", text_.c_str());
 }
 
+void NoticeWindow::keepOnTop() {
+    if (!hwnd_ || expiresAt_ == 0) return;
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void NoticeWindow::expire() {
     if (!noticeDue(expiresAt_, GetTickCount())) return;
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);

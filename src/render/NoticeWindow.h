@@ -31,6 +31,10 @@ public:
     // Hides the notice once its time has come; called on every tick.
     void expire();
 
+    // Puts a notice that is on screen back above other topmost windows (the overlay re-asserts
+    // its own place twice a second); nothing while no notice is showing.
+    void keepOnTop();
+
     // Destroys the window; safe to call again or without create.
     void destroy();
 

@@ -107,6 +107,9 @@ void OverlayWindow::show() {
 
 void OverlayWindow::hide() {
     if (!hwnd_) return;
+    // Wine leaves the window's X surface on screen after hiding it once Direct3D has drawn into
+    // it; fully transparent, it shows nothing either way. show() makes it opaque again.
+    SetLayeredWindowAttributes(hwnd_, 0, 0, LWA_ALPHA);
     ShowWindow(hwnd_, SW_HIDE);
     visible_ = false;
     Log::info(L"Overlay hidden");

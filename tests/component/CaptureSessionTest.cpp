@@ -271,8 +271,9 @@ TEST_F(CaptureSessionTest, FallsThroughToGdiAndServesTheClientPicture) {
     // Each backend is tried in turn, and only its failure leads to the next.
     const std::string text = log();
     char started[96];
-    snprintf(started, sizeof started, "GDI BitBlt capture started for HWND=%p size=640x480",
-             static_cast<void*>(window_));
+    // The program's %p prints 16 upper-case digits.
+    snprintf(started, sizeof started, "GDI BitBlt capture started for HWND=%016llX size=640x480",
+             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window_)));
     const std::vector<std::string> order = {
         "Windows.Graphics.Capture не поддерживается этой системой",
         "WGC недоступен, пробую DXGI Desktop Duplication. Оверлей должен быть исключён из захвата.",

@@ -418,3 +418,42 @@ TEST(NoticeWindowLifetime, DestroyIsSafeBeforeCreateAndTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a comes before b in the z-order (nearer the top).
+bool isAbove(HWND a, HWND b) {
+    for (HWND w = GetWindow(b, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == a) return true;
+    return false;
+}
+
+}  // namespace
+
+// The overlay re-asserts its topmost place twice a second; a notice on screen must come back
+// above it, and only while it is showing.
+TEST_F(NoticeWindowTest, KeepOnTopRaisesOnlyAShowingNotice) {
+    notice_.show(nullptr, L"gone", 1);
+    runFor(100, expireTick());
+    ASSERT_FALSE(visible(notice_.window()));
+    HWND below = GetWindow(notice_.window(), GW_HWNDNEXT);
+    notice_.keepOnTop();
+    EXPECT_EQ(GetWindow(notice_.window(), GW_HWNDNEXT), below);
+
+    notice_.show(nullptr, L"2.5x", 60000);
+    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"NoticeTestBackdrop",
+                                 L"cover", WS_POPUP, 0, 0, 1920, 200, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    // As the overlay's topmost re-assertion does.
+    SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    pumpMessages();
+    const bool covered = isAbove(cover, notice_.window());
+    if (covered) {
+        notice_.keepOnTop();
+        EXPECT_TRUE(isAbove(notice_.window(), cover));
+        EXPECT_EQ(GetForegroundWindow(), backdrop_);
+    }
+    DestroyWindow(cover);
+    if (!covered) GTEST_SKIP() << "this window manager keeps the notice above a newer topmost window by itself";
+}

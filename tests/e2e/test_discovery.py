@@ -58,9 +58,9 @@ def test_minimised_game_is_dropped_and_found_again_after_restore(lumenvik, run_f
         assert wintool("show-window", hex(game.hwnd), SW_RESTORE)[0] == 0
         wait_until(lambda: len(adoption_lines(lumenvik)) == 2, what="the game found again")
         texts = [message for _, message in lumenvik.log.messages()]
-        lost = texts.index("Окно игры потеряно")
-        assert texts[lost - 1].startswith(ADOPTED)
-        assert texts[lost + 1:].count("Окно игры потеряно") == 0
+        adopted = [i for i, t in enumerate(texts) if t.startswith(ADOPTED)]
+        lost = [i for i, t in enumerate(texts) if t == "Окно игры потеряно"]
+        assert len(lost) == 1 and adopted[0] < lost[0] < adopted[1]
         lumenvik.quit()
         assert process.wait() == 0
 
