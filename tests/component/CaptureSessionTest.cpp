@@ -3,7 +3,8 @@
 #include "capture/GraphicsDevice.h"
 #include "text/Log.h"
 
-#include "ScratchFolder.h"
+#include "DesktopTestSupport.h"
+#include "TestLog.h"
 
 #include <gmock/gmock.h>
 
@@ -13,7 +14,6 @@
 #include <wrl/client.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,41 +62,11 @@ LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
-void pumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// Pumps messages until the condition holds or the time runs out.
-bool waitFor(const std::function<bool()>& condition) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        pumpMessages();
-        if (condition()) return true;
-        if (GetTickCount() - start > kTimeoutMs) return false;
-        Sleep(2);
-    }
-}
-
 // A borderless window of this process whose client area shows the pattern at (100, 100).
 HWND makePatternWindow() {
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = patternProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kPatternClass;
-        return RegisterClassExW(&wc);
-    }();
-    (void)atom;
-    HWND window = CreateWindowExW(0, kPatternClass, L"Capture pattern", WS_POPUP | WS_VISIBLE, 100, 100, kClientWidth,
-                                  kClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    UpdateWindow(window);
-    pumpMessages();
-    return window;
+    registerTestWindowClass(kPatternClass, patternProc);
+    return createTestWindow(kPatternClass, L"Capture pattern", WS_POPUP | WS_VISIBLE,
+                            RECT{100, 100, 100 + kClientWidth, 100 + kClientHeight});
 }
 
 HMONITOR monitorOf(HWND window) { return MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST); }
@@ -201,17 +171,10 @@ void expectPattern(const Pixels& pixels, const char* what) {
     for (const auto& p : probes) EXPECT_EQ(pixels.at(p.x, p.y), p.colour) << what << " at " << p.x << "," << p.y;
 }
 
-size_t countOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 class CaptureSessionTest : public testing::Test {
 protected:
     void SetUp() override {
-        logPath_ = scratch_.file(L"capture.log");
-        Log::start(logPath_);
+        log_.start();
         ASSERT_TRUE(device_.create());
         ASSERT_TRUE(session_.init(device_.device(), device_.context()));
         window_ = makePatternWindow();
@@ -224,8 +187,6 @@ protected:
         pumpMessages();
     }
 
-    std::string log() const { return readFileBytes(logPath_); }
-
     // Starts the session on the pattern window; the system offers only GDI here.
     void startOnGdi() {
         ASSERT_TRUE(session_.start(window_, monitorOf(window_)));
@@ -234,23 +195,17 @@ protected:
 
     // Polls until a frame is served; fails the test after the time-out.
     void waitForFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height) {
-        ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height); }));
+        ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height); }, {}, kTimeoutMs));
     }
 
-    // Calls latestFrame for a while, as the render step does.
+    // Calls latestFrame every millisecond for a while, as the render step does.
     void pollFor(DWORD ms) {
         ComPtr<ID3D11Texture2D> texture;
         uint32_t width = 0, height = 0;
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < ms) {
-            pumpMessages();
-            session_.latestFrame(texture, width, height);
-            Sleep(1);
-        }
+        runFor(ms, [&] { session_.latestFrame(texture, width, height); }, 1);
     }
 
-    ScratchFolder scratch_;
-    std::wstring logPath_;
+    TestLog log_{L"capture.log"};
     GraphicsDevice device_;
     CaptureSession session_;
     HWND window_ = nullptr;
@@ -269,7 +224,7 @@ TEST_F(CaptureSessionTest, FallsThroughToGdiAndServesTheClientPicture) {
     expectPattern(readBack(device_.device(), device_.context(), texture.Get()), "session");
 
     // Each backend is tried in turn, and only its failure leads to the next.
-    const std::string text = log();
+    const std::string text = log_.text();
     char started[96];
     // The program's %p prints 16 upper-case digits.
     snprintf(started, sizeof started, "GDI BitBlt capture started for HWND=%016llX size=640x480",
@@ -331,7 +286,7 @@ TEST_F(CaptureSessionTest, CopiesOnlyOnPollsAndAtMostOncePerRefreshInterval) {
     // Frames of the same size reuse the texture and do not log it again.
     ASSERT_TRUE(session_.latestFrame(texture, width, height));
     EXPECT_EQ(texture.Get(), first);
-    EXPECT_EQ(countOf(log(), "Capture texture"), 1u);
+    EXPECT_EQ(countOf(log_.text(), "Capture texture"), 1u);
 }
 
 TEST_F(CaptureSessionTest, StopAndReleaseAreSafeAtAnyTime) {
@@ -389,9 +344,10 @@ TEST_F(CaptureSessionTest, EmptyClientAreaStoresNothingAndResizeMakesANewTexture
 
     ASSERT_TRUE(SetWindowPos(window_, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
     UpdateWindow(window_);
-    ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height) && width == 320; }));
+    ASSERT_TRUE(
+        waitFor([&] { return session_.latestFrame(texture, width, height) && width == 320; }, {}, kTimeoutMs));
     EXPECT_EQ(height, 240u);
-    EXPECT_THAT(log(), HasSubstr("Capture texture 320x240 format=87"));
+    EXPECT_THAT(log_.text(), HasSubstr("Capture texture 320x240 format=87"));
     const Pixels pixels = readBack(device_.device(), device_.context(), texture.Get());
     ASSERT_EQ(pixels.width, 320u);
     EXPECT_EQ(pixels.at(10, 10), kTopLeft);
@@ -474,7 +430,7 @@ TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
     D3D11_TEXTURE2D_DESC desc{};
     texture->GetDesc(&desc);
     EXPECT_EQ(desc.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
-    EXPECT_THAT(log(), HasSubstr("Capture texture 640x480 format=28"));
+    EXPECT_THAT(log_.text(), HasSubstr("Capture texture 640x480 format=28"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "target/GameFinder.h"
 
+#include "DesktopTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,34 +17,10 @@ constexpr wchar_t kClassName[] = L"LumenvikFinderTestWindow";
 constexpr DWORD kCaptioned = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
 constexpr DWORD kPopup = WS_POPUP | WS_VISIBLE;
 
-void registerWindowClass() {
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kClassName;
-        return RegisterClassExW(&wc);
-    }();
-    (void)atom;
-}
-
-void pumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 HWND makeWindow(const std::wstring& title, DWORD style, const RECT& rect, DWORD exStyle = 0,
                 HWND owner = nullptr) {
-    registerWindowClass();
-    HWND window = CreateWindowExW(exStyle, kClassName, title.c_str(), style, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, owner, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    pumpMessages();
-    return window;
+    registerTestWindowClass(kClassName);
+    return createTestWindow(kClassName, title.c_str(), style, rect, exStyle, owner);
 }
 
 class TestWindow {
@@ -91,17 +69,6 @@ constexpr RECT kBigRect{50, 50, 1250, 950};
     if (length > 0 && length < 128) runWindowHost(tag);
     return true;
 }();
-
-RECT primaryMonitorRect() {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-    return info.rcMonitor;
-}
-
-bool sameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 std::string describe(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

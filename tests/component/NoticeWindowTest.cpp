@@ -1,7 +1,9 @@
 #include "render/NoticeWindow.h"
 
 #include "render/NoticeLayout.h"
-#include "text/Log.h"
+
+#include "DesktopTestSupport.h"
+#include "TestLog.h"
 
 #include <gmock/gmock.h>
 
@@ -14,146 +16,20 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
 constexpr COLORREF kBackdropColour = RGB(40, 140, 220);
-constexpr ULONGLONG kTimeoutMs = 15000;
 
 bool fakeFullscreen = false;
 bool fakeFullscreenCheck() { return fakeFullscreen; }
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-// Pumps messages (and runs `tick`, like the application's loop) until the condition holds.
-bool waitFor(const std::function<bool()>& condition, const std::function<void()>& tick = {}) {
-    const ULONGLONG start = GetTickCount64();
-    for (;;) {
-        pumpMessages();
-        if (tick) tick();
-        if (condition()) return true;
-        if (GetTickCount64() - start > kTimeoutMs) return false;
-        Sleep(15);
-    }
-}
-
-// Keeps the loop running for a while, for checks that something does not happen.
-void runFor(ULONGLONG ms, const std::function<void()>& tick = {}) {
-    const ULONGLONG start = GetTickCount64();
-    while (GetTickCount64() - start < ms) {
-        pumpMessages();
-        if (tick) tick();
-        Sleep(15);
-    }
-}
-
-RECT primaryMonitorRect() {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-    return info.rcMonitor;
-}
-
-RECT windowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-bool sameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::wstring classOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-std::wstring titleOf(HWND window) {
-    wchar_t title[256] = {};
-    GetWindowTextW(window, title, 256);
-    return title;
-}
-
-std::string toUtf8(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                          nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), bytes,
-                        nullptr, nullptr);
-    return narrow;
-}
-
-std::string readFile(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char chunk[16384];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-// What the screen shows over a rectangle, read back through GDI.
-struct ScreenArea {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
-
-    static ScreenArea read(const RECT& area) {
-        ScreenArea shot;
-        shot.width = area.right - area.left;
-        shot.height = area.bottom - area.top;
-        shot.pixels.assign(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height), 0);
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = shot.width;
-        info.bmiHeader.biHeight = -shot.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap && bits) {
-            HGDIOBJ previous = SelectObject(memory, bitmap);
-            BitBlt(memory, 0, 0, shot.width, shot.height, screen, area.left, area.top,
-                   SRCCOPY | CAPTUREBLT);
-            GdiFlush();
-            const auto* source = static_cast<const uint32_t*>(bits);
-            std::copy(source, source + shot.pixels.size(), shot.pixels.begin());
-            SelectObject(memory, previous);
-        }
-        if (bitmap) DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-        return shot;
-    }
-
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-int red(uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
-int green(uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
-int blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
-
-bool isDark(uint32_t pixel) { return red(pixel) < 40 && green(pixel) < 40 && blue(pixel) < 40; }
-bool isTextColour(uint32_t pixel) { return red(pixel) > 200 && green(pixel) > 160 && blue(pixel) < 140; }
+bool isDark(uint32_t pixel) { return redOf(pixel) < 40 && greenOf(pixel) < 40 && blueOf(pixel) < 40; }
+bool isTextColour(uint32_t pixel) { return redOf(pixel) > 200 && greenOf(pixel) > 160 && blueOf(pixel) < 140; }
 bool isBackdrop(uint32_t pixel) {
-    return std::abs(red(pixel) - GetRValue(kBackdropColour)) < 16 &&
-           std::abs(green(pixel) - GetGValue(kBackdropColour)) < 16 &&
-           std::abs(blue(pixel) - GetBValue(kBackdropColour)) < 16;
+    return std::abs(redOf(pixel) - GetRValue(kBackdropColour)) < 16 &&
+           std::abs(greenOf(pixel) - GetGValue(kBackdropColour)) < 16 &&
+           std::abs(blueOf(pixel) - GetBValue(kBackdropColour)) < 16;
 }
 
 // How a screen area divides into the bar's colours, with the extent of the text pixels.
@@ -167,7 +43,7 @@ struct Census {
     explicit Census(const ScreenArea& shot) {
         for (int y = 0; y < shot.height; ++y) {
             for (int x = 0; x < shot.width; ++x) {
-                const uint32_t pixel = shot.at(x, y);
+                const uint32_t pixel = shot.atOffset(x, y);
                 ++total;
                 if (isDark(pixel)) ++dark;
                 if (isBackdrop(pixel)) ++backdrop;
@@ -186,49 +62,23 @@ struct Census {
     bool showsBackdrop() const { return backdrop * 10 >= total * 9; }
 };
 
-LRESULT CALLBACK backdropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 // A plain window of the test under the place of the bar, standing in for the game: it holds
 // the foreground and gives the screen a known colour where the bar appears.
 HWND createBackdrop() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = backdropProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hbrBackground = CreateSolidBrush(kBackdropColour);
-        windowClass.lpszClassName = L"NoticeTestBackdrop";
-        registered = RegisterClassExW(&windowClass) != 0;
-    }
+    registerTestWindowClass(L"NoticeTestBackdrop", DefWindowProcW, kBackdropColour);
     const RECT monitor = primaryMonitorRect();
     const RECT bar = noticeRectOnMonitor(monitor);
-    HWND window = CreateWindowExW(0, L"NoticeTestBackdrop", L"Notice test backdrop", WS_POPUP,
-                                  bar.left - 40, monitor.top, (bar.right - bar.left) + 80,
-                                  (bar.bottom - monitor.top) + 40, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window = createTestWindow(L"NoticeTestBackdrop", L"Notice test backdrop", WS_POPUP,
+                                   RECT{bar.left - 40, monitor.top, bar.right + 40, bar.bottom + 40});
     if (!window) return nullptr;
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    UpdateWindow(window);
+    showInForeground(window);
     return window;
 }
 
 class NoticeWindowTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        logPath_ = std::wstring(temp) + L"LumenvikNoticeTest-" +
-                   std::to_wstring(GetCurrentProcessId()) + L".log";
-        Log::start(logPath_);
-    }
-
-    static void TearDownTestSuite() { DeleteFileW(logPath_.c_str()); }
-
     void SetUp() override {
+        log_.start();
         fakeFullscreen = false;
         backdrop_ = createBackdrop();
         ASSERT_NE(backdrop_, nullptr);
@@ -243,9 +93,7 @@ protected:
         pumpMessages();
     }
 
-    static bool logHas(const std::wstring& message) {
-        return readFile(logPath_).find("[INFO] " + toUtf8(message) + "\r\n") != std::string::npos;
-    }
+    bool logHas(const std::wstring& message) const { return log_.hasLine("INFO", message); }
 
     static bool visible(HWND window) { return IsWindowVisible(window) != FALSE; }
 
@@ -255,7 +103,7 @@ protected:
 
     static RECT barOnPrimary() { return noticeRectOnMonitor(primaryMonitorRect()); }
 
-    static inline std::wstring logPath_;
+    TestLog log_{L"notice.log"};
     HWND backdrop_ = nullptr;
     NoticeWindow notice_{&fakeFullscreenCheck};
 };
@@ -292,7 +140,7 @@ TEST_F(NoticeWindowTest, ShowsOnTheMonitorWithoutTakingTheForeground) {
         notice_.show(c.monitor, text, 60000);
         const HWND window = notice_.window();
         EXPECT_TRUE(visible(window)) << c.name;
-        EXPECT_TRUE(sameRect(windowRect(window), barOnPrimary())) << c.name;
+        EXPECT_TRUE(sameRect(windowRectOf(window), barOnPrimary())) << c.name;
         EXPECT_EQ(titleOf(window), text) << c.name;
         EXPECT_TRUE(logHas(L"Notice: " + text)) << c.name;
         runFor(200, expireTick());
@@ -303,7 +151,7 @@ TEST_F(NoticeWindowTest, ShowsOnTheMonitorWithoutTakingTheForeground) {
 
 TEST_F(NoticeWindowTest, ClicksOnTheBarReachTheWindowBeneath) {
     notice_.show(nullptr, L"Magnifier on", 60000);
-    const RECT bar = windowRect(notice_.window());
+    const RECT bar = windowRectOf(notice_.window());
     const POINT centre{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
     // Asked from another thread, as input for another program's window is routed.
     HWND hit = nullptr;
@@ -348,7 +196,7 @@ TEST_F(NoticeWindowTest, ALongTextStaysOnOneLine) {
     int top = shot.height, bottom = -1;
     for (int x = std::max(0, shown.textRight - 6); x <= shown.textRight; ++x) {
         for (int y = 0; y < shot.height; ++y) {
-            if (!isTextColour(shot.at(x, y))) continue;
+            if (!isTextColour(shot.atOffset(x, y))) continue;
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
@@ -376,14 +224,14 @@ TEST_F(NoticeWindowTest, ANewerNoticeReplacesTheTextAndRestartsTheTime) {
 TEST_F(NoticeWindowTest, ExclusiveFullscreenDropsNoticesAndLeavesTheWindowAlone) {
     const HWND window = notice_.window();
     notice_.show(nullptr, L"before", 400);
-    const RECT shownAt = windowRect(window);
+    const RECT shownAt = windowRectOf(window);
 
     fakeFullscreen = true;
     notice_.show(nullptr, L"during", 60000);
     EXPECT_TRUE(logHas(L"Notice skipped during exclusive fullscreen: during"));
     EXPECT_FALSE(logHas(L"Notice: during"));
     EXPECT_EQ(titleOf(window), L"before");
-    EXPECT_TRUE(sameRect(windowRect(window), shownAt));
+    EXPECT_TRUE(sameRect(windowRectOf(window), shownAt));
     // The notice on screen keeps its own, shorter time.
     EXPECT_TRUE(waitFor([&] { return !visible(window); }, expireTick()));
 
@@ -415,17 +263,6 @@ TEST(NoticeWindowLifetime, DestroyIsSafeBeforeCreateAndTwice) {
     ASSERT_TRUE(notice.create(GetModuleHandleW(nullptr)));
     EXPECT_TRUE(IsWindow(notice.window()));
     notice.destroy();
-}
-
-}  // namespace
-
-namespace {
-
-// Whether a comes before b in the z-order (nearer the top).
-bool isAbove(HWND a, HWND b) {
-    for (HWND w = GetWindow(b, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
-        if (w == a) return true;
-    return false;
 }
 
 }  // namespace

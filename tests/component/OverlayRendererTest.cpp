@@ -1,10 +1,9 @@
 #include "render/OverlayRenderer.h"
 
 #include "render/OverlayWindow.h"
-#include "text/Log.h"
 
 #include "DesktopTestSupport.h"
-#include "ScratchFolder.h"
+#include "TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +108,7 @@ bool isFill(uint32_t p) { return redOf(p) < 60 && greenOf(p) > 200 && blueOf(p) 
 class OverlayRendererTest : public testing::Test {
 protected:
     void SetUp() override {
-        Log::start(logPath_);
+        log_.start();
         ASSERT_TRUE(graphics_.create()) << "no Direct3D 11 device";
         ASSERT_TRUE(overlay_.create(GetModuleHandleW(nullptr)));
         overlay_.placeOnMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
@@ -149,10 +148,7 @@ protected:
         return last;
     }
 
-    std::string log() const { return readFileBytes(logPath_); }
-
-    ScratchFolder folder_;
-    std::wstring logPath_ = folder_.file(L"renderer.log");
+    TestLog log_{L"renderer.log"};
     Graphics graphics_;
     OverlayWindow overlay_;
     OverlayRenderer renderer_;
@@ -170,8 +166,8 @@ TEST_F(OverlayRendererTest, StartsWithASwapChainOfTheWholeOverlay) {
     const std::string expected = "[INFO] Overlay renderer ready " + std::to_string(renderer_.swapWidth()) +
                                  "x" + std::to_string(renderer_.swapHeight()) + " tearing=" +
                                  (renderer_.tearingSupported() ? "1" : "0") + "\r\n";
-    EXPECT_NE(log().find(expected), std::string::npos) << log();
-    EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+    EXPECT_NE(log_.text().find(expected), std::string::npos) << log_.text();
+    EXPECT_EQ(log_.text().find("[ERROR]"), std::string::npos) << log_.text();
 }
 
 // Texture coordinates that put source pixel (x, y) on screen pixel (x + 100, y + 50): every
@@ -407,7 +403,7 @@ TEST_F(OverlayRendererTest, SwapChainFollowsTheClientSizeAndIsNeverEmpty) {
     const ScreenArea shot = show(Scene{}, RECT{0, 0, 800, 600});
     EXPECT_NEAR(redOf(shot.at(790, 10)), (790.5 * kSourceSize / 800) - 0.5, 1.5);
     EXPECT_NEAR(greenOf(shot.at(10, 590)), (590.5 * kSourceSize / 600) - 0.5, 1.5);
-    EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+    EXPECT_EQ(log_.text().find("[ERROR]"), std::string::npos) << log_.text();
 }
 
 TEST_F(OverlayRendererTest, NothingIsDrawnWithoutATextureOrAfterRelease) {

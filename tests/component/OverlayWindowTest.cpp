@@ -1,9 +1,7 @@
 #include "render/OverlayWindow.h"
 
-#include "text/Log.h"
-
 #include "DesktopTestSupport.h"
-#include "ScratchFolder.h"
+#include "TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -44,39 +42,11 @@ LRESULT CALLBACK backdropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 // A plain window over the whole monitor standing in for the game: it holds the foreground
 // and would take any click that falls through the overlay.
 HWND createBackdrop() {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = backdropProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = L"OverlayTestBackdrop";
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    if (!registered) return nullptr;
-    const RECT monitor = primaryMonitorRect();
-    HWND window = CreateWindowExW(0, L"OverlayTestBackdrop", L"Overlay test backdrop", WS_POPUP,
-                                  monitor.left, monitor.top, monitor.right - monitor.left,
-                                  monitor.bottom - monitor.top, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    if (!registerTestWindowClass(L"OverlayTestBackdrop", backdropProc, RGB(255, 255, 255))) return nullptr;
+    HWND window = createTestWindow(L"OverlayTestBackdrop", L"Overlay test backdrop", WS_POPUP, primaryMonitorRect());
     if (!window) return nullptr;
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    UpdateWindow(window);
+    showInForeground(window);
     return window;
-}
-
-std::wstring classOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-std::wstring titleOf(HWND window) {
-    wchar_t title[64] = {};
-    GetWindowTextW(window, title, 64);
-    return title;
 }
 
 DWORD exStyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)); }
@@ -84,7 +54,7 @@ DWORD exStyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, 
 class OverlayWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        Log::start(logPath_);
+        log_.start();
         SetEnvironmentVariableW(kAllowCapture, nullptr);
         affinityCalls.clear();
         affinityWorks = true;
@@ -102,13 +72,7 @@ protected:
         pumpMessages();
     }
 
-    std::string log() const { return readFileBytes(logPath_); }
-    bool logHas(const std::string& level, const std::wstring& message) const {
-        return log().find("[" + level + "] " + toUtf8(message) + "\r\n") != std::string::npos;
-    }
-
-    ScratchFolder folder_;
-    std::wstring logPath_ = folder_.file(L"overlay.log");
+    TestLog log_{L"overlay.log"};
     HWND backdrop_ = nullptr;
     OverlayWindow overlay_{&fakeSetDisplayAffinity};
 };
@@ -150,7 +114,7 @@ TEST_F(OverlayWindowTest, CreatesAHiddenLayeredClickThroughPopup) {
     for (const Answer& a : answers)
         EXPECT_EQ(SendMessageW(window, a.message, a.wParam, a.lParam), a.result) << a.name;
 
-    const std::string text = log();
+    const std::string text = log_.text();
     EXPECT_NE(text.find("[INFO] Overlay created HWND="), std::string::npos) << text;
     EXPECT_NE(text.find(" (NOACTIVATE, hidden)\r\n"), std::string::npos) << text;
 }
@@ -180,11 +144,11 @@ TEST_F(OverlayWindowTest, ShowsAndHidesWithoutEverTakingTheForeground) {
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_TRUE(overlay_.visible());
     const RECT monitor = primaryMonitorRect();
-    EXPECT_TRUE(logHas("INFO", L"Overlay shown without activation visible=1 rect=" +
+    EXPECT_TRUE(log_.hasLine("INFO", L"Overlay shown without activation visible=1 rect=" +
                                    std::to_wstring(monitor.left) + L"," + std::to_wstring(monitor.top) +
                                    L" " + std::to_wstring(monitor.right - monitor.left) + L"x" +
                                    std::to_wstring(monitor.bottom - monitor.top)))
-        << log();
+        << log_.text();
     runFor(300, [&] { overlay_.keepTopmost(); });
     EXPECT_EQ(GetForegroundWindow(), backdrop_);
     EXPECT_NE(GetActiveWindow(), window);
@@ -193,7 +157,7 @@ TEST_F(OverlayWindowTest, ShowsAndHidesWithoutEverTakingTheForeground) {
     overlay_.hide();
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_FALSE(overlay_.visible());
-    EXPECT_TRUE(logHas("INFO", L"Overlay hidden"));
+    EXPECT_TRUE(log_.hasLine("INFO", L"Overlay hidden"));
     // The periodic re-assertion must not bring a hidden overlay back.
     runFor(200, [&] { overlay_.keepTopmost(); });
     EXPECT_FALSE(IsWindowVisible(window));
@@ -215,11 +179,7 @@ TEST_F(OverlayWindowTest, KeepTopmostRaisesItAboveANewerTopmostWindowOnlyWhileSh
     ASSERT_NE(other, nullptr);
     SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
-    auto overlayAbove = [&] {
-        for (HWND w = GetWindow(overlay_.window(), GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
-            if (w == other) return false;
-        return true;
-    };
+    auto overlayAbove = [&] { return !isAbove(other, overlay_.window()); };
     ASSERT_FALSE(overlayAbove());
     // ... until the next re-assertion.
     overlay_.keepTopmost();
@@ -280,16 +240,16 @@ TEST_F(OverlayWindowTest, CaptureExclusionUnlessTheEnvironmentAllowsCapture) {
          L"LUMENVIK_ALLOW_CAPTURE: оверлей не исключён из захвата экрана", nullptr},
     };
     for (const CaptureCase& c : cases) {
-        ScratchFolder folder;
-        logPath_ = folder.file(L"capture.log");
-        Log::start(logPath_);
+        // A log of its own for each case.
+        const TestLog caseLog(L"capture.log");
+        caseLog.start();
         SetEnvironmentVariableW(kAllowCapture, c.variable);
         affinityCalls.clear();
         affinityWorks = c.affinityWorks;
 
         OverlayWindow overlay(&fakeSetDisplayAffinity);
         ASSERT_TRUE(overlay.create(GetModuleHandleW(nullptr))) << c.name << ": creation failed";
-        EXPECT_TRUE(logHas(c.createLevel, c.createLine)) << c.name << "\n" << log();
+        EXPECT_TRUE(caseLog.hasLine(c.createLevel, c.createLine)) << c.name << "\n" << caseLog.text();
         ASSERT_EQ(affinityCalls.size(), c.excluded ? 1u : 0u) << c.name;
         if (c.excluded) {
             EXPECT_EQ(affinityCalls[0].window, overlay.window()) << c.name;
@@ -299,9 +259,10 @@ TEST_F(OverlayWindowTest, CaptureExclusionUnlessTheEnvironmentAllowsCapture) {
         overlay.show();
         EXPECT_EQ(affinityCalls.size(), c.excluded ? 2u : 0u) << c.name << ": asked again on show";
         if (c.showLine) {
-            EXPECT_TRUE(logHas("WARN", c.showLine)) << c.name << "\n" << log();
+            EXPECT_TRUE(caseLog.hasLine("WARN", c.showLine)) << c.name << "\n" << caseLog.text();
         } else {
-            EXPECT_EQ(log().find("после показа"), std::string::npos) << c.name << "\n" << log();
+            EXPECT_EQ(caseLog.text().find("после показа"), std::string::npos)
+                << c.name << "\n" << caseLog.text();
         }
         overlay.destroy();
     }

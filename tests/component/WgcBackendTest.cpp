@@ -4,7 +4,8 @@
 #include "capture/GraphicsDevice.h"
 #include "text/Log.h"
 
-#include "ScratchFolder.h"
+#include "DesktopTestSupport.h"
+#include "TestLog.h"
 
 #include <gmock/gmock.h>
 
@@ -16,7 +17,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,39 +31,6 @@ constexpr wchar_t kTargetClass[] = L"LumenvikWgcTestTarget";
 constexpr DWORD kTimeoutMs = 10000;
 constexpr uint32_t kFrameWidth = 64;
 constexpr uint32_t kFrameHeight = 48;
-
-std::string utf8(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    std::string result(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), bytes, nullptr,
-                        nullptr);
-    return result;
-}
-
-size_t countOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
-void pumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        pumpMessages();
-        if (condition()) return true;
-        if (GetTickCount() - start > kTimeoutMs) return false;
-        Sleep(2);
-    }
-}
 
 bool runningUnderWine() {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -88,21 +55,8 @@ ULONG referencesOf(IUnknown* object) {
 }
 
 HWND makeTargetWindow() {
-    static const ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = kTargetClass;
-        return RegisterClassExW(&wc);
-    }();
-    (void)atom;
-    HWND window = CreateWindowExW(0, kTargetClass, L"WGC target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 640,
-                                  480, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    UpdateWindow(window);
-    pumpMessages();
-    return window;
+    registerTestWindowClass(kTargetClass, DefWindowProcW, RGB(255, 255, 255));
+    return createTestWindow(kTargetClass, L"WGC target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 740, 580});
 }
 
 ComPtr<ID3D11Texture2D> frameTexture(ID3D11Device* device) {
@@ -269,8 +223,7 @@ private:
 class WgcBackendTest : public testing::Test {
 protected:
     void SetUp() override {
-        logPath_ = scratch_.file(L"wgc.log");
-        Log::start(logPath_);
+        log_.start();
         ASSERT_TRUE(device_.create());
         ASSERT_TRUE(session_.init(device_.device(), device_.context()));
         window_ = makeTargetWindow();
@@ -283,10 +236,7 @@ protected:
         pumpMessages();
     }
 
-    std::string log() const { return readFileBytes(logPath_); }
-
-    ScratchFolder scratch_;
-    std::wstring logPath_;
+    TestLog log_{L"wgc.log"};
     GraphicsDevice device_;
     CaptureSession session_;
     HWND window_ = nullptr;
@@ -300,7 +250,7 @@ void expectStoppedWithoutState(const CaptureSession& session) {
 
 TEST_F(WgcBackendTest, WineRefusesWithOneLineAndKeepsNothing) {
     if (!runningUnderWine()) GTEST_SKIP() << "Windows.Graphics.Capture is supported here";
-    const std::string unsupported = "[WARN] " + utf8(L"Windows.Graphics.Capture не поддерживается этой системой") + "\r\n";
+    const std::string unsupported = logLine("WARN", L"Windows.Graphics.Capture не поддерживается этой системой");
     const ULONG deviceReferences = referencesOf(device_.device());
     // The platform's first activation in the process starts a worker of its own; the threads
     // are counted from then on.
@@ -309,9 +259,9 @@ TEST_F(WgcBackendTest, WineRefusesWithOneLineAndKeepsNothing) {
     // Later starts find the factory kept by the first and end the same way.
     for (int attempt = 1; attempt <= 3; ++attempt) {
         SCOPED_TRACE(testing::Message() << "start " << attempt);
-        const size_t logged = log().size();
+        const size_t logged = log_.text().size();
         EXPECT_FALSE(WgcBackend::start(session_, window_));
-        const std::string added = log().substr(logged);
+        const std::string added = log_.text().substr(logged);
         EXPECT_THAT(added, EndsWith(unsupported));
         EXPECT_EQ(countOf(added, "\r\n"), 1u) << added;
         expectStoppedWithoutState(session_);
@@ -321,13 +271,13 @@ TEST_F(WgcBackendTest, WineRefusesWithOneLineAndKeepsNothing) {
     EXPECT_EQ(referencesOf(device_.device()), deviceReferences);
 
     // Stopping after a failed start is harmless, as often as it comes.
-    const size_t logged = log().size();
+    const size_t logged = log_.text().size();
     WgcBackend::stop(session_);
     WgcBackend::stop(session_);
     session_.stop();
     session_.stop();
     expectStoppedWithoutState(session_);
-    EXPECT_EQ(log().size(), logged);
+    EXPECT_EQ(log_.text().size(), logged);
 }
 
 TEST_F(WgcBackendTest, WindowsCapturesTheWindowUntilStopped) {
@@ -336,9 +286,9 @@ TEST_F(WgcBackendTest, WindowsCapturesTheWindowUntilStopped) {
     EXPECT_NE(session_.wgcState(), nullptr);
     EXPECT_TRUE(session_.running());
     EXPECT_EQ(session_.backend(), CaptureBackend::Wgc);
-    EXPECT_THAT(log(), HasSubstr("[INFO] WGC capture started for HWND="));
+    EXPECT_THAT(log_.text(), HasSubstr("[INFO] WGC capture started for HWND="));
     InvalidateRect(window_, nullptr, TRUE);
-    EXPECT_TRUE(waitFor([&] { return session_.frameCount() > 0; })) << "no frame arrived";
+    EXPECT_TRUE(waitFor([&] { return session_.frameCount() > 0; }, {}, kTimeoutMs)) << "no frame arrived";
     WgcBackend::stop(session_);
     EXPECT_EQ(session_.wgcState(), nullptr);
     WgcBackend::stop(session_);
@@ -395,13 +345,13 @@ TEST_F(WgcBackendTest, FrameHandlerStoresFramesAndFollowsTheContentSize) {
         const ULONG textureReferences = referencesOf(surface.texture.Get());
         const uint64_t storedBefore = session_.frameCount();
 
-        const size_t logged = log().size();
+        const size_t logged = log_.text().size();
         {
             ComPtr<wgcabi::IFrameArrivedHandler> handler = WgcBackend::makeFrameHandler(session_, &device, kPoolSize);
             ASSERT_NE(handler, nullptr);
             for (int i = 0; i < c.frames; ++i) EXPECT_EQ(handler->Invoke(&pool, nullptr), S_OK);
         }
-        const std::string added = log().substr(logged);
+        const std::string added = log_.text().substr(logged);
 
         EXPECT_EQ(pool.takes, c.takes);
         EXPECT_EQ(session_.frameCount() - storedBefore, c.stored);
@@ -448,7 +398,7 @@ TEST_F(WgcBackendTest, CloseHandlerMarksTheSourceLostAndKeepsTheRest) {
     EXPECT_EQ(handler->Invoke(nullptr, nullptr), S_OK);
     EXPECT_FALSE(session_.running());
     EXPECT_EQ(session_.backend(), CaptureBackend::Wgc);
-    EXPECT_THAT(log(), HasSubstr("[WARN] " + utf8(L"WGC: целевое окно закрыто") + "\r\n"));
+    EXPECT_THAT(log_.text(), HasSubstr(logLine("WARN", L"WGC: целевое окно закрыто")));
 
     // A frame after the close is not taken.
     FakeDevice device;

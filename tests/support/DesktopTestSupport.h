@@ -1,13 +1,14 @@
 #pragma once
 
 // Helpers for tests that make real windows: a message loop that runs until a condition holds,
-// reading the screen back through GDI, and looking for lines in the program's log.
+// plain windows of the test's own, and reading the screen back through GDI.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,14 @@ inline bool waitFor(const std::function<bool()>& condition, const std::function<
     }
 }
 
-// Keeps the loop running for a while, for checks that something does not happen.
-inline void runFor(ULONGLONG ms, const std::function<void()>& tick = {}) {
+// Keeps the loop running for a while, for checks that something does not happen; `pauseMs`
+// between rounds sets how often `tick` runs.
+inline void runFor(ULONGLONG ms, const std::function<void()>& tick = {}, DWORD pauseMs = 15) {
     const ULONGLONG start = GetTickCount64();
     while (GetTickCount64() - start < ms) {
         pumpMessages();
         if (tick) tick();
-        Sleep(15);
+        Sleep(pauseMs);
     }
 }
 
@@ -60,13 +62,57 @@ inline bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-inline std::string toUtf8(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                          nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), bytes,
-                        nullptr, nullptr);
-    return narrow;
+inline std::wstring classOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+inline std::wstring titleOf(HWND window) {
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    return title;
+}
+
+// Whether a comes before b in the z-order (nearer the top).
+inline bool isAbove(HWND a, HWND b) {
+    for (HWND w = GetWindow(b, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == a) return true;
+    return false;
+}
+
+// Registers a window class of the test the first time its name is asked for. The system fills
+// the client area with `background` where the procedure leaves painting to it.
+inline bool registerTestWindowClass(const wchar_t* name, WNDPROC procedure = DefWindowProcW,
+                                    std::optional<COLORREF> background = std::nullopt) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing)) return true;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    if (background) windowClass.hbrBackground = CreateSolidBrush(*background);
+    windowClass.lpszClassName = name;
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+// A window of a registered class with its outer edges at `rect`, painted once if it is visible.
+inline HWND createTestWindow(const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect,
+                             DWORD exStyle = 0, HWND owner = nullptr) {
+    HWND window = CreateWindowExW(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window) UpdateWindow(window);
+    pumpMessages();
+    return window;
+}
+
+// Shows a window standing in for the game and gives it the foreground, as a played game has it.
+inline void showInForeground(HWND window) {
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
 }
 
 // What the screen shows over a rectangle, read back through GDI.
@@ -111,9 +157,11 @@ struct ScreenArea {
     }
 
     // The pixel at screen position (x, y), which must lie inside the area.
-    uint32_t at(int x, int y) const {
-        return pixels[static_cast<size_t>(y - top) * static_cast<size_t>(width) +
-                      static_cast<size_t>(x - left)];
+    uint32_t at(int x, int y) const { return atOffset(x - left, y - top); }
+
+    // The pixel x columns right of and y rows below the area's top left corner.
+    uint32_t atOffset(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
 };
 

@@ -1,5 +1,8 @@
 #include "text/Log.h"
 
+#include "ScratchFolder.h"
+#include "TestLog.h"
+
 #include <gmock/gmock.h>
 
 #include <windows.h>
@@ -21,39 +24,6 @@ const std::regex kLinePattern(
     R"(^(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}) \[(INFO|WARN|ERROR)\] (.*)$)");
 const std::regex kBannerPattern(
     R"(^\r\n==== Lumenvik start \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} ====\r\n)");
-
-std::string readBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char chunk[65536];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-bool fileExists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::wstring fromUtf8(const std::string& text) {
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                          nullptr, 0);
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
-    return wide;
-}
-
-std::string toUtf8(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                          nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
-                        bytes, nullptr, nullptr);
-    return narrow;
-}
 
 std::string nowTimestamp() {
     SYSTEMTIME now{};
@@ -172,39 +142,14 @@ private:
 
 class LogTest : public testing::Test {
 protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        // Process ids repeat between runs, so a name can already be taken by an earlier run.
-        LARGE_INTEGER stamp{};
-        QueryPerformanceCounter(&stamp);
-        const std::wstring base = std::wstring(temp) + L"LumenvikLogTest-" +
-                                  std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(stamp.QuadPart);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            directory_ = base + L"-" + std::to_wstring(attempt);
-            if (CreateDirectoryW(directory_.c_str(), nullptr)) return;
-            ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-        }
-        FAIL() << "no free temporary directory";
-    }
-
-    void TearDown() override {
-        for (const std::wstring& path : created_) DeleteFileW(path.c_str());
-        RemoveDirectoryW(directory_.c_str());
-    }
-
-    std::wstring file(const std::wstring& name) {
-        created_.push_back(directory_ + L"\\" + name);
-        return created_.back();
-    }
+    std::wstring file(const std::wstring& name) const { return folder_.file(name); }
 
     // Starts a fresh log file and returns the message of the one line logged into it.
     std::wstring loggedMessage(const std::function<void()>& logOneLine) {
-        const std::wstring path = file(L"message" + std::to_wstring(created_.size()) + L".log");
+        const std::wstring path = file(L"message" + std::to_wstring(++messageFiles_) + L".log");
         Log::start(path);
         logOneLine();
-        const std::vector<LogLine> lines = parseLines(afterBanner(readBytes(path)));
+        const std::vector<LogLine> lines = parseLines(afterBanner(readFileBytes(path)));
         if (lines.size() != 1) {
             ADD_FAILURE() << "expected one line, got " << lines.size();
             return {};
@@ -212,8 +157,8 @@ protected:
         return fromUtf8(lines[0].message);
     }
 
-    std::wstring directory_;
-    std::vector<std::wstring> created_;
+    ScratchFolder folder_;
+    int messageFiles_ = 0;
 };
 
 TEST_F(LogTest, WritesBannerThenOneWellFormedLinePerCall) {
@@ -225,7 +170,7 @@ TEST_F(LogTest, WritesBannerThenOneWellFormedLinePerCall) {
     Log::error(L"third");
     const std::string after = nowTimestamp();
 
-    const std::vector<LogLine> lines = parseLines(afterBanner(readBytes(path)));
+    const std::vector<LogLine> lines = parseLines(afterBanner(readFileBytes(path)));
     ASSERT_EQ(lines.size(), 3u);
     const std::pair<const char*, const char*> expected[] = {
         {"INFO", "first 1"}, {"WARN", "second"}, {"ERROR", "third"}};
@@ -243,7 +188,7 @@ TEST_F(LogTest, WritesUtf8WithoutByteOrderMark) {
     Log::start(path);
     Log::info(L"Лупа включена: %s", L"Игра");
 
-    const std::string bytes = readBytes(path);
+    const std::string bytes = readFileBytes(path);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\r\n");  // the banner, no byte-order mark before it
     const std::vector<LogLine> lines = parseLines(afterBanner(bytes));
@@ -312,7 +257,7 @@ TEST(LogBeforeStart, LinesBeforeTheFirstStartReachOnlyTheDebuggerOutput) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    const std::vector<LogLine> lines = parseLines(afterBanner(readBytes(path)));
+    const std::vector<LogLine> lines = parseLines(afterBanner(readFileBytes(path)));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message, "after start");
     DeleteFileW(path.c_str());
@@ -326,10 +271,10 @@ TEST_F(LogTest, SecondStartWritesItsOwnBannerAndTakesLaterLines) {
     Log::start(second);
     Log::info(L"after the switch");
 
-    const std::vector<LogLine> firstLines = parseLines(afterBanner(readBytes(first)));
+    const std::vector<LogLine> firstLines = parseLines(afterBanner(readFileBytes(first)));
     ASSERT_EQ(firstLines.size(), 1u);
     EXPECT_EQ(firstLines[0].message, "while reading settings");
-    const std::vector<LogLine> secondLines = parseLines(afterBanner(readBytes(second)));
+    const std::vector<LogLine> secondLines = parseLines(afterBanner(readFileBytes(second)));
     ASSERT_EQ(secondLines.size(), 1u);
     EXPECT_EQ(secondLines[0].message, "after the switch");
 }
@@ -341,7 +286,7 @@ TEST_F(LogTest, StartingTheSameFileAgainAppendsASecondBanner) {
     Log::start(path);
     Log::info(L"two");
 
-    const std::string rest = afterBanner(readBytes(path));
+    const std::string rest = afterBanner(readFileBytes(path));
     const std::vector<LogLine> lines = parseLines(rest.substr(0, rest.find("\r\n") + 2));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message, "one");
@@ -357,7 +302,7 @@ TEST_F(LogTest, DeletedFileIsRecreatedByTheNextLineWithoutBanner) {
     ASSERT_TRUE(DeleteFileW(path.c_str()));
     Log::info(L"after delete");
 
-    const std::vector<LogLine> lines = parseLines(readBytes(path));
+    const std::vector<LogLine> lines = parseLines(readFileBytes(path));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message, "after delete");
 }
@@ -382,7 +327,7 @@ TEST_F(LogTest, ReaderKeepingTheFileOpenDoesNotCostLines) {
     Log::info(L"while tailed");
     CloseHandle(reader);
 
-    const std::vector<LogLine> lines = parseLines(afterBanner(readBytes(path)));
+    const std::vector<LogLine> lines = parseLines(afterBanner(readFileBytes(path)));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message, "while tailed");
 }
@@ -397,7 +342,7 @@ TEST_F(LogTest, LineIsDroppedWhenTheFileCannotBeOpened) {
     const std::wstring reachable = file(L"reachable.log");
     Log::start(reachable);
     Log::info(L"kept");
-    const std::vector<LogLine> lines = parseLines(afterBanner(readBytes(reachable)));
+    const std::vector<LogLine> lines = parseLines(afterBanner(readFileBytes(reachable)));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message, "kept");
 }
@@ -417,7 +362,7 @@ TEST_F(LogTest, LinesFromManyThreadsStayWholeAndInOrderPerThread) {
     }
     for (std::thread& thread : threads) thread.join();
 
-    const std::vector<LogLine> lines = parseLines(afterBanner(readBytes(path)));
+    const std::vector<LogLine> lines = parseLines(afterBanner(readFileBytes(path)));
     ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLinesPerThread));
     const std::string paddingUtf8 = toUtf8(padding);
     std::vector<int> next(kThreads, 0);
@@ -445,7 +390,7 @@ TEST_F(LogTest, EveryLineReachesTheDebuggerOutputButTheBannerDoesNot) {
     const std::vector<std::string> texts = capture.texts();
     ASSERT_FALSE(texts.empty());
     // The same line as in the file, CR LF included.
-    const std::string fileLine = afterBanner(readBytes(path));
+    const std::string fileLine = afterBanner(readFileBytes(path));
     EXPECT_THAT(texts, testing::Contains(fileLine));
     EXPECT_THAT(fileLine, testing::EndsWith("[WARN] to the debugger 17\r\n"));
 }

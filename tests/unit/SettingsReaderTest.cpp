@@ -2,10 +2,9 @@
 
 #include "settings/ConfigText.h"
 #include "settings/HotkeyText.h"
-#include "text/Log.h"
 #include "text/UiText.h"
 
-#include "ScratchFolder.h"
+#include "TestLog.h"
 
 #include <gmock/gmock.h>
 
@@ -264,16 +263,14 @@ TEST(ClampSettings, NaNNeverSurvivesAndRangesHoldForARecordFromElsewhere) {
     EXPECT_EQ(s.scalerMode, ScalerMode::Bilinear);
 }
 
-// readSettings on real files, with the log going to a file in the same scratch folder.
+// readSettings on real files, with the log going to a file of the test's own.
 class ReadSettingsFile : public testing::Test {
 protected:
-    void SetUp() override { Log::start(logPath); }
-
-    std::string log() const { return readFileBytes(logPath); }
+    void SetUp() override { testLog.start(); }
 
     ScratchFolder folder;
     const std::wstring config = folder.file(L"config.json");
-    const std::wstring logPath = folder.file(L"test.log");
+    const TestLog testLog{L"test.log"};
 };
 
 const std::string kSample =
@@ -301,11 +298,9 @@ TEST_F(ReadSettingsFile, MissingEmptyOrUnreadableFileGivesDefaultsAndOneWarning)
     ASSERT_TRUE(CreateDirectoryW(config.c_str(), nullptr));
     EXPECT_EQ(readSettings(config), defaults());
 
-    const std::string text = log();
+    const std::string text = testLog.text();
     const std::string line = missingWarning + wideToUtf8(config) + "\r\n";
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
-    EXPECT_EQ(count, 4u) << text;
+    EXPECT_EQ(countOf(text, line), 4u) << text;
     EXPECT_THAT(text, Not(HasSubstr("[INFO]"))) << "no summary line without a file";
 }
 
@@ -330,7 +325,7 @@ TEST_F(ReadSettingsFile, LogsOneSummaryLineWithTheStoredHotkeyTexts) {
                                "\"zoomStart\": 3.5, \"zoomStep\": 0.3, \"panSpeed\": 1234.4, "
                                "\"inputMode\": \"passthrough\"}"));
     readSettings(config);
-    EXPECT_THAT(log(), HasSubstr("[INFO] \xD0\x9A\xD0\xBE\xD0\xBD\xD1\x84\xD0\xB8\xD0\xB3: "
+    EXPECT_THAT(testLog.text(), HasSubstr("[INFO] \xD0\x9A\xD0\xBE\xD0\xBD\xD1\x84\xD0\xB8\xD0\xB3: "
                                  "process='\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0' title='W \"1\"' in=ctrl+f9 "
                                  "out=Alt+S off=Alt+W spd-=Ctrl+4 spd+=Ctrl+5 zoom=3.5 step=0.3 "
                                  "pan=1234 mode=passthrough\r\n"));
@@ -358,14 +353,14 @@ TEST_F(ReadSettingsFile, TheOldDefaultHotkeysAreReplacedAndSavedOnce) {
     EXPECT_EQ(first.hotkeyPlayMode, hotkey(L"Ctrl+Alt+Q"));
     EXPECT_EQ(first.hotkeySpeedDown, hotkey(L"Ctrl+8"));
     EXPECT_EQ(first.zoomMax, 5.0f);
-    EXPECT_THAT(log(), HasSubstr(kMigrationLine));
+    EXPECT_THAT(testLog.text(), HasSubstr(kMigrationLine));
 
     const std::string saved = readFileBytes(config);
     EXPECT_EQ(saved, formatConfigText(first, systemCode()));
     // The next start reads the new set and leaves the file alone.
     EXPECT_EQ(readSettings(config), first);
     EXPECT_EQ(readFileBytes(config), saved);
-    const std::string text = log();
+    const std::string text = testLog.text();
     EXPECT_EQ(text.find(kMigrationLine), text.rfind(kMigrationLine)) << "migrated twice";
 }
 
@@ -376,7 +371,7 @@ TEST_F(ReadSettingsFile, ANearMissOfTheOldSetIsNeitherChangedNorSaved) {
     EXPECT_EQ(read.hotkeyZoomIn, hotkey(L"ctrl+1"));
     EXPECT_EQ(read.hotkeyOff, hotkey(L"Ctrl+3"));
     EXPECT_EQ(readFileBytes(config), original);
-    EXPECT_THAT(log(), Not(HasSubstr(kMigrationLine)));
+    EXPECT_THAT(testLog.text(), Not(HasSubstr(kMigrationLine)));
 }
 
 }  // namespace

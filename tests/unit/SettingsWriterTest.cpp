@@ -3,10 +3,9 @@
 #include "settings/ConfigText.h"
 #include "settings/HotkeyText.h"
 #include "settings/SettingsReader.h"
-#include "text/Log.h"
 #include "text/UiText.h"
 
-#include "ScratchFolder.h"
+#include "TestLog.h"
 
 #include <gmock/gmock.h>
 
@@ -38,18 +37,16 @@ Hotkey hotkey(const wchar_t* text) {
 // The log goes to its own folder so that the config folder holds only what the writer leaves.
 class WriteSettingsFile : public testing::Test {
 protected:
-    void SetUp() override { Log::start(logPath); }
+    void SetUp() override { testLog.start(); }
 
-    std::string log() const { return readFileBytes(logPath); }
     std::string warningLine() const {
         return "[WARN] \xD0\x9D\xD0\xB5 \xD1\x83\xD0\xB4\xD0\xB0\xD0\xBB\xD0\xBE\xD1\x81\xD1\x8C "
                "\xD1\x81\xD0\xBE\xD1\x85\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x82\xD1\x8C config.json: " +
                wideToUtf8(config) + "\r\n";
     }
 
-    ScratchFolder logFolder;
+    const TestLog testLog{L"test.log"};
     ScratchFolder folder;
-    const std::wstring logPath = logFolder.file(L"test.log");
     const std::wstring config = folder.file(L"config.json");
 };
 
@@ -65,7 +62,7 @@ TEST_F(WriteSettingsFile, ReplacesALongerFileWithTheFixedLayoutAndLeavesNothingE
     EXPECT_THAT(text, Not(HasSubstr("\r")));
     EXPECT_THAT(text, HasSubstr("  \"uiLanguage\": \"" + wideToUtf8(systemCode()) + "\",\n"));
     EXPECT_THAT(folder.entries(), ElementsAre(L"config.json"));
-    EXPECT_THAT(log(), Not(HasSubstr("[WARN]")));
+    EXPECT_THAT(testLog.text(), Not(HasSubstr("[WARN]")));
 }
 
 TEST_F(WriteSettingsFile, CreatesAMissingFile) {
@@ -175,7 +172,7 @@ TEST_P(WriteSettingsFailure, ReturnsFalseWarnsAndLeavesTheOldFileAlone) {
     }
     EXPECT_EQ((GetFileAttributesW(config.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0, wasDirectory);
     EXPECT_THAT(folder.entries(), ElementsAre(L"config.json")) << "no temporary file left behind";
-    EXPECT_THAT(log(), HasSubstr(warningLine()));
+    EXPECT_THAT(testLog.text(), HasSubstr(warningLine()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, WriteSettingsFailure, testing::ValuesIn(kFailureCases));
@@ -184,7 +181,7 @@ TEST_F(WriteSettingsFile, AMissingFolderFailsWithTheWarning) {
     const std::wstring nowhere = folder.file(L"absent\\config.json");
     EXPECT_FALSE(writeSettings(nowhere, MagnifierSettings{}));
     EXPECT_TRUE(folder.entries().empty());
-    EXPECT_THAT(log(), HasSubstr(wideToUtf8(nowhere) + "\r\n"));
+    EXPECT_THAT(testLog.text(), HasSubstr(wideToUtf8(nowhere) + "\r\n"));
 }
 
 }  // namespace

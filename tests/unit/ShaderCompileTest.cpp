@@ -1,9 +1,8 @@
 #include "render/OverlayConstants.h"
 #include "render/ShaderCompiler.h"
 #include "render/ShaderSources.h"
-#include "text/Log.h"
 
-#include "ScratchFolder.h"
+#include "TestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +33,9 @@ const EntryCase kEntries[] = {
 
 class ShaderCompileTest : public testing::Test {
 protected:
-    void SetUp() override { Log::start(logPath_); }
+    void SetUp() override { log_.start(); }
 
-    std::string log() const { return readFileBytes(logPath_); }
-
-    ScratchFolder folder_;
-    std::wstring logPath_ = folder_.file(L"shaders.log");
+    TestLog log_{L"shaders.log"};
 };
 
 TEST_F(ShaderCompileTest, EveryEntryPointCompiles) {
@@ -50,7 +46,7 @@ TEST_F(ShaderCompileTest, EveryEntryPointCompiles) {
         const ComPtr<ID3DBlob> code = compileShader(source, c.entry, c.target);
         EXPECT_TRUE(code) << source.name << " " << c.entry;
     }
-    EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+    EXPECT_EQ(log_.text().find("[ERROR]"), std::string::npos) << log_.text();
 }
 
 // The constant buffers are written from C++ structs: their layout must be the shader's.
@@ -98,7 +94,7 @@ TEST_F(ShaderCompileTest, ConstantBuffersMatchTheStructsWrittenToThem) {
 TEST_F(ShaderCompileTest, AFailedCompileIsLoggedWithTheCompilerMessageUnlessQuiet) {
     const ShaderText broken{"broken.hlsl", "float4 ps_main() : SV_Target { return undefinedThing; }\n"};
     EXPECT_FALSE(compileShader(broken, "ps_main", "ps_5_0"));
-    const std::string text = log();
+    const std::string text = log_.text();
     const size_t line = text.find("[ERROR] D3DCompile ps_main failed: ");
     ASSERT_NE(line, std::string::npos) << text;
     const std::string rest = text.substr(line, text.find("\r\n", line) - line);
@@ -107,7 +103,7 @@ TEST_F(ShaderCompileTest, AFailedCompileIsLoggedWithTheCompilerMessageUnlessQuie
     EXPECT_EQ(rest.find("0x"), std::string::npos) << "the message, not the HRESULT: " << rest;
 
     EXPECT_FALSE(compileShader(broken, "ps_missing", "ps_5_0", CompileFailureLog::Quiet));
-    EXPECT_EQ(log().find("ps_missing"), std::string::npos);
+    EXPECT_EQ(log_.text().find("ps_missing"), std::string::npos);
 }
 
 }  // namespace
