@@ -1,6 +1,7 @@
 #include "capture/CaptureSession.h"
 
 #include "capture/WgcBackend.h"
+#include "text/ErrorText.h"
 #include "text/Log.h"
 
 #include <dwmapi.h>
@@ -13,18 +14,6 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 constexpr LONG kMinDuplicationWindowPx = 200;
-
-// The system's message for an HRESULT, without the trailing line break.
-std::wstring errorText(HRESULT hr) {
-    wchar_t* buffer = nullptr;
-    const DWORD units =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = units && buffer ? std::wstring(buffer, units) : std::wstring();
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    return text;
-}
 
 }  // namespace
 

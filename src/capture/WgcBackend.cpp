@@ -1,6 +1,7 @@
 #include "capture/WgcBackend.h"
 
 #include "capture/CaptureSession.h"
+#include "text/ErrorText.h"
 #include "text/Log.h"
 
 #include <windows.h>
@@ -26,23 +27,12 @@ constexpr auto kPixelFormat = wgcabi::DirectXPixelFormat::B8G8R8A8UIntNormalized
 // Two buffers: the system fills one while the handler copies the other.
 constexpr int32_t kPoolBuffers = 2;
 
-// The platform's text for an HRESULT, without the trailing line break; empty when it has none.
-std::wstring systemMessage(HRESULT hr) {
-    wchar_t text[512] = {};
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                        static_cast<DWORD>(hr), 0, text, 512, nullptr);
-    std::wstring message(text, length);
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
-        message.pop_back();
-    return message;
-}
-
 void logStartFailure(HRESULT hr) {
-    Log::warn(L"StartWgc exception: 0x%08X %s", static_cast<unsigned>(hr), systemMessage(hr).c_str());
+    Log::warn(L"StartWgc exception: 0x%08X %s", static_cast<unsigned>(hr), errorText(hr).c_str());
 }
 
 void logFrameFailure(HRESULT hr) {
-    Log::warn(L"WGC FrameArrived: 0x%08X %s", static_cast<unsigned>(hr), systemMessage(hr).c_str());
+    Log::warn(L"WGC FrameArrived: 0x%08X %s", static_cast<unsigned>(hr), errorText(hr).c_str());
 }
 
 template <class Interface>
