@@ -2,6 +2,9 @@
 # shellcheck shell=bash
 
 export LUMENVIK_REPO=${LUMENVIK_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+# CI may run without HOME; the account's home directory is the same place.
+: "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
+export HOME
 LUMENVIK_CACHE=${LUMENVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumenvik}
 # The Debian 13 folder that carries Wine 10 when the host's Wine is older than 9.
 LUMENVIK_WINE_ROOT=${LUMENVIK_WINE_ROOT:-$LUMENVIK_CACHE/trixie}
