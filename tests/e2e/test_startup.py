@@ -82,6 +82,8 @@ def notice_windows():
 def test_hotkey_notice_shows_at_the_top_of_the_monitor_and_expires(lumenvik):
     process = lumenvik.start()
     lumenvik.wait_for_message_window()
+    # Wine's user interface language is English.
+    lumenvik.log.wait_for("[INFO] Notice: Magnifier: Alt+Q on/+Alt+S -, Alt+W off, Ctrl+4 slower, Ctrl+5 faster")
     notice = wait_until(lambda: [w for w in notice_windows() if w[1] == "1"], what="a visible notice")
     assert len(notice) == 1
     left, top, right, bottom = map(int, notice[0][2:6])
