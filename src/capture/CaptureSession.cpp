@@ -1,5 +1,7 @@
 #include "capture/CaptureSession.h"
 
+#include "capture/FrameTexture.h"
+
 #include "capture/WgcBackend.h"
 #include "text/ErrorText.h"
 #include "text/Log.h"
@@ -172,19 +174,8 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
                          copyFormat_ != shape.format || copyGdiCompatible_ != shape.gdiCompatible;
     ComPtr<ID3D11Texture2D> target = copyTexture_;
     if (reshape) {
-        D3D11_TEXTURE2D_DESC desc{};
-        desc.Width = shape.width;
-        desc.Height = shape.height;
-        desc.MipLevels = 1;
-        desc.ArraySize = 1;
-        desc.Format = shape.format;
-        desc.SampleDesc = {1, 0};
-        desc.Usage = D3D11_USAGE_DEFAULT;
-        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
-        if (shape.gdiCompatible) {
-            desc.BindFlags |= D3D11_BIND_RENDER_TARGET;
-            desc.MiscFlags = D3D11_RESOURCE_MISC_GDI_COMPATIBLE;
-        }
+        const D3D11_TEXTURE2D_DESC desc =
+            frameTextureDesc(shape.width, shape.height, shape.format, shape.gdiCompatible);
         target.Reset();
         const HRESULT hr = device_->CreateTexture2D(&desc, nullptr, &target);
         if (FAILED(hr)) {

@@ -1,5 +1,7 @@
 #include "capture/GdiBackend.h"
 
+#include "capture/FrameTexture.h"
+
 #include "capture/CaptureSession.h"
 #include "text/Log.h"
 
@@ -37,16 +39,7 @@ uint32_t monitorRefreshHz(HMONITOR monitor) {
 
 // Whether this device can give a DC for a texture; some drivers cannot.
 bool textureDcSupported(ID3D11Device* device) {
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = 1;
-    desc.Height = 1;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    desc.SampleDesc = {1, 0};
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
-    desc.MiscFlags = D3D11_RESOURCE_MISC_GDI_COMPATIBLE;
+    const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(1, 1, DXGI_FORMAT_B8G8R8A8_UNORM, true);
     ComPtr<ID3D11Texture2D> texture;
     ComPtr<IDXGISurface1> surface;
     HDC dc = nullptr;

@@ -1,5 +1,6 @@
 #include "render/OverlayRenderer.h"
 
+#include "capture/FrameTexture.h"
 #include "render/OverlayWindow.h"
 
 #include "DesktopTestSupport.h"
@@ -64,15 +65,8 @@ struct Graphics {
     }
 
     ComPtr<ID3D11Texture2D> texture(int width, int height, const std::vector<uint32_t>& texels) const {
-        D3D11_TEXTURE2D_DESC desc{};
-        desc.Width = static_cast<UINT>(width);
-        desc.Height = static_cast<UINT>(height);
-        desc.MipLevels = 1;
-        desc.ArraySize = 1;
-        desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-        desc.SampleDesc = {1, 0};
-        desc.Usage = D3D11_USAGE_DEFAULT;
-        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                                           DXGI_FORMAT_B8G8R8A8_UNORM, false);
         D3D11_SUBRESOURCE_DATA data{};
         data.pSysMem = texels.data();
         data.SysMemPitch = static_cast<UINT>(width) * 4;

@@ -6,6 +6,7 @@
 // waiting for the device to finish the frame. Prints figures only; it judges nothing.
 //
 // Usage: GdiCopyBench [frames]      (default 200)
+#include "capture/FrameTexture.h"
 #include "capture/GdiBackend.h"
 #include "capture/GraphicsDevice.h"
 
@@ -91,16 +92,7 @@ double nowMs() {
 }
 
 ComPtr<ID3D11Texture2D> makeTexture(ID3D11Device* device, bool gdiCompatible) {
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = kWidth;
-    desc.Height = kHeight;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    desc.SampleDesc = {1, 0};
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (gdiCompatible ? D3D11_BIND_RENDER_TARGET : 0);
-    desc.MiscFlags = gdiCompatible ? D3D11_RESOURCE_MISC_GDI_COMPATIBLE : 0;
+    const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(kWidth, kHeight, DXGI_FORMAT_B8G8R8A8_UNORM, gdiCompatible);
     ComPtr<ID3D11Texture2D> texture;
     device->CreateTexture2D(&desc, nullptr, &texture);
     return texture;
