@@ -1,8 +1,10 @@
 #include "capture/CaptureSession.h"
+#include "capture/FrameTexture.h"
 #include "capture/GdiBackend.h"
 #include "capture/GraphicsDevice.h"
 #include "text/Log.h"
 
+#include "CaptureTestSupport.h"
 #include "DesktopTestSupport.h"
 #include "TestLog.h"
 
@@ -125,16 +127,8 @@ Pixels readBack(ID3D11Device* device, ID3D11DeviceContext* context, ID3D11Textur
 uint32_t coordinateColour(uint32_t x, uint32_t y) { return (x & 0xFFF) << 12 | (y & 0xFFF); }
 
 ComPtr<ID3D11Texture2D> clientSizedTexture(ID3D11Device* device, bool gdiCompatible) {
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = kClientWidth;
-    desc.Height = kClientHeight;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    desc.SampleDesc = {1, 0};
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | (gdiCompatible ? D3D11_BIND_RENDER_TARGET : 0);
-    desc.MiscFlags = gdiCompatible ? D3D11_RESOURCE_MISC_GDI_COMPATIBLE : 0;
+    const D3D11_TEXTURE2D_DESC desc =
+        frameTextureDesc(kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM, gdiCompatible);
     ComPtr<ID3D11Texture2D> texture;
     device->CreateTexture2D(&desc, nullptr, &texture);
     return texture;
@@ -144,15 +138,7 @@ ComPtr<ID3D11Texture2D> coordinateTexture(ID3D11Device* device, uint32_t width, 
     std::vector<uint32_t> data(size_t{width} * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) data[size_t{y} * width + x] = coordinateColour(x, y);
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = width;
-    desc.Height = height;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = format;
-    desc.SampleDesc = {1, 0};
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(width, height, format, false);
     const D3D11_SUBRESOURCE_DATA initial{data.data(), width * 4, 0};
     ComPtr<ID3D11Texture2D> texture;
     device->CreateTexture2D(&desc, &initial, &texture);
@@ -171,21 +157,9 @@ void expectPattern(const Pixels& pixels, const char* what) {
     for (const auto& p : probes) EXPECT_EQ(pixels.at(p.x, p.y), p.colour) << what << " at " << p.x << "," << p.y;
 }
 
-class CaptureSessionTest : public testing::Test {
+class CaptureSessionTest : public CaptureFixture {
 protected:
-    void SetUp() override {
-        log_.start();
-        ASSERT_TRUE(device_.create());
-        ASSERT_TRUE(session_.init(device_.device(), device_.context()));
-        window_ = makePatternWindow();
-        ASSERT_NE(window_, nullptr);
-    }
-
-    void TearDown() override {
-        session_.release();
-        if (IsWindow(window_)) DestroyWindow(window_);
-        pumpMessages();
-    }
+    CaptureSessionTest() : CaptureFixture(L"capture.log", makePatternWindow) {}
 
     // Starts the session on the pattern window; the system offers only GDI here.
     void startOnGdi() {
@@ -204,11 +178,6 @@ protected:
         uint32_t width = 0, height = 0;
         runFor(ms, [&] { session_.latestFrame(texture, width, height); }, 1);
     }
-
-    TestLog log_{L"capture.log"};
-    GraphicsDevice device_;
-    CaptureSession session_;
-    HWND window_ = nullptr;
 };
 
 TEST_F(CaptureSessionTest, FallsThroughToGdiAndServesTheClientPicture) {

@@ -1,9 +1,11 @@
 #include "capture/WgcBackend.h"
 
 #include "capture/CaptureSession.h"
+#include "capture/FrameTexture.h"
 #include "capture/GraphicsDevice.h"
 #include "text/Log.h"
 
+#include "CaptureTestSupport.h"
 #include "DesktopTestSupport.h"
 #include "TestLog.h"
 
@@ -60,15 +62,7 @@ HWND makeTargetWindow() {
 }
 
 ComPtr<ID3D11Texture2D> frameTexture(ID3D11Device* device) {
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = kFrameWidth;
-    desc.Height = kFrameHeight;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    desc.SampleDesc = {1, 0};
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(kFrameWidth, kFrameHeight, DXGI_FORMAT_B8G8R8A8_UNORM, false);
     ComPtr<ID3D11Texture2D> texture;
     device->CreateTexture2D(&desc, nullptr, &texture);
     return texture;
@@ -220,26 +214,9 @@ private:
     }
 };
 
-class WgcBackendTest : public testing::Test {
+class WgcBackendTest : public CaptureFixture {
 protected:
-    void SetUp() override {
-        log_.start();
-        ASSERT_TRUE(device_.create());
-        ASSERT_TRUE(session_.init(device_.device(), device_.context()));
-        window_ = makeTargetWindow();
-        ASSERT_NE(window_, nullptr);
-    }
-
-    void TearDown() override {
-        session_.release();
-        if (IsWindow(window_)) DestroyWindow(window_);
-        pumpMessages();
-    }
-
-    TestLog log_{L"wgc.log"};
-    GraphicsDevice device_;
-    CaptureSession session_;
-    HWND window_ = nullptr;
+    WgcBackendTest() : CaptureFixture(L"wgc.log", makeTargetWindow) {}
 };
 
 void expectStoppedWithoutState(const CaptureSession& session) {
