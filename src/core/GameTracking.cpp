@@ -10,10 +10,6 @@ namespace {
 // When the last "game window minimised" warning was written; process-wide, 0 at start.
 uint32_t lastUnusableWarningTick = 0;
 
-bool sameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 void MagnifierApp::trackGame() {
@@ -39,16 +35,12 @@ void MagnifierApp::trackGame() {
 }
 
 void MagnifierApp::followTrackedGame() {
-    const WindowClassification now = classifyWindowMode(game.window);
-    game.mode = now.mode;
-    const bool moved = !sameRect(now.windowRect, game.windowRect);
-    game.windowRect = now.windowRect;
-    game.monitorRect = now.monitorRect;
-    if (now.monitor != game.monitor || moved) {
-        game.monitor = now.monitor;
-        // The overlay follows the game to another monitor or a changed layout.
-        if (zoomOn) overlay.placeOnMonitor(game.monitor);
-    }
+    const RECT windowBefore = game.windowRect;
+    const HMONITOR monitorBefore = game.monitor;
+    reclassifyGame();
+    // The overlay follows the game to another monitor or a changed layout.
+    if (zoomOn && (game.monitor != monitorBefore || !EqualRect(&game.windowRect, &windowBefore)))
+        overlay.placeOnMonitor(game.monitor);
 
     if (game.mode == WindowMode::ExclusiveSuspected) {
         if (captureRunning) {
