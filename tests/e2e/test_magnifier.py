@@ -85,15 +85,22 @@ def focus(game):
     click(*game.screen_point(400, 580))
 
 
-def test_hotkeys_magnify_zoom_and_switch_off(lumenvik, game):
-    write_config(lumenvik)
+def start_on_game(lumenvik, game, run=1, **config):
+    """Starts the program magnifying the demo game and waits until it has found the game
+    (run counts the starts that share the log); the game then gets the focus."""
+    write_config(lumenvik, **config)
     process = lumenvik.start()
-    lumenvik.log.wait_for("Найдено окно игры")
+    lumenvik.log.wait_for("Найдено окно игры", count=run)
     focus(game)
+    return process
+
+
+def test_hotkeys_magnify_zoom_and_switch_off(lumenvik, game):
+    process = start_on_game(lumenvik, game)
 
     press_chord("alt", "q")
     lumenvik.log.wait_for("Rendered zoom frames=1 ")
-    shot = magnified_shot(expected_uv(2.0, (400, 300)))
+    magnified_shot(expected_uv(2.0, (400, 300)))
     uv = tuple(float(x) for x in last_rendered(lumenvik).groups()[3:])
     assert uv == pytest.approx(expected_uv(2.0, (400, 300)), abs=0.001)
 
@@ -139,10 +146,7 @@ def test_stretched_window_shows_the_whole_game_at_the_lowest_zoom(lumenvik, game
 
 
 def test_view_is_remembered_across_runs(lumenvik, game):
-    write_config(lumenvik)
-    process = lumenvik.start()
-    lumenvik.log.wait_for("Найдено окно игры")
-    focus(game)
+    process = start_on_game(lumenvik, game)
     press_chord("alt", "q")
     lumenvik.log.wait_for("Zoom on 2.0x")
     press_chord("alt", "q")
@@ -210,10 +214,8 @@ def test_lanczos_draws_the_fine_detail_differently_from_bilinear(lumenvik, game)
     uv = expected_uv(4.0, centre)
     shots = {}
     for run, mode in enumerate((0, 1), start=1):
-        write_config(lumenvik, scalerMode=mode, lastZoom=4.0, lastCenterU=centre[0] / 800, lastCenterV=centre[1] / 600)
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры", count=run)
-        focus(game)
+        process = start_on_game(lumenvik, game, run, scalerMode=mode, lastZoom=4.0,
+                                lastCenterU=centre[0] / 800, lastCenterV=centre[1] / 600)
         press_chord("alt", "q")
         lumenvik.log.wait_for("Rendered zoom frames=1 ", count=run)
         rendered = last_rendered(lumenvik)
