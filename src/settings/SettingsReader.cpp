@@ -2,6 +2,7 @@
 
 #include "settings/ConfigText.h"
 #include "settings/HotkeyText.h"
+#include "settings/SettingsRanges.h"
 #include "settings/SettingsWriter.h"
 #include "text/Log.h"
 #include "text/UiText.h"
@@ -12,13 +13,6 @@
 #include <iterator>
 
 namespace {
-
-// Written so that a NaN fails the first test and lands on the lower bound.
-float clampInto(float value, float low, float high) {
-    if (!(value >= low)) return low;
-    if (value > high) return high;
-    return value;
-}
 
 int clampInto(int value, int low, int high) {
     if (value < low) return low;
@@ -70,23 +64,16 @@ MagnifierSettings defaultSettings() {
 
 void clampSettings(MagnifierSettings& s) {
     s.scalerMode = static_cast<ScalerMode>(clampInto(static_cast<int>(s.scalerMode), 0, 2));
-    s.sharpness = clampInto(s.sharpness, 0.0f, 1.0f);
+    s.sharpness = clampIntoRange(s.sharpness, 0.0f, 1.0f);
     // An exact 1.5 is taken for the earlier default minimum and reset to 1.
-    s.zoomMin = s.zoomMin == 1.5f ? 1.0f : clampInto(s.zoomMin, 1.0f, 16.0f);
-    s.zoomMax = clampInto(s.zoomMax, s.zoomMin, 16.0f);
-    s.zoomStep = clampInto(s.zoomStep, 0.1f, 2.0f);
-    s.zoomStart = clampInto(s.zoomStart, s.zoomMin, s.zoomMax);
-    s.panSpeedMin = clampInto(s.panSpeedMin, 50.0f, 2000.0f);
-    s.panSpeedMax = clampInto(s.panSpeedMax, s.panSpeedMin, 8000.0f);
-    s.panSpeedStep = clampInto(s.panSpeedStep, 25.0f, 600.0f);
-    s.panSpeed = clampInto(s.panSpeed, s.panSpeedMin, s.panSpeedMax);
-    s.mouseSensitivity = clampInto(s.mouseSensitivity, 0.2f, 4.0f);
-    s.lastZoom = clampInto(s.lastZoom, s.zoomMin, s.zoomMax);
-    s.lastCenterU = clampInto(s.lastCenterU, 0.0f, 1.0f);
-    s.lastCenterV = clampInto(s.lastCenterV, 0.0f, 1.0f);
-    s.cursorScale = clampInto(s.cursorScale, 0.6f, 4.0f);
+    if (s.zoomMin == 1.5f) s.zoomMin = 1.0f;
+    clampAppliedRanges(s);
+    s.lastZoom = clampZoomFactor(s.lastZoom, s);
+    s.lastCenterU = clampIntoRange(s.lastCenterU, 0.0f, 1.0f);
+    s.lastCenterV = clampIntoRange(s.lastCenterV, 0.0f, 1.0f);
+    s.cursorScale = clampIntoRange(s.cursorScale, 0.6f, 4.0f);
     s.cursorOutline = static_cast<CursorOutline>(clampInto(static_cast<int>(s.cursorOutline), 0, 4));
-    s.cursorOutlinePx = clampInto(s.cursorOutlinePx, 0.5f, 8.0f);
+    s.cursorOutlinePx = clampIntoRange(s.cursorOutlinePx, 0.5f, 8.0f);
 }
 
 MagnifierSettings settingsFromConfigText(const std::string& text) {
