@@ -34,7 +34,10 @@ public:
 
     // SettingsClient
     MagnifierSettings currentSettings() const override;
+    void applySettings(const MagnifierSettings& incoming) override;
     void requestExit() override;
+    void setHotkeyCaptureActive(bool active) override;
+    std::wstring statusText() const override;
 
     // Message-only window procedure; reaches the running application through the global pointer.
     static LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -48,6 +51,11 @@ private:
     void applyViewMemory();
     void applyCursorStyle();
     void showHotkeyNotice();
+
+    // Applying settings
+    void retarget();
+    void saveAppliedSettings();
+    void refreshViewAfterSettings();
 
     // Message window: hotkeys
     bool registerHotkeys();
