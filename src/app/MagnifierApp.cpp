@@ -7,6 +7,8 @@
 #include "text/UiText.h"
 #include "ui/ColorText.h"
 
+#include <utility>
+
 namespace {
 
 // The running application, for the window procedure and the crash filter; null outside
@@ -45,7 +47,9 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     const std::wstring directory = executableDirectory();
     Log::start(joinPath(directory, L"Lumenvik.log"));
     configPath = joinPath(directory, L"config.json");
-    settings = readSettings(configPath);
+    ConfigFileStatus configStatus = ConfigFileStatus::Read;
+    settings = readSettings(configPath, &configStatus);
+    if (configStatus == ConfigFileStatus::Unreadable) unreadConfigPath = std::exchange(configPath, std::wstring());
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     if (!settings.logFile.empty() && settings.logFile != L"Lumenvik.log") {

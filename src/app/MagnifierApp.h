@@ -113,7 +113,11 @@ private:
     bool captureRunning = false;
     bool captureNoticeShown = false;
     float rememberedZoom = 2.0f;
+    // Where saves go; empty while config.json exists but could not be read at start.
     std::wstring configPath;
+    // That unread config.json: the user's own file, so only a save from the settings window
+    // writes it (and makes it configPath again).
+    std::wstring unreadConfigPath;
     uint32_t lastDiscoveryTick = 0;
     bool autoEnablePending = false;
     uint32_t lastAutoEnableTick = 0;

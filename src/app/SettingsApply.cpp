@@ -37,7 +37,13 @@ void MagnifierApp::retarget() {
 }
 
 void MagnifierApp::saveAppliedSettings() {
-    if (!configPath.empty()) writeSettings(configPath, settings);
+    if (!configPath.empty()) {
+        writeSettings(configPath, settings);
+        return;
+    }
+    // The user saves on purpose: from now on the file holds what they chose.
+    if (!unreadConfigPath.empty() && writeSettings(unreadConfigPath, settings))
+        configPath = std::exchange(unreadConfigPath, std::wstring());
 }
 
 void MagnifierApp::refreshViewAfterSettings() {

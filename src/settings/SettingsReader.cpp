@@ -4,15 +4,25 @@
 #include "settings/HotkeyText.h"
 #include "settings/SettingsRanges.h"
 #include "settings/SettingsWriter.h"
+#include "text/ErrorText.h"
 #include "text/Log.h"
 #include "text/UiText.h"
 
+#include <windows.h>
+
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <type_traits>
 
 namespace {
+
+struct FileCloser {
+    void operator()(HANDLE handle) const {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+};
+// INVALID_HANDLE_VALUE is not null, so the closer sees it and skips it.
+using FileHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
 
 int clampInto(int value, int low, int high) {
     if (value < low) return low;
@@ -57,6 +67,12 @@ bool isKnownTheme(const std::wstring& theme) {
 MagnifierSettings defaultSettings() {
     MagnifierSettings settings;
     setDefaultHotkeys(settings);
+    return settings;
+}
+
+MagnifierSettings defaultsInSystemLanguage() {
+    MagnifierSettings settings = defaultSettings();
+    settings.uiLanguage = uiLanguageCode(systemUiLanguage());
     return settings;
 }
 
@@ -133,21 +149,51 @@ MagnifierSettings settingsFromConfigText(const std::string& text) {
     return s;
 }
 
-std::string readConfigText(const std::wstring& path) {
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    if (!file) return {};
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+ConfigFileText loadConfigFile(const std::wstring& path) {
+    ConfigFileText result;
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        result.error = static_cast<unsigned>(GetLastError());
+        const bool absent = result.error == ERROR_FILE_NOT_FOUND || result.error == ERROR_PATH_NOT_FOUND;
+        result.status = absent ? ConfigFileStatus::NotFound : ConfigFileStatus::Unreadable;
+        return result;
+    }
+    std::string text;
+    char chunk[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) {
+            // Half a file would read as a file that lacks keys.
+            result.error = static_cast<unsigned>(GetLastError());
+            result.status = ConfigFileStatus::Unreadable;
+            return result;
+        }
+        if (got == 0) break;
+        text.append(chunk, got);
+    }
     if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    return text;
+    result.status = ConfigFileStatus::Read;
+    result.text = std::move(text);
+    return result;
 }
 
-MagnifierSettings readSettings(const std::wstring& path) {
-    const std::string text = readConfigText(path);
+std::string readConfigText(const std::wstring& path) { return loadConfigFile(path).text; }
+
+MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* status) {
+    const ConfigFileText file = loadConfigFile(path);
+    if (status) *status = file.status;
+    const std::string& text = file.text;
+    if (file.status == ConfigFileStatus::Unreadable) {
+        Log::warn(L"config.json есть, но прочитать его не удалось (ошибка %u: %s), беру значения по умолчанию "
+                  L"и не пишу в него, пока настройки не сохранят из окна: %s",
+                  file.error, errorText(static_cast<HRESULT>(file.error)).c_str(), path.c_str());
+        return defaultsInSystemLanguage();
+    }
     if (text.empty()) {
         Log::warn(L"config.json не найден или пуст, беру значения по умолчанию: %s", path.c_str());
-        MagnifierSettings settings = defaultSettings();
-        settings.uiLanguage = uiLanguageCode(systemUiLanguage());
-        return settings;
+        return defaultsInSystemLanguage();
     }
 
     MagnifierSettings settings = settingsFromConfigText(text);
