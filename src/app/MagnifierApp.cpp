@@ -2,10 +2,13 @@
 
 #include "settings/SettingsReader.h"
 #include "target/GameFinder.h"
+#include "text/ErrorText.h"
 #include "text/FilePaths.h"
 #include "text/Log.h"
 #include "text/UiText.h"
 #include "ui/ColorText.h"
+
+#include <utility>
 
 namespace {
 
@@ -17,6 +20,19 @@ LPTOP_LEVEL_EXCEPTION_FILTER previousExceptionFilter = nullptr;
 void releaseCursorRestrictions() {
     ClipCursor(nullptr);
     SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);
+}
+
+// A logFile in a folder that does not exist yet gets its folder; where that cannot be made, the
+// lines stay in the default file instead of being lost.
+void startCustomLog(const std::wstring& path) {
+    const std::wstring folder = directoryOfPath(path);
+    unsigned error = 0;
+    if (!createFolders(folder, error)) {
+        Log::warn(L"Не удалось создать папку для logFile (ошибка %u: %s), лог остаётся в Lumenvik.log: %s", error,
+                  errorText(static_cast<HRESULT>(error)).c_str(), folder.c_str());
+        return;
+    }
+    Log::start(path);
 }
 
 }  // namespace
@@ -45,11 +61,13 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     const std::wstring directory = executableDirectory();
     Log::start(joinPath(directory, L"Lumenvik.log"));
     configPath = joinPath(directory, L"config.json");
-    settings = readSettings(configPath);
+    ConfigFileStatus configStatus = ConfigFileStatus::Read;
+    settings = readSettings(configPath, &configStatus);
+    if (configStatus == ConfigFileStatus::Unreadable) unreadConfigPath = std::exchange(configPath, std::wstring());
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     if (!settings.logFile.empty() && settings.logFile != L"Lumenvik.log") {
-        Log::start(joinPath(directory, settings.logFile));
+        startCustomLog(joinPath(directory, settings.logFile));
     }
     applyViewMemory();
 

@@ -34,7 +34,10 @@ public:
 
     // SettingsClient
     MagnifierSettings currentSettings() const override;
+    void applySettings(const MagnifierSettings& incoming) override;
     void requestExit() override;
+    void setHotkeyCaptureActive(bool active) override;
+    std::wstring statusText() const override;
 
     // Message-only window procedure; reaches the running application through the global pointer.
     static LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -48,6 +51,11 @@ private:
     void applyViewMemory();
     void applyCursorStyle();
     void showHotkeyNotice();
+
+    // Applying settings
+    void retarget();
+    void saveAppliedSettings();
+    void refreshViewAfterSettings();
 
     // Message window: hotkeys
     bool registerHotkeys();
@@ -105,7 +113,11 @@ private:
     bool captureRunning = false;
     bool captureNoticeShown = false;
     float rememberedZoom = 2.0f;
+    // Where saves go; empty while config.json exists but could not be read at start.
     std::wstring configPath;
+    // That unread config.json: the user's own file, so only a save from the settings window
+    // writes it (and makes it configPath again).
+    std::wstring unreadConfigPath;
     uint32_t lastDiscoveryTick = 0;
     bool autoEnablePending = false;
     uint32_t lastAutoEnableTick = 0;

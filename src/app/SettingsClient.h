@@ -2,6 +2,8 @@
 
 #include "settings/MagnifierSettings.h"
 
+#include <string>
+
 // What the settings window and the tray menu may ask of the application; nothing else of it
 // is reachable from there.
 class SettingsClient {
@@ -9,8 +11,15 @@ public:
     virtual ~SettingsClient() = default;
     // A complete copy; nothing changes in the application until it is applied.
     virtual MagnifierSettings currentSettings() const = 0;
+    // Takes a complete record into effect at once and saves it; failures inside are logged and
+    // the remaining steps still run.
+    virtual void applySettings(const MagnifierSettings& settings) = 0;
     // Ends the main loop with exit code 0; returns at once.
     virtual void requestExit() = 0;
+    // True while a hotkey field captures a shortcut: the global hotkeys are off meanwhile.
+    virtual void setHotkeyCaptureActive(bool active) = 0;
+    // One line about the target and the tracked game window, in the current UI language.
+    virtual std::wstring statusText() const = 0;
 
 protected:
     SettingsClient() = default;

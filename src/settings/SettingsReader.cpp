@@ -2,23 +2,27 @@
 
 #include "settings/ConfigText.h"
 #include "settings/HotkeyText.h"
+#include "settings/SettingsRanges.h"
 #include "settings/SettingsWriter.h"
+#include "text/ErrorText.h"
 #include "text/Log.h"
 #include "text/UiText.h"
 
+#include <windows.h>
+
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <type_traits>
 
 namespace {
 
-// Written so that a NaN fails the first test and lands on the lower bound.
-float clampInto(float value, float low, float high) {
-    if (!(value >= low)) return low;
-    if (value > high) return high;
-    return value;
-}
+struct FileCloser {
+    void operator()(HANDLE handle) const {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+};
+// INVALID_HANDLE_VALUE is not null, so the closer sees it and skips it.
+using FileHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
 
 int clampInto(int value, int low, int high) {
     if (value < low) return low;
@@ -66,27 +70,26 @@ MagnifierSettings defaultSettings() {
     return settings;
 }
 
+MagnifierSettings defaultsInSystemLanguage() {
+    MagnifierSettings settings = defaultSettings();
+    settings.uiLanguage = uiLanguageCode(systemUiLanguage());
+    return settings;
+}
+
 }  // namespace
 
 void clampSettings(MagnifierSettings& s) {
     s.scalerMode = static_cast<ScalerMode>(clampInto(static_cast<int>(s.scalerMode), 0, 2));
-    s.sharpness = clampInto(s.sharpness, 0.0f, 1.0f);
+    s.sharpness = clampIntoRange(s.sharpness, 0.0f, 1.0f);
     // An exact 1.5 is taken for the earlier default minimum and reset to 1.
-    s.zoomMin = s.zoomMin == 1.5f ? 1.0f : clampInto(s.zoomMin, 1.0f, 16.0f);
-    s.zoomMax = clampInto(s.zoomMax, s.zoomMin, 16.0f);
-    s.zoomStep = clampInto(s.zoomStep, 0.1f, 2.0f);
-    s.zoomStart = clampInto(s.zoomStart, s.zoomMin, s.zoomMax);
-    s.panSpeedMin = clampInto(s.panSpeedMin, 50.0f, 2000.0f);
-    s.panSpeedMax = clampInto(s.panSpeedMax, s.panSpeedMin, 8000.0f);
-    s.panSpeedStep = clampInto(s.panSpeedStep, 25.0f, 600.0f);
-    s.panSpeed = clampInto(s.panSpeed, s.panSpeedMin, s.panSpeedMax);
-    s.mouseSensitivity = clampInto(s.mouseSensitivity, 0.2f, 4.0f);
-    s.lastZoom = clampInto(s.lastZoom, s.zoomMin, s.zoomMax);
-    s.lastCenterU = clampInto(s.lastCenterU, 0.0f, 1.0f);
-    s.lastCenterV = clampInto(s.lastCenterV, 0.0f, 1.0f);
-    s.cursorScale = clampInto(s.cursorScale, 0.6f, 4.0f);
+    if (s.zoomMin == 1.5f) s.zoomMin = 1.0f;
+    clampAppliedRanges(s);
+    s.lastZoom = clampZoomFactor(s.lastZoom, s);
+    s.lastCenterU = clampIntoRange(s.lastCenterU, 0.0f, 1.0f);
+    s.lastCenterV = clampIntoRange(s.lastCenterV, 0.0f, 1.0f);
+    s.cursorScale = clampIntoRange(s.cursorScale, 0.6f, 4.0f);
     s.cursorOutline = static_cast<CursorOutline>(clampInto(static_cast<int>(s.cursorOutline), 0, 4));
-    s.cursorOutlinePx = clampInto(s.cursorOutlinePx, 0.5f, 8.0f);
+    s.cursorOutlinePx = clampIntoRange(s.cursorOutlinePx, 0.5f, 8.0f);
 }
 
 MagnifierSettings settingsFromConfigText(const std::string& text) {
@@ -146,21 +149,51 @@ MagnifierSettings settingsFromConfigText(const std::string& text) {
     return s;
 }
 
-std::string readConfigText(const std::wstring& path) {
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    if (!file) return {};
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+ConfigFileText loadConfigFile(const std::wstring& path) {
+    ConfigFileText result;
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        result.error = static_cast<unsigned>(GetLastError());
+        const bool absent = result.error == ERROR_FILE_NOT_FOUND || result.error == ERROR_PATH_NOT_FOUND;
+        result.status = absent ? ConfigFileStatus::NotFound : ConfigFileStatus::Unreadable;
+        return result;
+    }
+    std::string text;
+    char chunk[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) {
+            // Half a file would read as a file that lacks keys.
+            result.error = static_cast<unsigned>(GetLastError());
+            result.status = ConfigFileStatus::Unreadable;
+            return result;
+        }
+        if (got == 0) break;
+        text.append(chunk, got);
+    }
     if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    return text;
+    result.status = ConfigFileStatus::Read;
+    result.text = std::move(text);
+    return result;
 }
 
-MagnifierSettings readSettings(const std::wstring& path) {
-    const std::string text = readConfigText(path);
+std::string readConfigText(const std::wstring& path) { return loadConfigFile(path).text; }
+
+MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* status) {
+    const ConfigFileText file = loadConfigFile(path);
+    if (status) *status = file.status;
+    const std::string& text = file.text;
+    if (file.status == ConfigFileStatus::Unreadable) {
+        Log::warn(L"config.json есть, но прочитать его не удалось (ошибка %u: %s), беру значения по умолчанию "
+                  L"и не пишу в него, пока настройки не сохранят из окна: %s",
+                  file.error, errorText(static_cast<HRESULT>(file.error)).c_str(), path.c_str());
+        return defaultsInSystemLanguage();
+    }
     if (text.empty()) {
         Log::warn(L"config.json не найден или пуст, беру значения по умолчанию: %s", path.c_str());
-        MagnifierSettings settings = defaultSettings();
-        settings.uiLanguage = uiLanguageCode(systemUiLanguage());
-        return settings;
+        return defaultsInSystemLanguage();
     }
 
     MagnifierSettings settings = settingsFromConfigText(text);

@@ -4,12 +4,30 @@
 
 #include <string>
 
-// Loads config.json: the defaults with every key found in the file laid over them, brought into
-// range. Never fails: a missing or unreadable file gives the defaults (and a warning line). Logs
-// a summary line; rewrites the file at once when it replaced the old default hotkeys.
-MagnifierSettings readSettings(const std::wstring& path);
+// What was found at the path of config.json.
+enum class ConfigFileStatus {
+    Read,        // opened and read to its end, possibly empty
+    NotFound,    // no such file or folder
+    Unreadable,  // there, but could not be opened or read: held by another program, no access,
+                 // not a file
+};
 
-// The file's bytes without a leading UTF-8 byte-order mark; empty when it cannot be opened.
+struct ConfigFileText {
+    ConfigFileStatus status = ConfigFileStatus::NotFound;
+    unsigned error = 0;  // Win32 error of the failed open or read
+    std::string text;    // without a leading UTF-8 byte-order mark; empty unless Read
+};
+
+// Reads the whole file, sharing it with any other reader or writer.
+ConfigFileText loadConfigFile(const std::wstring& path);
+
+// Loads config.json: the defaults with every key found in the file laid over them, brought into
+// range. Never fails: a missing or unreadable file gives the defaults (and a warning line, which
+// tells the two apart). Logs a summary line; rewrites the file at once when it replaced the old
+// default hotkeys. status, when given, receives what was found at the path.
+MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* status = nullptr);
+
+// The file's bytes without a leading UTF-8 byte-order mark; empty when it cannot be read.
 std::string readConfigText(const std::wstring& path);
 
 // The defaults with the values of a config.json text laid over them, clamped by clampSettings.

@@ -20,3 +20,28 @@ std::wstring joinPath(const std::wstring& directory, const std::wstring& name) {
     if (last == L'\\' || last == L'/') return directory + name;
     return directory + L"\\" + name;
 }
+
+namespace {
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+bool createFolders(const std::wstring& folder, unsigned& error) {
+    error = 0;
+    if (folder.empty() || isFolder(folder)) return true;
+    const std::wstring parent = directoryOfPath(folder);
+    // directoryOfPath always shortens the path or gives ".", so this ends.
+    if (parent != L"." && !createFolders(parent, error)) return false;
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return true;
+    error = static_cast<unsigned>(GetLastError());
+    // Made meanwhile by someone else, or named with a trailing separator.
+    if (error == ERROR_ALREADY_EXISTS && isFolder(folder)) {
+        error = 0;
+        return true;
+    }
+    return false;
+}

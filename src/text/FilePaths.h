@@ -10,3 +10,8 @@ std::wstring executableDirectory();
 
 // directory + "\" + name, without doubling a trailing separator; name alone for an empty directory.
 std::wstring joinPath(const std::wstring& directory, const std::wstring& name);
+
+// Makes the folder and every missing folder above it. True when it exists as a folder
+// afterwards; otherwise false with the Win32 error of the first folder that could not be made
+// (a file standing in the way gives ERROR_ALREADY_EXISTS).
+bool createFolders(const std::wstring& folder, unsigned& error);

@@ -6,8 +6,10 @@
 //   wintool post-thread-quit CLASS CODE   posts WM_QUIT to the thread owning that window
 //   wintool hold-mutex SECONDS          holds the single-instance mutex without any window
 //   wintool mutex-exists                exit code 0 when some process holds the mutex
-//   wintool hold-file PATH SECONDS      keeps PATH open sharing only reading, as an editor
-//                                       or a virus scanner may; prints "held" once it is open
+//   wintool hold-file PATH SECONDS [exclusive]
+//                                       keeps PATH open sharing only reading (with exclusive:
+//                                       sharing nothing), as an editor or a virus scanner may;
+//                                       prints "held" once it is open
 //   wintool show-window HWND SW         ShowWindow with that command (6 minimise, 9 restore)
 //   wintool list-windows CLASS          prints "hwnd visible left top right bottom exstyle" of
 //                                       each top-level window of that class
@@ -59,8 +61,8 @@ int holdMutex(unsigned seconds) {
     return 0;
 }
 
-int holdFile(const wchar_t* path, unsigned seconds) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+int holdFile(const wchar_t* path, unsigned seconds, DWORD share) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 2;
     std::printf("held\n");
     std::fflush(stdout);
@@ -139,8 +141,8 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(mutex);
         return 0;
     }
-    if (command == L"hold-file" && argc == 4) {
-        return holdFile(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
+    if (command == L"hold-file" && (argc == 4 || (argc == 5 && std::wstring(argv[4]) == L"exclusive"))) {
+        return holdFile(argv[2], static_cast<unsigned>(parseNumber(argv[3])), argc == 5 ? 0 : FILE_SHARE_READ);
     }
     if (command == L"show-window" && argc == 4) {
         HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[2])));

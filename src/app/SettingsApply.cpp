@@ -1,0 +1,87 @@
+#include "app/MagnifierApp.h"
+#include "app/StatusText.h"
+
+#include "settings/SettingsChange.h"
+#include "settings/SettingsRanges.h"
+#include "settings/SettingsWriter.h"
+#include "text/Log.h"
+#include "text/UiText.h"
+
+#include <utility>
+
+void MagnifierApp::applySettings(const MagnifierSettings& incoming) {
+    SettingsChange change = settingsChange(settings, incoming);
+    settings = std::move(change.settings);
+    setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
+    applyCursorStyle();
+    view.zoom = clampZoomFactor(view.zoom, settings);
+    rememberedZoom = clampZoomFactor(rememberedZoom, settings);
+    if (change.targetChanged) retarget();
+    saveAppliedSettings();
+
+    unregisterHotkeys();
+    if (!registerHotkeys()) Log::warn(L"RegisterHotKey после смены настроек не сработал, остаётся low-level hook.");
+
+    refreshViewAfterSettings();
+    Log::info(L"Настройки применены: process='%s' title='%s' step=%.2f", settings.gameProcess.c_str(),
+              settings.gameWindowTitle.c_str(), static_cast<double>(settings.zoomStep));
+}
+
+void MagnifierApp::retarget() {
+    if (zoomOn) switchOff();
+    gameTarget.processName = settings.gameProcess;
+    gameTarget.windowTitle = settings.gameWindowTitle;
+    if (game.window) dropGame();
+    // The next tick looks for the new target at once.
+    lastDiscoveryTick = 0;
+}
+
+void MagnifierApp::saveAppliedSettings() {
+    if (!configPath.empty()) {
+        writeSettings(configPath, settings);
+        return;
+    }
+    // The user saves on purpose: from now on the file holds what they chose.
+    if (!unreadConfigPath.empty() && writeSettings(unreadConfigPath, settings))
+        configPath = std::exchange(unreadConfigPath, std::wstring());
+}
+
+void MagnifierApp::refreshViewAfterSettings() {
+    if (zoomOn) {
+        const bool stretch = settings.stretchToMonitor;
+        clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
+        updateUvRect(view, stretch);
+        centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
+        viewDirty = true;
+    } else if (game.window && wantsAutoSwitchOn(false, settings.keepZoomOn, settings.stretchWindowed, game.mode)) {
+        requestAutoSwitchOn();
+    }
+}
+
+void MagnifierApp::setHotkeyCaptureActive(bool active) {
+    if (active) {
+        unregisterHotkeys();
+    } else {
+        registerHotkeys();
+    }
+}
+
+std::wstring MagnifierApp::statusText() const {
+    StatusFacts facts;
+    facts.targetProcess = settings.gameProcess;
+    facts.targetTitle = settings.gameWindowTitle;
+    facts.gameTracked = game.window != nullptr;
+    if (facts.gameTracked) {
+        facts.gameProcess = game.processName;
+        facts.gameTitle = game.title;
+        facts.exclusiveSuspected = game.mode == WindowMode::ExclusiveSuspected;
+        RECT client{};
+        if (GetClientRect(game.window, &client)) {
+            facts.clientWidth = client.right - client.left;
+            facts.clientHeight = client.bottom - client.top;
+        }
+        facts.monitorWidth = game.monitorRect.right - game.monitorRect.left;
+        facts.monitorHeight = game.monitorRect.bottom - game.monitorRect.top;
+    }
+    return composeStatusText(facts);
+}

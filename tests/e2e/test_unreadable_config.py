@@ -1,0 +1,54 @@
+"""A config.json that another program holds open without sharing: the program runs on its
+defaults, says why, and writes nothing to that file during the run, also once it could."""
+
+import re
+
+import pytest
+
+from lumenvik_bench import DemoGame, WinProcess, WINTOOL_EXE, click, press_chord, wait_until, wine_path, wintool
+
+USER_CONFIG = ('{\n  "gameProcess": "LumenvikDemoGame",\n  "gameWindowTitle": "Lumenvik Demo Game",\n'
+               '  "zoomStep": 1.25,\n  "lastZoom": 3,\n  "rememberView": true\n}\n').encode("utf-8")
+UNREADABLE = "config.json есть, но прочитать его не удалось"
+
+
+def is_free(path):
+    # Host reads ignore Windows sharing; only a program in the prefix sees whether it is held.
+    return wintool("hold-file", path, 0, "exclusive")[0] == 0
+
+
+@pytest.mark.parametrize("released", [True, False], ids=["released-after-start", "held-all-along"])
+def test_a_config_that_cannot_be_read_is_left_as_it_was(lumenvik, run_folder, released):
+    lumenvik.config.write_bytes(USER_CONFIG)
+    holder = WinProcess(WINTOOL_EXE, ["hold-file", lumenvik.config, 600, "exclusive"],
+                        output=run_folder / "holder.txt")
+    try:
+        wait_until(lambda: "held" in (run_folder / "holder.txt").read_text(), what="the file holder")
+        with DemoGame(run_folder / "game", "--borderless") as game:
+            # The defaults look for another game, so the title names the demo game.
+            process = lumenvik.start("--title", "Lumenvik Demo Game")
+            warning = lumenvik.log.wait_for(UNREADABLE)
+            if released:
+                # The case that cost the user the file: the lock ends while the program runs.
+                holder.kill()
+                wait_until(lambda: is_free(lumenvik.config), what="config.json free again")
+            lumenvik.log.wait_for("Найдено окно игры")
+            click(*game.screen_point(960, 540))
+            press_chord("alt", "q")
+            lumenvik.log.wait_for("Zoom on ")
+            press_chord("alt", "w")
+            lumenvik.log.wait_for("Zoom off, remembered")
+            lumenvik.quit()
+            assert process.wait() == 0
+    finally:
+        holder.kill()
+
+    assert lumenvik.config.read_bytes() == USER_CONFIG
+    assert "[WARN]" in warning
+    assert re.search(r"\(ошибка 32: [^)]+\)", warning), warning
+    assert warning.endswith(wine_path(lumenvik.config)), warning
+    texts = [message for _, message in lumenvik.log.messages()]
+    assert not any("config.json не найден" in t for t in texts)
+    # Not even tried: no save attempt failed, no temporary file was made.
+    assert not any("Не удалось сохранить config.json" in t for t in texts)
+    assert sorted(p.name for p in lumenvik.folder.iterdir() if p.name.startswith("config.json")) == ["config.json"]

@@ -1,0 +1,156 @@
+#include "settings/SettingsReader.h"
+
+#include "settings/HotkeyText.h"
+#include "text/ErrorText.h"
+#include "text/UiText.h"
+
+#include "TestLog.h"
+
+#include <gmock/gmock.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A config.json that is there but cannot be read is the user's file, not a missing one: the
+// reader must say so (with the reason) and must not rewrite it.
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// The old default hotkeys: a file the reader rewrites at once whenever it can read it.
+const std::string kLegacyFile =
+    "{\n  \"gameProcess\": \"MyGame\",\n  \"hotkeyZoomIn\": \"Ctrl+1\",\n  \"hotkeyZoomOut\": \"Ctrl+2\",\n"
+    "  \"hotkeyOff\": \"Ctrl+3\",\n  \"hotkeyPlayMode\": \"Ctrl+Alt+1\"\n}\n";
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    ~Handle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle& operator=(HANDLE handle) {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = handle;
+        return *this;
+    }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+HANDLE openWith(const std::wstring& path, DWORD access, DWORD share) {
+    return CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+class ConfigFileAccess : public testing::Test {
+protected:
+    void SetUp() override { testLog.start(); }
+
+    MagnifierSettings defaults() const {
+        MagnifierSettings s;
+        setDefaultHotkeys(s);
+        s.uiLanguage = uiLanguageCode(systemUiLanguage());
+        return s;
+    }
+
+    ScratchFolder folder;
+    const std::wstring config = folder.file(L"config.json");
+    const TestLog testLog{L"test.log"};
+    Handle holder;  // another program's handle on the file
+};
+
+const std::wstring kMissingWarning = L"config.json не найден или пуст, беру значения по умолчанию: ";
+
+std::wstring unreadableWarning(unsigned error, const std::wstring& path) {
+    return L"config.json есть, но прочитать его не удалось (ошибка " + std::to_wstring(error) + L": " +
+           errorText(static_cast<HRESULT>(error)) +
+           L"), беру значения по умолчанию и не пишу в него, пока настройки не сохранят из окна: " + path;
+}
+
+TEST_F(ConfigFileAccess, AFileThatCannotBeReadIsToldFromAMissingOne) {
+    struct Case {
+        const char* name;
+        // Makes the situation at the path, holding the file through the handle where needed.
+        std::function<void(const std::wstring&, Handle&)> make;
+        ConfigFileStatus status;
+        unsigned error;
+    };
+    const Case cases[] = {
+        {"no file", [](const std::wstring&, Handle&) {}, ConfigFileStatus::NotFound, ERROR_FILE_NOT_FOUND},
+        {"held open without sharing",
+         [](const std::wstring& path, Handle& other) {
+             ASSERT_TRUE(writeFileBytes(path, kLegacyFile));
+             other = openWith(path, GENERIC_READ | GENERIC_WRITE, 0);
+             ASSERT_TRUE(other.valid());
+         },
+         ConfigFileStatus::Unreadable, ERROR_SHARING_VIOLATION},
+        {"a folder in its place",
+         [](const std::wstring& path, Handle&) { ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr)); },
+         ConfigFileStatus::Unreadable, ERROR_ACCESS_DENIED},
+        // An editor or a scanner that lets others read and write does not stop the reader.
+        {"held open by a writer that shares",
+         [](const std::wstring& path, Handle& other) {
+             ASSERT_TRUE(writeFileBytes(path, kLegacyFile));
+             other = openWith(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+             ASSERT_TRUE(other.valid());
+         },
+         ConfigFileStatus::Read, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(config, holder);
+        const ConfigFileText file = loadConfigFile(config);
+        EXPECT_EQ(file.status, c.status);
+        EXPECT_EQ(file.error, c.error);
+        EXPECT_EQ(file.text, c.status == ConfigFileStatus::Read ? kLegacyFile : "");
+        holder = INVALID_HANDLE_VALUE;
+        DeleteFileW(config.c_str());
+        RemoveDirectoryW(config.c_str());
+    }
+}
+
+TEST_F(ConfigFileAccess, AMissingFolderCountsAsNotFound) {
+    const ConfigFileText file = loadConfigFile(folder.file(L"absent\\config.json"));
+    EXPECT_EQ(file.status, ConfigFileStatus::NotFound);
+    EXPECT_EQ(file.error, static_cast<unsigned>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(ConfigFileAccess, ALockedFileGivesDefaultsAWarningWithTheReasonAndIsNotRewritten) {
+    ASSERT_TRUE(writeFileBytes(config, kLegacyFile));
+    holder = openWith(config, GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(holder.valid());
+
+    ConfigFileStatus status = ConfigFileStatus::Read;
+    EXPECT_EQ(readSettings(config, &status), defaults());
+    EXPECT_EQ(status, ConfigFileStatus::Unreadable);
+    holder = INVALID_HANDLE_VALUE;
+
+    // The old hotkeys were never seen, so nothing was migrated or saved.
+    EXPECT_EQ(readFileBytes(config), kLegacyFile);
+    EXPECT_EQ(folder.entries(), std::vector<std::wstring>{L"config.json"});
+    const std::string text = testLog.text();
+    EXPECT_THAT(text, HasSubstr(logLine("WARN", unreadableWarning(ERROR_SHARING_VIOLATION, config))));
+    EXPECT_THAT(text, Not(HasSubstr(toUtf8(kMissingWarning))));
+    EXPECT_THAT(text, Not(HasSubstr("[INFO]"))) << "no summary line without the file's values";
+
+    // Once it can be read again, the next start reads it as usual.
+    status = ConfigFileStatus::Unreadable;
+    EXPECT_EQ(readSettings(config, &status).gameProcess, L"MyGame");
+    EXPECT_EQ(status, ConfigFileStatus::Read);
+}
+
+TEST_F(ConfigFileAccess, AMissingFileKeepsItsOwnWarning) {
+    ConfigFileStatus status = ConfigFileStatus::Read;
+    EXPECT_EQ(readSettings(config, &status), defaults());
+    EXPECT_EQ(status, ConfigFileStatus::NotFound);
+    EXPECT_TRUE(testLog.hasLine("WARN", kMissingWarning + config));
+}
+
+}  // namespace
