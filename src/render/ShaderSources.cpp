@@ -27,12 +27,14 @@ std::string assembleFsrSource(const FsrSourceParts& parts) {
     return text;
 }
 
+std::string_view fsrGlueText() { return {kFsrGlueHlsl, kFsrGlueHlslSize}; }
+
+std::string_view fsrEntryPointsText() { return {kFsrEntryPointsHlsl, kFsrEntryPointsHlslSize}; }
+
 bool fsrLibraryBuiltIn() { return kFfxASize > 0 && kFfxFsr1Size > 0; }
 
 std::string fsrShaderSource() {
     if (!fsrLibraryBuiltIn()) return {};
-    return assembleFsrSource({{kFfxA, kFfxASize},
-                              {kFsrGlueHlsl, kFsrGlueHlslSize},
-                              {kFfxFsr1, kFfxFsr1Size},
-                              {kFsrEntryPointsHlsl, kFsrEntryPointsHlslSize}});
+    return assembleFsrSource(
+        {{kFfxA, kFfxASize}, fsrGlueText(), {kFfxFsr1, kFfxFsr1Size}, fsrEntryPointsText()});
 }

@@ -30,6 +30,10 @@ struct FsrSourceParts {
 // entry points.
 std::string assembleFsrSource(const FsrSourceParts& parts);
 
+// The program's own parts of fsr.hlsl, from fsr_glue.hlsl and fsr_entry_points.hlsl.
+std::string_view fsrGlueText();
+std::string_view fsrEntryPointsText();
+
 // Source name of the FSR text in compiler messages.
 inline constexpr const char* kFsrSourceName = "fsr.hlsl";
 
