@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 // The library's own constant set-up, compiled for the CPU from the copy the build found (the
 // same text the shaders carry), so that the constants our shaders produce can be checked here.

@@ -12,7 +12,7 @@ build type, tests left out), then prints:
   rejects the library);
 - frames presented per second while magnifying the demo game (animating at 60 fps) with FSR and
   sharpening asked for (scalerMode 2, sharpness 0.6) and with plain bilinear (scalerMode 0,
-  sharpness 0); under Wine both draw one bilinear pass.
+  sharpness 0), median of 3 runs of each in turns; under Wine both draw one bilinear pass.
 It is a benchmark: it prints figures and asserts nothing about them."""
 
 import json
@@ -35,6 +35,7 @@ WORK = build / "bench-runs" / "fsr"
 READY = "Overlay renderer ready"
 GAVE_UP = "D3DCompile ps_rcas failed"
 ROUNDS = 10
+FPS_ROUNDS = 3
 
 
 def log_time(line):
@@ -135,11 +136,15 @@ def main():
     print(f"\"{READY}\" to the compile thread's \"{GAVE_UP}\", median: {statistics.median(compiles):.0f} ms "
           f"(min {min(compiles):.0f}, max {max(compiles):.0f})")
 
+    asked, plain = [], []
     with DemoGame(WORK / "game", "--windowed", "800x600+100+100") as game:
-        asked = presented_fps(game, with_fsr, "fps-fsr", scalerMode=2, sharpness=0.6)
-        plain = presented_fps(game, with_fsr, "fps-bilinear", scalerMode=0, sharpness=0.0)
-    print(f"frames presented per second magnifying a 60 fps game: FSR and sharpening asked for {asked:.1f}, "
-          f"bilinear {plain:.1f}, ratio {asked / plain:.2f}")
+        for i in range(FPS_ROUNDS):
+            asked.append(presented_fps(game, with_fsr, f"fps-fsr-{i}", scalerMode=2, sharpness=0.6))
+            plain.append(presented_fps(game, with_fsr, f"fps-bilinear-{i}", scalerMode=0, sharpness=0.0))
+    print(f"frames presented per second magnifying a 60 fps game, median of {FPS_ROUNDS} runs each: "
+          f"FSR and sharpening asked for {statistics.median(asked):.1f} ({', '.join(f'{x:.1f}' for x in asked)}), "
+          f"bilinear {statistics.median(plain):.1f} ({', '.join(f'{x:.1f}' for x in plain)}), "
+          f"ratio {statistics.median(asked) / statistics.median(plain):.2f}")
 
 
 if __name__ == "__main__":
