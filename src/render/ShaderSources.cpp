@@ -13,7 +13,7 @@ ShaderText cursorShaderText() { return {"cursor.hlsl", {kCursorHlsl, kCursorHlsl
 
 std::string assembleFsrSource(const FsrSourceParts& parts) {
     constexpr std::string_view kTarget = "#define A_GPU 1\n#define A_HLSL 1\n";
-    // Only the 32-bit float paths: the packed half-precision ones need more than shader model 5.
+    // Only the 32-bit float paths of EASU and RCAS; their half-precision ones stay out.
     constexpr std::string_view kStages = "#define FSR_EASU_F 1\n#define FSR_RCAS_F 1\n";
     std::string text;
     text.reserve(kTarget.size() + parts.portabilityHeader.size() + kStages.size() +
