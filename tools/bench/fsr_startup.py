@@ -6,7 +6,7 @@ virtual display:
 
 It builds, once, a second Lumenvik.exe without the FSR library (BUILD/bench-nofsr, the same
 build type, tests left out), then prints:
-- start-up: from the log's start banner to "Overlay renderer ready", median of 10 starts of each
+- start-up: from the log's start banner to "Overlay renderer ready", median of 20 starts of each
   program, taken in turns;
 - how long after "Overlay renderer ready" the FSR compile thread gave up (Wine's HLSL compiler
   rejects the library);
@@ -34,7 +34,7 @@ from lumenvik_bench import DemoGame, LumenvikRun, click, press_chord, wintool  #
 WORK = build / "bench-runs" / "fsr"
 READY = "Overlay renderer ready"
 GAVE_UP = "D3DCompile ps_rcas failed"
-ROUNDS = 10
+ROUNDS = 20
 FPS_ROUNDS = 3
 
 
