@@ -31,16 +31,19 @@ CursorCB makeCursorCB(float x, float y, uint32_t swapW, uint32_t swapH, const Cu
 
 bool cursorDrawn(float x, float y) { return x >= 0.0f && y >= 0.0f; }
 
-ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled) {
+ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled, bool fsrReady) {
     switch (mode) {
     case ScalerMode::Lanczos:
         return lanczosCompiled ? ScalerShader::Lanczos : ScalerShader::Bilinear;
-    case ScalerMode::Fsr:  // the FSR stages are not built in: bilinear
+    case ScalerMode::Fsr:
+        return fsrReady ? ScalerShader::Easu : ScalerShader::Bilinear;
     case ScalerMode::Bilinear:
     default:
         return ScalerShader::Bilinear;
     }
 }
+
+bool sharpeningWanted(float sharpness) { return sharpness > 0.01f; }
 
 uint32_t swapExtent(long clientExtent) {
     return clientExtent < 1 ? 1u : static_cast<uint32_t>(clientExtent);

@@ -50,11 +50,14 @@ CursorCB makeCursorCB(float x, float y, uint32_t swapW, uint32_t swapH, const Cu
 bool cursorDrawn(float x, float y);
 
 // The scaling pixel shaders the renderer carries.
-enum class ScalerShader { Bilinear, Lanczos };
+enum class ScalerShader { Bilinear, Lanczos, Easu };
 
 // The shader that scales the picture for a scaler setting; bilinear for any value it does not know
-// and for Lanczos when that shader failed to compile.
-ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled);
+// and for Lanczos or FSR while their shaders are not ready.
+ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled, bool fsrReady);
+
+// Whether a sharpening pass follows the scaling: for a sharpness above 0.01, after any scaler.
+bool sharpeningWanted(float sharpness);
 
 // Swap-chain extent for a client-area extent: at least 1, as a swap chain cannot be empty.
 uint32_t swapExtent(long clientExtent);

@@ -7,6 +7,7 @@
 #include <dxgi1_5.h>
 
 #include <cstring>
+#include <system_error>
 
 using Microsoft::WRL::ComPtr;
 
@@ -69,7 +70,7 @@ ComPtr<ID3D11PixelShader> createPixelShader(ID3D11Device* device, ID3DBlob* code
 OverlayRenderer::~OverlayRenderer() { release(); }
 
 bool OverlayRenderer::init(ID3D11Device* device, ID3D11DeviceContext* context,
-                           IDXGIFactory2* factory, HWND window) {
+                           IDXGIFactory2* factory, HWND window, FsrSourceMaker fsrSource) {
     if (!device || !context || !factory || !window) return false;
     device_ = device;
     context_ = context;
@@ -78,6 +79,7 @@ bool OverlayRenderer::init(ID3D11Device* device, ID3D11DeviceContext* context,
     tearingSupported_ = queryTearing(factory);
 
     if (!createPipeline()) return false;
+    startFsrCompile(fsrSource);
 
     const RECT client = clientRect(window_);
     swapWidth_ = swapExtent(client.right - client.left);
@@ -152,6 +154,88 @@ bool OverlayRenderer::createPipeline() {
     return vsCursor_ && psCursor_ && cursorConstants_ && cursorBlend_;
 }
 
+void OverlayRenderer::startFsrCompile(FsrSourceMaker fsrSource) {
+    if (compileThread_.joinable()) compileThread_.join();
+    fsrCompiled_.store(false);
+    fsrAttempted_ = false;
+    // The library is large and slow to compile: start-up and the first frames do not wait for it.
+    const auto compile = [this, fsrSource] {
+        try {
+            const std::string text = fsrSource ? fsrSource() : std::string();
+            if (text.empty()) {
+                Log::warn(L"FSR 1 library not built in");
+            } else {
+                const ShaderText source{kFsrSourceName, text};
+                easuBytecode_ = compileShader(source, "ps_easu", "ps_5_0");
+                rcasBytecode_ = compileShader(source, "ps_rcas", "ps_5_0");
+            }
+        } catch (...) {
+            // Out of memory while building the text: no FSR, as after a failed compile.
+        }
+        fsrCompiled_.exchange(true);
+    };
+    try {
+        compileThread_ = std::thread(compile);
+    } catch (const std::system_error&) {
+        Log::error(L"FSR compile thread did not start");
+        fsrCompiled_.store(true);
+    }
+}
+
+bool OverlayRenderer::ensureFsrShaders() {
+    if (psEasu_ && psRcas_) return true;
+    if (fsrAttempted_ || !fsrCompiled_.load()) return false;
+    fsrAttempted_ = true;
+    if (compileThread_.joinable()) compileThread_.join();
+    psEasu_ = createPixelShader(device_.Get(), easuBytecode_.Get());
+    psRcas_ = createPixelShader(device_.Get(), rcasBytecode_.Get());
+    easuBytecode_.Reset();
+    rcasBytecode_.Reset();
+    if (psEasu_ && psRcas_) {
+        Log::info(L"FSR 1 (EASU+RCAS) собран");
+        return true;
+    }
+    psEasu_.Reset();
+    psRcas_.Reset();
+    Log::error(L"FSR-шейдеры не собрались, остаётся билинейное масштабирование");
+    return false;
+}
+
+bool OverlayRenderer::ensureIntermediateTarget() {
+    if (intermediateTexture_ && intermediateTarget_ && intermediateView_) return true;
+    D3D11_TEXTURE2D_DESC desc{};
+    desc.Width = swapWidth_;
+    desc.Height = swapHeight_;
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    desc.SampleDesc = {1, 0};
+    desc.Usage = D3D11_USAGE_DEFAULT;
+    desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    if (SUCCEEDED(device_->CreateTexture2D(&desc, nullptr, &intermediateTexture_)) &&
+        SUCCEEDED(device_->CreateRenderTargetView(intermediateTexture_.Get(), nullptr,
+                                                  &intermediateTarget_)) &&
+        SUCCEEDED(device_->CreateShaderResourceView(intermediateTexture_.Get(), nullptr,
+                                                    &intermediateView_)))
+        return true;
+    releaseIntermediateTarget();
+    Log::error(L"Не удалось создать промежуточную цель рендера");
+    return false;
+}
+
+void OverlayRenderer::releaseIntermediateTarget() {
+    intermediateView_.Reset();
+    intermediateTarget_.Reset();
+    intermediateTexture_.Reset();
+}
+
+SIZE OverlayRenderer::intermediateSize() const {
+    if (!intermediateTexture_) return SIZE{0, 0};
+    D3D11_TEXTURE2D_DESC desc{};
+    intermediateTexture_->GetDesc(&desc);
+    return SIZE{static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+}
+
 bool OverlayRenderer::createSwapChain() {
     DXGI_SWAP_CHAIN_DESC1 desc{};
     desc.Width = swapWidth_;
@@ -187,8 +271,10 @@ bool OverlayRenderer::ensureSize() {
     const uint32_t height = swapExtent(client.bottom - client.top);
     if (width == swapWidth_ && height == swapHeight_ && backBufferTarget_) return true;
 
-    // Every view of the old buffers has to go before they can be resized.
+    // Every view of the old buffers has to go before they can be resized; the intermediate
+    // texture follows the new size when next needed.
     backBufferTarget_.Reset();
+    releaseIntermediateTarget();
     context_->OMSetRenderTargets(0, nullptr, nullptr);
     const HRESULT hr = swapChain_->ResizeBuffers(
         0, width, height, DXGI_FORMAT_UNKNOWN,
@@ -246,11 +332,20 @@ bool OverlayRenderer::drawFrame(ID3D11Texture2D* source, uint32_t srcW, uint32_t
     ID3D11SamplerState* sampler = sampler_.Get();
     context_->PSSetSamplers(0, 1, &sampler);
 
-    ID3D11PixelShader* scaler =
-        chooseScalerShader(scalerMode, psLanczos_ != nullptr) == ScalerShader::Lanczos
-            ? psLanczos_.Get()
-            : psBilinear_.Get();
-    drawPass(backBufferTarget_.Get(), scaler, sourceView_.Get());
+    const bool sharpen = sharpeningWanted(sharpness);
+    const bool fsrReady = (scalerMode == ScalerMode::Fsr || sharpen) && ensureFsrShaders();
+    ID3D11PixelShader* scaler = psBilinear_.Get();
+    switch (chooseScalerShader(scalerMode, psLanczos_ != nullptr, fsrReady)) {
+    case ScalerShader::Lanczos: scaler = psLanczos_.Get(); break;
+    case ScalerShader::Easu: scaler = psEasu_.Get(); break;
+    case ScalerShader::Bilinear: break;
+    }
+    if (sharpen && fsrReady && ensureIntermediateTarget()) {
+        drawPass(intermediateTarget_.Get(), scaler, sourceView_.Get());
+        drawPass(backBufferTarget_.Get(), psRcas_.Get(), intermediateView_.Get());
+    } else {
+        drawPass(backBufferTarget_.Get(), scaler, sourceView_.Get());
+    }
 
     ID3D11RenderTargetView* target = backBufferTarget_.Get();
     context_->OMSetRenderTargets(1, &target, nullptr);
@@ -291,13 +386,20 @@ void OverlayRenderer::drawCursor(float x, float y) {
 }
 
 void OverlayRenderer::release() {
+    // A compile still running finishes first: it writes into this object.
+    if (compileThread_.joinable()) compileThread_.join();
     if (context_) {
         // Nothing of ours stays bound to the shared context.
         context_->ClearState();
         context_->Flush();
     }
+    releaseIntermediateTarget();
     backBufferTarget_.Reset();
     swapChain_.Reset();
+    psEasu_.Reset();
+    psRcas_.Reset();
+    easuBytecode_.Reset();
+    rcasBytecode_.Reset();
     vsMain_.Reset();
     psBilinear_.Reset();
     psLanczos_.Reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/OverlayConstants.h"
+#include "render/ShaderSources.h"
 #include "settings/MagnifierSettings.h"
 
 #include <d3d11.h>
@@ -8,12 +9,16 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <atomic>
 #include <cstdint>
+#include <string>
+#include <thread>
 
 // Draws the magnified picture into the overlay window: the visible part of the captured frame
-// scaled over the whole client area (bilinear or Lanczos-3), then the program's arrow cursor,
-// presented through a flip-model swap chain without waiting for vertical sync. The device,
-// context, factory and window are borrowed. Main thread only.
+// scaled over the whole client area (bilinear, Lanczos-3 or FSR 1 EASU), optionally sharpened by
+// FSR 1 RCAS in a second pass, then the program's arrow cursor, presented through a flip-model
+// swap chain without waiting for vertical sync. The device, context, factory and window are
+// borrowed. Main thread only, apart from the one thread that compiles the FSR stages.
 class OverlayRenderer {
 public:
     OverlayRenderer() = default;
@@ -21,10 +26,14 @@ public:
     OverlayRenderer(const OverlayRenderer&) = delete;
     OverlayRenderer& operator=(const OverlayRenderer&) = delete;
 
-    // Compiles the shaders, makes the fixed pipeline objects and the swap chain on the window.
-    // False (logged) when any of the required parts cannot be made.
+    // Makes the fsr.hlsl text (entry points ps_easu and ps_rcas); an empty text means no FSR.
+    using FsrSourceMaker = std::string (*)();
+
+    // Compiles the shaders, makes the fixed pipeline objects and the swap chain on the window, and
+    // starts compiling the FSR stages from fsrSource() on a thread of their own. False (logged)
+    // when any of the required parts cannot be made.
     bool init(ID3D11Device* device, ID3D11DeviceContext* context, IDXGIFactory2* factory,
-              HWND window);
+              HWND window, FsrSourceMaker fsrSource = fsrShaderSource);
 
     // Makes the swap chain match the window's client size (each side at least 1).
     bool ensureSize();
@@ -36,7 +45,16 @@ public:
                    float uMax, float vMax, float cursorX, float cursorY, ScalerMode scalerMode,
                    float sharpness);
 
-    // Releases every Direct3D object; safe to call again or without init.
+    // Once the FSR compile has finished, makes the EASU and RCAS shaders (one attempt per run).
+    // False while compiling and after a failure, when drawing goes on without FSR.
+    bool ensureFsrShaders();
+
+    // The output-sized texture between the scaling and the sharpening pass, made when first
+    // needed and again after a resize. False (logged) when it cannot be made.
+    bool ensureIntermediateTarget();
+
+    // Waits for the FSR compile, releases every Direct3D object; safe to call again or without
+    // init.
     void release();
 
     // How the arrow looks from the next frame on.
@@ -47,11 +65,16 @@ public:
     uint32_t swapHeight() const { return swapHeight_; }
     bool tearingSupported() const { return tearingSupported_; }
     bool lanczosAvailable() const { return psLanczos_ != nullptr; }
+    bool fsrCompileFinished() const { return fsrCompiled_.load(); }
+    // Size of the texture between the two passes; 0 x 0 while there is none.
+    SIZE intermediateSize() const;
 
 private:
     bool createPipeline();
     bool createSwapChain();
     bool createBackBufferTarget();
+    void startFsrCompile(FsrSourceMaker fsrSource);
+    void releaseIntermediateTarget();
     bool bindSource(ID3D11Texture2D* source);
     void drawPass(ID3D11RenderTargetView* target, ID3D11PixelShader* shader,
                   ID3D11ShaderResourceView* view);
@@ -78,6 +101,19 @@ private:
     ComPtr<ID3D11Buffer> cursorConstants_;
     ComPtr<ID3D11BlendState> cursorBlend_;
     ComPtr<ID3D11ShaderResourceView> sourceView_;
+
+    // FSR: both shaders or neither. The compile thread writes the bytecode, then sets
+    // fsrCompiled_; the main thread reads the bytecode only after seeing the flag and joining.
+    ComPtr<ID3D11PixelShader> psEasu_;
+    ComPtr<ID3D11PixelShader> psRcas_;
+    bool fsrAttempted_ = false;
+    std::thread compileThread_;
+    std::atomic<bool> fsrCompiled_{false};
+    ComPtr<ID3DBlob> easuBytecode_;
+    ComPtr<ID3DBlob> rcasBytecode_;
+    ComPtr<ID3D11Texture2D> intermediateTexture_;
+    ComPtr<ID3D11RenderTargetView> intermediateTarget_;
+    ComPtr<ID3D11ShaderResourceView> intermediateView_;
     // The texture sourceView_ was made for, compared by address only; the view's own reference
     // keeps that address from being reused by another texture meanwhile.
     const ID3D11Texture2D* sourceIdentity_ = nullptr;

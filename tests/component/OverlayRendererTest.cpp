@@ -2,6 +2,8 @@
 
 #include "capture/FrameTexture.h"
 #include "render/OverlayWindow.h"
+#include "render/ShaderCompiler.h"
+#include "render/ShaderSources.h"
 
 #include "DesktopTestSupport.h"
 #include "TestLog.h"
@@ -13,6 +15,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +49,46 @@ std::vector<uint32_t> sourcePattern() {
     }
     return texels;
 }
+
+// A stand-in for the FSR library that this Wine's HLSL compiler takes, around the program's own
+// glue and entry points: its EASU reads the source texel under each output pixel through the
+// glue's gathers and swaps red and green; its RCAS reads the first pass through the glue's load,
+// inverts red and green, and writes its sharpening scale (2^-stops) as blue. A picture drawn
+// through either stage is thus told apart from the plain scalers.
+std::string standInFsrSource() {
+    return assembleFsrSource({
+        "#define AF1 float\n#define AF2 float2\n#define AF3 float3\n#define AF4 float4\n"
+        "#define AU2 uint2\n#define AU4 uint4\n#define ASU2 int2\n",
+        fsrGlueText(),
+        "void FsrEasuConOffset(out AU4 con0, out AU4 con1, out AU4 con2, out AU4 con3,\n"
+        "    AF1 viewW, AF1 viewH, AF1 inW, AF1 inH, AF1 outW, AF1 outH, AF1 offX, AF1 offY)\n"
+        "{\n"
+        "    con0 = asuint(AF4(viewW / outW, viewH / outH, 0.5 * viewW / outW - 0.5 + offX,\n"
+        "                      0.5 * viewH / outH - 0.5 + offY));\n"
+        "    con1 = asuint(AF4(1.0 / inW, 1.0 / inH, 0.0, 0.0));\n"
+        "    con2 = AU4(0, 0, 0, 0);\n"
+        "    con3 = AU4(0, 0, 0, 0);\n"
+        "}\n"
+        "void FsrEasuF(out AF3 pix, AU2 ip, AU4 con0, AU4 con1, AU4 con2, AU4 con3)\n"
+        "{\n"
+        "    AF2 pp = AF2(ip) * asfloat(con0.xy) + asfloat(con0.zw);\n"
+        "    AF2 p = (floor(pp) + 1.0) * asfloat(con1.xy);\n"
+        "    pix = AF3(FsrEasuGF(p).w, FsrEasuRF(p).w, FsrEasuBF(p).w);\n"
+        "}\n"
+        "void FsrRcasCon(out AU4 con, AF1 stops) { con = AU4(asuint(exp2(-stops)), 0, 0, 0); }\n"
+        "void FsrRcasF(out AF1 r, out AF1 g, out AF1 b, AU2 ip, AU4 con)\n"
+        "{\n"
+        "    AF3 c = FsrRcasLoadF(ASU2(ip)).rgb;\n"
+        "    FsrRcasInputF(c.r, c.g, c.b);\n"
+        "    r = 1.0 - c.r;\n"
+        "    g = 1.0 - c.g;\n"
+        "    b = asfloat(con.x);\n"
+        "}\n",
+        fsrEntryPointsText(),
+    });
+}
+
+std::string noFsrSource() { return {}; }
 
 struct Graphics {
     ComPtr<ID3D11Device> device;
@@ -81,6 +124,7 @@ struct Scene {
     float uMin = 0.0f, vMin = 0.0f, uMax = 1.0f, vMax = 1.0f;
     float cursorX = -1.0f, cursorY = -1.0f;
     ScalerMode scaler = ScalerMode::Bilinear;
+    float sharpness = 0.0f;
 };
 
 // A screen point and the colour expected there, each channel within `tolerance`.
@@ -108,9 +152,22 @@ protected:
         overlay_.placeOnMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
         overlay_.show();
         ASSERT_TRUE(renderer_.init(graphics_.device.Get(), graphics_.context.Get(),
-                                   graphics_.factory.Get(), overlay_.window()));
+                                   graphics_.factory.Get(), overlay_.window(), standInFsrSource));
         source_ = graphics_.texture(kSourceSize, kSourceSize, sourcePattern());
         ASSERT_TRUE(source_);
+        // Every frame below draws with the stand-in stages once asked to.
+        ASSERT_TRUE(waitForFsrCompile());
+    }
+
+    bool waitForFsrCompile() const {
+        for (int i = 0; i < 6000 && !renderer_.fsrCompileFinished(); ++i) Sleep(10);
+        return renderer_.fsrCompileFinished();
+    }
+
+    bool reinit(OverlayRenderer::FsrSourceMaker fsrSource) {
+        renderer_.release();
+        return renderer_.init(graphics_.device.Get(), graphics_.context.Get(), graphics_.factory.Get(),
+                              overlay_.window(), fsrSource);
     }
 
     void TearDown() override {
@@ -122,7 +179,7 @@ protected:
     bool draw(const Scene& scene, ID3D11Texture2D* texture = nullptr) {
         return renderer_.drawFrame(texture ? texture : source_.Get(), kSourceSize, kSourceSize,
                                    scene.uMin, scene.vMin, scene.uMax, scene.vMax, scene.cursorX,
-                                   scene.cursorY, scene.scaler, 0.0f);
+                                   scene.cursorY, scene.scaler, scene.sharpness);
     }
 
     // Draws the scene, as the application does on every tick, until the screen over `area` has
@@ -189,10 +246,14 @@ TEST_F(OverlayRendererTest, EveryScalerPutsEachSourcePixelWhereTheTextureCoordin
                 const uint32_t expected =
                     inside ? texels[static_cast<size_t>(sy) * kSourceSize + sx] & 0xFFFFFFu : 0u;
                 const uint32_t got = shot.at(x, y);
-                if (closeTo(got, redOf(expected), greenOf(expected), blueOf(expected), 3)) continue;
+                // The stand-in EASU swaps red and green.
+                const bool easu = scaler == ScalerMode::Fsr;
+                const int r = easu ? greenOf(expected) : redOf(expected);
+                const int g = easu ? redOf(expected) : greenOf(expected);
+                if (closeTo(got, r, g, blueOf(expected), 3)) continue;
                 if (++wrong <= 5) {
                     ADD_FAILURE() << "scaler " << static_cast<int>(scaler) << " at " << x << "," << y
-                                  << ": " << describe(got) << " instead of " << describe(expected);
+                                  << ": " << describe(got) << " instead of " << describe((expected & 0xFF) | (r << 16) | (g << 8));
                 }
             }
         }
@@ -408,6 +469,141 @@ TEST_F(OverlayRendererTest, NothingIsDrawnWithoutATextureOrAfterRelease) {
     renderer_.release();
     EXPECT_FALSE(draw(Scene{}));
     EXPECT_FALSE(renderer_.ensureSize());
+}
+
+// Texture coordinates that put source pixel (x, y) on screen pixel (x, y).
+Scene identityScene(ScalerMode scaler, float sharpness) {
+    const RECT monitor = primaryMonitorRect();
+    Scene scene;
+    scene.uMax = static_cast<float>(monitor.right - monitor.left) / kSourceSize;
+    scene.vMax = static_cast<float>(monitor.bottom - monitor.top) / kSourceSize;
+    scene.scaler = scaler;
+    scene.sharpness = sharpness;
+    return scene;
+}
+
+struct PassCase {
+    const char* name;
+    ScalerMode scaler;
+    float sharpness;
+    bool easu;     // red and green swapped by the stand-in EASU
+    bool sharpen;  // red and green inverted, blue the RCAS scale
+    int blue;
+};
+
+// Source pixel (40, 20) in the plain gradient: red 40, green 20, blue 128.
+TEST_F(OverlayRendererTest, SharpeningIsASecondPassFromTheIntermediateTargetAfterAnyScaler) {
+    const PassCase cases[] = {
+        {"bilinear, sharpness 0", ScalerMode::Bilinear, 0.0f, false, false, 128},
+        {"bilinear, sharpness 0.01: one pass", ScalerMode::Bilinear, 0.01f, false, false, 128},
+        {"EASU, sharpness 0", ScalerMode::Fsr, 0.0f, true, false, 128},
+        {"EASU, sharpness 0.01: one pass", ScalerMode::Fsr, 0.01f, true, false, 128},
+        {"bilinear then RCAS at 1 stop", ScalerMode::Bilinear, 0.5f, false, true, 128},
+        {"Lanczos then RCAS at 0 stops", ScalerMode::Lanczos, 1.0f, false, true, 255},
+        {"EASU then RCAS at 1.96 stops", ScalerMode::Fsr, 0.02f, true, true, 66},
+        {"unknown scaler: bilinear, then RCAS", static_cast<ScalerMode>(7), 1.0f, false, true, 255},
+    };
+    const RECT area{0, 0, 64, 64};
+    for (const PassCase& c : cases) {
+        const ScreenArea shot = show(identityScene(c.scaler, c.sharpness), area);
+        int r = c.easu ? 20 : 40;
+        int g = c.easu ? 40 : 20;
+        if (c.sharpen) {
+            r = 255 - r;
+            g = 255 - g;
+        }
+        EXPECT_TRUE(closeTo(shot.at(40, 20), r, g, c.blue, 3)) << c.name << ": " << describe(shot.at(40, 20));
+        if (!c.sharpen) {
+            // No intermediate texture until a frame sharpens.
+            EXPECT_EQ(renderer_.intermediateSize().cx, 0) << c.name;
+        } else {
+            EXPECT_EQ(renderer_.intermediateSize().cx, static_cast<LONG>(renderer_.swapWidth())) << c.name;
+            EXPECT_EQ(renderer_.intermediateSize().cy, static_cast<LONG>(renderer_.swapHeight())) << c.name;
+        }
+    }
+    EXPECT_EQ(countOf(log_.text(), logLine("INFO", L"FSR 1 (EASU+RCAS) собран")), 1u) << log_.text();
+    EXPECT_EQ(log_.text().find("[ERROR]"), std::string::npos) << log_.text();
+}
+
+TEST_F(OverlayRendererTest, AResizeWhileSharpeningRemakesTheIntermediateTargetAtTheNewSize) {
+    Scene scene = identityScene(ScalerMode::Bilinear, 1.0f);
+    ASSERT_TRUE(draw(scene));
+    EXPECT_EQ(renderer_.intermediateSize().cx, static_cast<LONG>(renderer_.swapWidth()));
+    SetWindowPos(overlay_.window(), nullptr, 0, 0, 640, 360, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    ASSERT_TRUE(renderer_.ensureSize());
+    EXPECT_EQ(renderer_.intermediateSize().cx, 0) << "the old target outlived the resize";
+    scene.uMax = 640.0f / kSourceSize;
+    scene.vMax = 360.0f / kSourceSize;
+    // Drawn at the new size: RCAS reads every pixel of the smaller picture, edges included.
+    const ScreenArea shot = show(scene, RECT{0, 0, 640, 360});
+    EXPECT_EQ(renderer_.intermediateSize().cx, 640);
+    EXPECT_EQ(renderer_.intermediateSize().cy, 360);
+    for (const POINT p : {POINT{40, 20}, POINT{0, 0}, POINT{639, 200}, POINT{200, 359}}) {
+        const bool inside = p.x < kSourceSize && p.y < kSourceSize;
+        const int r = inside ? 255 - p.x : 255;
+        const int g = inside ? 255 - p.y : 255;
+        EXPECT_TRUE(closeTo(shot.at(p.x, p.y), r, g, 255, 3)) << p.x << "," << p.y << ": " << describe(shot.at(p.x, p.y));
+    }
+    EXPECT_EQ(log_.text().find("[ERROR]"), std::string::npos) << log_.text();
+}
+
+// Holds the stand-in's text back until the test lets it go.
+std::atomic<bool> gFsrSourceReleased{false};
+
+std::string heldBackFsrSource() {
+    for (int i = 0; i < 6000 && !gFsrSourceReleased.load(); ++i) Sleep(10);
+    return standInFsrSource();
+}
+
+TEST_F(OverlayRendererTest, UntilTheCompileEndsFsrDrawsBilinearSinglePassThenSaysOnceThatItIsReady) {
+    gFsrSourceReleased = false;
+    ASSERT_TRUE(reinit(heldBackFsrSource));
+    const std::string ready = logLine("INFO", L"FSR 1 (EASU+RCAS) собран");
+    const size_t readyBefore = countOf(log_.text(), ready);
+    const RECT area{0, 0, 64, 64};
+    const ScreenArea early = show(identityScene(ScalerMode::Fsr, 0.6f), area);
+    EXPECT_TRUE(closeTo(early.at(40, 20), 40, 20, 128, 3)) << describe(early.at(40, 20));
+    EXPECT_FALSE(renderer_.fsrCompileFinished());
+    EXPECT_EQ(renderer_.intermediateSize().cx, 0);
+    EXPECT_EQ(countOf(log_.text(), ready), readyBefore);
+
+    gFsrSourceReleased = true;
+    ASSERT_TRUE(waitForFsrCompile());
+    const ScreenArea later = show(identityScene(ScalerMode::Fsr, 0.6f), area);
+    // Sharpness 0.6 is 0.8 stops: a scale of 2^-0.8.
+    EXPECT_TRUE(closeTo(later.at(40, 20), 255 - 20, 255 - 40, 146, 3)) << describe(later.at(40, 20));
+    EXPECT_EQ(countOf(log_.text(), ready), readyBefore + 1) << log_.text();
+}
+
+struct FailureCase {
+    const char* name;
+    OverlayRenderer::FsrSourceMaker source;
+    std::vector<std::string> reasons;  // what the compile thread logs
+};
+
+TEST_F(OverlayRendererTest, FsrThatCannotBeBuiltLeavesBilinearSinglePassAndSaysSoOnce) {
+    std::vector<FailureCase> cases = {{"no library", noFsrSource, {"[WARN] FSR 1 library not built in\r\n"}}};
+    const ShaderText real{kFsrSourceName, fsrShaderSource()};
+    // Only a compiler that rejects the library (Wine's) takes the failure path with it.
+    if (fsrLibraryBuiltIn() && !compileShader(real, "ps_easu", "ps_5_0", CompileFailureLog::Quiet))
+        cases.push_back({"library the compiler rejects", fsrShaderSource,
+                         {"[ERROR] D3DCompile ps_easu failed: ", "[ERROR] D3DCompile ps_rcas failed: "}});
+    const std::string failed =
+        logLine("ERROR", L"FSR-шейдеры не собрались, остаётся билинейное масштабирование");
+    for (const FailureCase& c : cases) {
+        const size_t failedBefore = countOf(log_.text(), failed);
+        ASSERT_TRUE(reinit(c.source)) << c.name;
+        ASSERT_TRUE(waitForFsrCompile()) << c.name;
+        for (const std::string& reason : c.reasons)
+            EXPECT_NE(log_.text().find(reason), std::string::npos) << c.name << ": " << log_.text();
+        EXPECT_EQ(countOf(log_.text(), failed), failedBefore) << c.name << ": said before a frame wanted FSR";
+
+        const ScreenArea shot = show(identityScene(ScalerMode::Fsr, 0.6f), RECT{0, 0, 64, 64});
+        EXPECT_TRUE(closeTo(shot.at(40, 20), 40, 20, 128, 3)) << c.name << ": " << describe(shot.at(40, 20));
+        EXPECT_EQ(renderer_.intermediateSize().cx, 0) << c.name;
+        EXPECT_EQ(countOf(log_.text(), failed), failedBefore + 1) << c.name << ": " << log_.text();
+    }
+    EXPECT_EQ(log_.text().find("FSR 1 (EASU+RCAS)"), std::string::npos) << log_.text();
 }
 
 TEST(OverlayRendererLifetime, InitNeedsEveryPart) {

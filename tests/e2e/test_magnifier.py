@@ -227,3 +227,31 @@ def test_lanczos_draws_the_fine_detail_differently_from_bilinear(lumenvik, game)
         assert process.wait() == 0
     differing = sum(1 for a, b in zip(shots[0], shots[1]) if max(abs(x - y) for x, y in zip(a, b)) > 8)
     assert differing > 0.05 * len(shots[0])
+
+
+def test_fsr_this_wine_cannot_compile_leaves_bilinear_single_pass(lumenvik, game):
+    """Wine's HLSL compiler rejects the FSR library (and a build without it has none): the compile
+    thread says why, the first frame that wants FSR says once that it stays bilinear, and the
+    picture is the bilinear one."""
+    process = start_on_game(lumenvik, game, scalerMode=2, sharpness=0.6)
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("FSR-шейдеры не собрались, остаётся билинейное масштабирование")
+    magnified_shot(expected_uv(2.0, (400, 300)))
+    lumenvik.log.wait_for("Rendered zoom frames=1 ")
+    lumenvik.quit()
+    assert process.wait() == 0
+
+    messages = lumenvik.log.messages()
+    texts = [message for _, message in messages]
+    stays = texts.index("FSR-шейдеры не собрались, остаётся билинейное масштабирование")
+    assert messages[stays][0] == "ERROR"
+    assert texts.count("FSR-шейдеры не собрались, остаётся билинейное масштабирование") == 1
+    assert not any(t.startswith("FSR 1 (EASU+RCAS)") for t in texts)
+    if ("WARN", "FSR 1 library not built in") in messages:
+        assert messages.index(("WARN", "FSR 1 library not built in")) < stays
+        return
+    easu = next(i for i, (level, t) in enumerate(messages)
+                if level == "ERROR" and t.startswith("D3DCompile ps_easu failed: "))
+    rcas = next(i for i, (level, t) in enumerate(messages)
+                if level == "ERROR" and t.startswith("D3DCompile ps_rcas failed: "))
+    assert easu < rcas < stays

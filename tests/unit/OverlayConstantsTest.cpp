@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -102,19 +103,31 @@ TEST(OverlayConstants, OnlyACursorOnTheViewIsDrawn) {
 struct ScalerCase {
     int mode;
     bool lanczosCompiled;
+    bool fsrReady;
     ScalerShader shader;
 };
 
 TEST(OverlayConstants, ScalerSettingPicksTheShader) {
     const ScalerCase cases[] = {
-        {0, true, ScalerShader::Bilinear},  {1, true, ScalerShader::Lanczos},
-        {1, false, ScalerShader::Bilinear}, {2, true, ScalerShader::Bilinear},
-        {7, true, ScalerShader::Bilinear},  {-1, true, ScalerShader::Bilinear},
+        {0, true, true, ScalerShader::Bilinear},  {1, true, false, ScalerShader::Lanczos},
+        {1, false, true, ScalerShader::Bilinear}, {2, true, true, ScalerShader::Easu},
+        // Still compiling, or failed: bilinear.
+        {2, true, false, ScalerShader::Bilinear}, {7, true, true, ScalerShader::Bilinear},
+        {-1, true, true, ScalerShader::Bilinear},
     };
     for (const ScalerCase& c : cases) {
-        EXPECT_EQ(chooseScalerShader(static_cast<ScalerMode>(c.mode), c.lanczosCompiled), c.shader)
-            << "mode " << c.mode << " lanczos " << c.lanczosCompiled;
+        EXPECT_EQ(chooseScalerShader(static_cast<ScalerMode>(c.mode), c.lanczosCompiled, c.fsrReady), c.shader)
+            << "mode " << c.mode << " lanczos " << c.lanczosCompiled << " fsr " << c.fsrReady;
     }
+}
+
+TEST(OverlayConstants, SharpeningFollowsOnlyASharpnessAbove001) {
+    const std::pair<float, bool> cases[] = {
+        {0.0f, false}, {0.01f, false}, {0.0101f, true}, {0.5f, true}, {1.0f, true},
+        {-1.0f, false}, {kNaN, false},
+    };
+    for (const auto& [sharpness, wanted] : cases)
+        EXPECT_EQ(sharpeningWanted(sharpness), wanted) << "sharpness " << sharpness;
 }
 
 TEST(OverlayConstants, SwapChainIsNeverEmpty) {

@@ -92,7 +92,12 @@ TEST_F(ShaderCompileTest, ConstantBuffersMatchTheStructsWrittenToThem) {
 }
 
 TEST_F(ShaderCompileTest, AFailedCompileIsLoggedWithTheCompilerMessageUnlessQuiet) {
-    const ShaderText broken{"broken.hlsl", "float4 ps_main() : SV_Target { return undefinedThing; }\n"};
+    // Two faults: the compiler's message has a line for each, the log one line for all.
+    const ShaderText broken{"broken.hlsl",
+                            "float4 ps_main() : SV_Target {\n"
+                            "  float a = undefinedThing;\n"
+                            "  return otherUndefinedThing + a;\n"
+                            "}\n"};
     EXPECT_FALSE(compileShader(broken, "ps_main", "ps_5_0"));
     const std::string text = log_.text();
     const size_t line = text.find("[ERROR] D3DCompile ps_main failed: ");
@@ -101,6 +106,8 @@ TEST_F(ShaderCompileTest, AFailedCompileIsLoggedWithTheCompilerMessageUnlessQuie
     EXPECT_GT(rest.size(), std::string("[ERROR] D3DCompile ps_main failed: ").size() + 5)
         << "no compiler message in: " << rest;
     EXPECT_EQ(rest.find("0x"), std::string::npos) << "the message, not the HRESULT: " << rest;
+    EXPECT_EQ(rest.find('\n'), std::string::npos) << "a log entry of more than one line: " << rest;
+    EXPECT_NE(rest.find("undefinedThing"), std::string::npos) << rest;
 
     EXPECT_FALSE(compileShader(broken, "ps_missing", "ps_5_0", CompileFailureLog::Quiet));
     EXPECT_EQ(log_.text().find("ps_missing"), std::string::npos);
