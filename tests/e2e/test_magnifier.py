@@ -4,6 +4,7 @@ demo game's pattern, and the log's account of the capture fall-through."""
 import json
 import math
 import re
+import time
 from fnmatch import fnmatchcase
 
 import pytest
@@ -247,14 +248,16 @@ def test_automatic_switch_on_gives_up_after_four_failures(lumenvik, run_folder):
         assert sum(t == NO_FIRST_FRAME for t in before) == 4
         assert sum(t.startswith("GDI BitBlt capture started") for t in before) == 4
 
-        # The hotkey still tries; nothing else does.
+        # No fifth attempt follows by itself (it would start on the very next tick, the last
+        # one being long enough ago) ...
+        time.sleep(1.0)
+        assert not any(t.startswith("GDI BitBlt capture started") for t in texts_after(lumenvik, "Автовключение"))
+        # ... but the hotkey still tries.
         assert wintool("post-message", "LumenvikMessage", 0x0312, 1, 0)[0] == 0
         lumenvik.log.wait_for(NO_FIRST_FRAME, count=5)
         lumenvik.quit()
         assert process.wait() == 0
-        texts = [message for _, message in lumenvik.log.messages()]
-        assert sum(t == NO_FIRST_FRAME for t in texts) == 5
-        assert not any(t.startswith("Zoom on") for t in texts)
+        assert not any(t.startswith("Zoom on") for _, t in lumenvik.log.messages())
 
 
 def test_no_game_window_shows_the_not_found_notice(lumenvik, run_folder):
