@@ -93,8 +93,10 @@ void clampSettings(MagnifierSettings& s) {
 }
 
 MagnifierSettings settingsFromConfigText(const std::string& text) {
-    MagnifierSettings s = defaultSettings();
+    return settingsFromConfigText(text, defaultSettings());
+}
 
+MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s) {
     readString(text, "gameProcess", s.gameProcess);
     readString(text, "gameWindowTitle", s.gameWindowTitle);
     readString(text, "logFile", s.logFile);

@@ -34,6 +34,9 @@ std::string readConfigText(const std::wstring& path);
 // No file access and no log lines. A uiLanguage that is absent follows the system language.
 MagnifierSettings settingsFromConfigText(const std::string& text);
 
+// The same with the values laid over `base` instead of the defaults.
+MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings base);
+
 // Brings every numeric setting into its range, in an order where a bound that names another
 // field uses that field's clamped value. A NaN becomes the lower bound.
 void clampSettings(MagnifierSettings& settings);

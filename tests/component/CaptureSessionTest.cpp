@@ -73,16 +73,8 @@ HWND makePatternWindow() {
 
 HMONITOR monitorOf(HWND window) { return MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST); }
 
-int64_t refreshIntervalOfMonitorUs(HMONITOR monitor) {
-    MONITORINFOEXW info{};
-    info.cbSize = sizeof info;
-    DEVMODEW mode{};
-    mode.dmSize = sizeof mode;
-    if (GetMonitorInfoW(monitor, &info) && EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
-        mode.dmDisplayFrequency > 1)
-        return 1000000 / mode.dmDisplayFrequency;
-    return 1000000 / 60;
-}
+// The bench's virtual display runs at 60 Hz.
+constexpr int64_t kDisplayRefreshIntervalUs = 1000000 / 60;
 
 int64_t nowUs() {
     LARGE_INTEGER counter{}, frequency{};
@@ -243,13 +235,12 @@ TEST_F(CaptureSessionTest, CopiesOnlyOnPollsAndAtMostOncePerRefreshInterval) {
     Sleep(100);
     EXPECT_EQ(session_.frameCount(), idle);
 
-    const int64_t interval = refreshIntervalOfMonitorUs(monitorOf(window_));
     const uint64_t before = session_.frameCount();
     const int64_t start = nowUs();
     pollFor(500);
     const int64_t elapsed = nowUs() - start;
     const uint64_t copied = session_.frameCount() - before;
-    EXPECT_LE(copied, static_cast<uint64_t>(elapsed / interval + 1));
+    EXPECT_LE(copied, static_cast<uint64_t>(elapsed / kDisplayRefreshIntervalUs + 1));
     EXPECT_GE(copied, 5u) << "polls every millisecond for half a second";
 
     // Frames of the same size reuse the texture and do not log it again.

@@ -282,15 +282,15 @@ TEST_F(NoticeWindowTest, KeepOnTopRaisesOnlyAShowingNotice) {
                                  L"cover", WS_POPUP, 0, 0, 1920, 200, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(cover, nullptr);
-    // As the overlay's topmost re-assertion does.
     SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
     pumpMessages();
-    const bool covered = isAbove(cover, notice_.window());
-    if (covered) {
-        notice_.keepOnTop();
-        EXPECT_TRUE(isAbove(notice_.window(), cover));
-        EXPECT_EQ(GetForegroundWindow(), backdrop_);
-    }
+    // Under Wine a window shown this way stays below the topmost windows already there until
+    // the call is repeated once it is on screen, as the overlay's re-assertion does.
+    SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    pumpMessages();
+    ASSERT_TRUE(isAbove(cover, notice_.window())) << "the cover must start above the notice";
+    notice_.keepOnTop();
+    EXPECT_TRUE(isAbove(notice_.window(), cover));
+    EXPECT_EQ(GetForegroundWindow(), backdrop_);
     DestroyWindow(cover);
-    if (!covered) GTEST_SKIP() << "this window manager keeps the notice above a newer topmost window by itself";
 }

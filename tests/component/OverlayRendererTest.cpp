@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <d3d11.h>
-#include <dxgi1_2.h>
+#include <dxgi1_5.h>
 #include <windows.h>
 #include <wrl/client.h>
 
@@ -143,6 +143,15 @@ bool isBlack(uint32_t p) { return redOf(p) < 40 && greenOf(p) < 40 && blueOf(p) 
 bool isWhite(uint32_t p) { return redOf(p) > 215 && greenOf(p) > 215 && blueOf(p) > 215; }
 bool isFill(uint32_t p) { return redOf(p) < 60 && greenOf(p) > 200 && blueOf(p) < 60; }
 
+// What the system's DXGI reports about presenting with tearing, asked here and not of the renderer.
+bool systemAllowsTearing(IDXGIFactory2* factory) {
+    ComPtr<IDXGIFactory5> factory5;
+    BOOL allowed = FALSE;
+    return SUCCEEDED(factory->QueryInterface(IID_PPV_ARGS(&factory5))) &&
+           SUCCEEDED(factory5->CheckFeatureSupport(DXGI_FEATURE_PRESENT_ALLOW_TEARING, &allowed, sizeof allowed)) &&
+           allowed == TRUE;
+}
+
 class OverlayRendererTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -214,9 +223,9 @@ TEST_F(OverlayRendererTest, StartsWithASwapChainOfTheWholeOverlay) {
     EXPECT_EQ(renderer_.swapWidth(), static_cast<uint32_t>(monitor.right - monitor.left));
     EXPECT_EQ(renderer_.swapHeight(), static_cast<uint32_t>(monitor.bottom - monitor.top));
     EXPECT_TRUE(renderer_.lanczosAvailable());
-    const std::string expected = "[INFO] Overlay renderer ready " + std::to_string(renderer_.swapWidth()) +
-                                 "x" + std::to_string(renderer_.swapHeight()) + " tearing=" +
-                                 (renderer_.tearingSupported() ? "1" : "0") + "\r\n";
+    const std::string expected = "[INFO] Overlay renderer ready " + std::to_string(monitor.right - monitor.left) +
+                                 "x" + std::to_string(monitor.bottom - monitor.top) + " tearing=" +
+                                 (systemAllowsTearing(graphics_.factory.Get()) ? "1" : "0") + "\r\n";
     EXPECT_NE(log_.text().find(expected), std::string::npos) << log_.text();
     EXPECT_EQ(log_.text().find("[ERROR]"), std::string::npos) << log_.text();
 }

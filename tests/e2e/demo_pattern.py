@@ -65,3 +65,11 @@ def in_detail_block(x, y, width):
 
 def in_strip(y, height):
     return y >= height - STRIP_HEIGHT
+
+
+def detail_grey(x, y, width):
+    """The grey of client pixel (x, y) inside the detail block: one-pixel vertical stripes in its
+    upper half, a one-pixel checkerboard in its lower half."""
+    dx = x - (width - DETAIL_SIZE)
+    light = dx % 2 == 1 if y < DETAIL_SIZE // 2 else (dx + y) % 2 == 1
+    return DETAIL_LIGHT if light else DETAIL_DARK

@@ -221,14 +221,19 @@ READY_LINE = re.compile(r"^ready hwnd=0x([0-9A-F]+) client=(\d+)x(\d+) origin=(-
 
 class DemoGame:
     """LumenvikDemoGame under Wine with its report file in folder; waits for the ready line.
-    Use as a context manager so the game ends with the test."""
+    With process_name, a copy of it in folder under that name runs instead. Use as a context
+    manager so the game ends with the test."""
 
-    def __init__(self, folder, *args, timeout=DEFAULT_TIMEOUT):
+    def __init__(self, folder, *args, timeout=DEFAULT_TIMEOUT, process_name=None):
         folder = Path(folder)
         folder.mkdir(parents=True, exist_ok=True)
+        exe = DEMO_GAME_EXE
+        if process_name:
+            exe = folder / f"{process_name}.exe"
+            shutil.copy2(DEMO_GAME_EXE, exe)
         self.report = folder / "demo-game-report.txt"
         self.report.unlink(missing_ok=True)
-        self.process = WinProcess(DEMO_GAME_EXE, [*args, "--report", wine_path(self.report)], cwd=folder)
+        self.process = WinProcess(exe, [*args, "--report", wine_path(self.report)], cwd=folder)
         try:
             match = wait_until(self._ready, timeout, what="the demo game's ready line")
         except BaseException:

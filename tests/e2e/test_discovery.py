@@ -2,6 +2,7 @@
 
 import json
 import re
+import time
 from datetime import datetime
 
 import pytest
@@ -78,14 +79,21 @@ def test_title_override_finds_the_game_by_title_alone(lumenvik, run_folder):
 
 def test_nothing_matching_is_never_adopted(lumenvik, run_folder):
     target_demo_game(lumenvik, gameProcess="SomeOtherGame", gameWindowTitle="Some Other Game")
-    with DemoGame(run_folder / "game"):
+    with DemoGame(run_folder / "game") as other:
         process = lumenvik.start()
         lumenvik.log.wait_for("Старт Lumenvik")
-        # Several discovery rounds (every 400 ms) pass while the quit travels.
-        wait_until(lambda: wintool("find-message", "LumenvikMessage")[0] == 0, what="the program")
-        lumenvik.quit()
-        assert process.wait() == 0
+        # Searches run every 400 ms while nothing is tracked; let a few of them pass. The log
+        # has nothing to wait for here: a search that finds nothing writes no line.
+        time.sleep(1.5)
         assert adoption_lines(lumenvik) == []
+        # The control: a window that does match, started now, is found by the same searches.
+        with DemoGame(run_folder / "matching", "--title", "Some Other Game", "--windowed", "640x480+300+300",
+                      process_name="SomeOtherGame") as game:
+            line = lumenvik.log.wait_for(ADOPTED)
+            assert int(re.search(r"hwnd=([0-9A-Fa-f]+)", line).group(1), 16) == game.hwnd != other.hwnd
+            lumenvik.quit()
+            assert process.wait() == 0
+        assert len(adoption_lines(lumenvik)) == 1
 
 
 def log_time(line):

@@ -2,7 +2,10 @@
 demo game's pattern, and the log's account of the capture fall-through."""
 
 import json
+import math
 import re
+import time
+from fnmatch import fnmatchcase
 
 import pytest
 
@@ -11,13 +14,15 @@ from lumenvik_bench import DemoGame, Screenshot, click, press_chord, wait_until,
 
 SCREEN = (1920, 1080)
 GAME_CLIENT = (800, 600)
+SW_MINIMIZE, SW_RESTORE = 6, 9
 RENDERED = re.compile(r"Rendered zoom frames=\d+ src=(\d+)x(\d+) zoom=([\d.]+) "
                       r"uv=([-\d.]+),([-\d.]+)-([-\d.]+),([-\d.]+)")
 
 
 def write_config(lumenvik, **values):
+    # The scaler alone, without the sharpening pass.
     config = {"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
-              "stretchWindowed": False, "scalerMode": 0}
+              "stretchWindowed": False, "scalerMode": 0, "sharpness": 0}
     config.update(values)
     lumenvik.config.write_text(json.dumps(config), encoding="utf-8")
 
@@ -81,18 +86,29 @@ def game(run_folder):
 
 
 def focus(game):
-    # Hotkeys reach a focused desktop; the game is what the user plays with.
+    """Clicks the game, as the user does before pressing hotkeys, and waits for the game's report
+    of the click: hotkeys reach a focused desktop."""
+    seen = len(game.events())
     click(*game.screen_point(400, 580))
+    wait_until(lambda: any(fnmatchcase(e, "button left up *") for e in game.events()[seen:]), timeout=20,
+               what="the game's report of the focusing click")
 
 
-def start_on_game(lumenvik, game, run=1, **config):
-    """Starts the program magnifying the demo game and waits until it has found the game
-    (run counts the starts that share the log); the game then gets the focus."""
+def start_on_game(lumenvik, game, run=1, args=(), **config):
+    """Starts the program (with args) magnifying the demo game and waits until it has found the
+    game (run counts the starts that share the log); the game then gets the focus."""
     write_config(lumenvik, **config)
-    process = lumenvik.start()
+    process = lumenvik.start(*args)
     lumenvik.log.wait_for("Найдено окно игры", count=run)
     focus(game)
     return process
+
+
+def texts_after(lumenvik, text, count=1):
+    """The log messages after the count-th one that contains text."""
+    texts = [message for _, message in lumenvik.log.messages()]
+    found = [i for i, t in enumerate(texts) if text in t]
+    return texts[found[count - 1] + 1:]
 
 
 def test_hotkeys_magnify_zoom_and_switch_off(lumenvik, game):
@@ -134,41 +150,114 @@ def test_hotkeys_magnify_zoom_and_switch_off(lumenvik, game):
     assert positions == sorted(positions), list(zip(expected_order, positions))
 
 
-def test_stretched_window_shows_the_whole_game_at_the_lowest_zoom(lumenvik, game):
-    write_config(lumenvik, stretchWindowed=True, lastZoom=4.0)
-    process = lumenvik.start()
-    lumenvik.log.wait_for("Найдено окно игры")
-    # A windowed game with the stretched view switches on by itself once found.
+def test_stretched_window_shows_the_whole_game_and_alt_w_returns_to_it(lumenvik, game):
+    process = start_on_game(lumenvik, game, stretchWindowed=True, lastZoom=4.0)
+    # A windowed game with the stretched view switches on by itself once found, at the lowest
+    # zoom whatever the last spell ended at.
     lumenvik.log.wait_for("Zoom on 1.0x")
     magnified_shot((0.0, 0.0, 1.0, 1.0))
+
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Zoom in -> 1.5x")
+    magnified_shot(expected_uv(1.5, (400, 300)))
+    # The off hotkey goes back to the whole window instead of switching off.
+    press_chord("alt", "w")
+    lumenvik.log.wait_for("Alt+W: возврат к 1.0x (окно растянуто)")
+    magnified_shot((0.0, 0.0, 1.0, 1.0))
+    assert not any("Zoom off" in line for line in lumenvik.log.lines())
     lumenvik.quit()
     assert process.wait() == 0
 
 
 def test_view_is_remembered_across_runs(lumenvik, game):
-    process = start_on_game(lumenvik, game)
+    # A remembered centre near the top-right corner: at 2x the view (400 x 300 source pixels)
+    # keeps inside the frame with its centre at 600, 150, which is what is saved.
+    process = start_on_game(lumenvik, game, zoomStep=2.0, lastZoom=2.0, lastCenterU=0.95, lastCenterV=0.05)
     press_chord("alt", "q")
-    lumenvik.log.wait_for("Zoom on 2.0x")
+    lumenvik.log.wait_for("Source size 800x600, view center 600.0,150.0 zoom 2.0")
     press_chord("alt", "q")
-    lumenvik.log.wait_for("Zoom in -> 2.5x")
-    press_chord("alt", "q")
-    lumenvik.log.wait_for("Zoom in -> 3.0x")
+    lumenvik.log.wait_for("Zoom in -> 4.0x")
+    uv = expected_uv(4.0, (600, 150))
+    magnified_shot(uv)
     press_chord("alt", "w")
-    lumenvik.log.wait_for("Сохранён вид: zoom=3.0 centerUV=0.500,0.500")
+    lumenvik.log.wait_for("Сохранён вид: zoom=4.0 centerUV=0.750,0.250")
     lumenvik.quit()
     assert process.wait() == 0
-    assert '"lastZoom": 3,' in lumenvik.config.read_text(encoding="utf-8")
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["lastZoom"], saved["lastCenterU"], saved["lastCenterV"]) == (4, 0.75, 0.25)
 
     second = lumenvik.start()
     lumenvik.log.wait_for("Найдено окно игры", count=2)
     focus(game)
     press_chord("alt", "q")
-    lumenvik.log.wait_for("Zoom on 3.0x")
+    lumenvik.log.wait_for("Zoom on 4.0x")
     # The centre is placed from the remembered one when the first frame gives the size.
-    lumenvik.log.wait_for("Source size 800x600, view center 400.0,300.0 zoom 3.0")
-    magnified_shot(expected_uv(3.0, (400, 300)))
+    lumenvik.log.wait_for("Source size 800x600, view center 600.0,150.0 zoom 4.0")
+    magnified_shot(uv)
     lumenvik.quit()
     assert second.wait() == 0
+
+
+def test_show_option_switches_on_for_the_first_window_found_only(lumenvik, game):
+    process = start_on_game(lumenvik, game, args=("--show",))
+    lumenvik.log.wait_for("Zoom on 2.0x")
+    magnified_shot(expected_uv(2.0, (400, 300)))
+    assert wintool("show-window", hex(game.hwnd), SW_MINIMIZE)[0] == 0
+    lumenvik.log.wait_for("Окно игры потеряно")
+    assert wintool("show-window", hex(game.hwnd), SW_RESTORE)[0] == 0
+    lumenvik.log.wait_for("Найдено окно игры", count=2)
+    # A switch-on the finding asked for would start in the same tick, before the quit is read.
+    lumenvik.quit()
+    assert process.wait() == 0
+    later = texts_after(lumenvik, "Найдено окно игры", count=2)
+    assert not any(t.startswith("Zoom on") or "capture started" in t for t in later), later
+
+
+def test_keep_zoom_on_switches_on_whenever_the_game_is_found(lumenvik, game):
+    process = start_on_game(lumenvik, game, keepZoomOn=True)
+    lumenvik.log.wait_for("Zoom on 2.0x")
+    magnified_shot(expected_uv(2.0, (400, 300)))
+    # Lost while magnifying: off; found again: on again.
+    assert wintool("show-window", hex(game.hwnd), SW_MINIMIZE)[0] == 0
+    lumenvik.log.wait_for("Окно игры потеряно")
+    assert wintool("show-window", hex(game.hwnd), SW_RESTORE)[0] == 0
+    lumenvik.log.wait_for("Найдено окно игры", count=2)
+    lumenvik.log.wait_for("Zoom on 2.0x", count=2)
+    magnified_shot(expected_uv(2.0, (400, 300)))
+    lumenvik.quit()
+    assert process.wait() == 0
+    texts = [message for _, message in lumenvik.log.messages()]
+    spells = [t.split(" center=")[0].split(",")[0] for t in texts if t.startswith(("Zoom on", "Zoom off"))]
+    # The last one is the shut-down's.
+    assert spells == ["Zoom on 2.0x", "Zoom off", "Zoom on 2.0x", "Zoom off"]
+
+
+NO_FIRST_FRAME = "Первый кадр не пришёл за 1.5 с, backend=GDI BitBlt mode=borderless"
+
+
+def test_automatic_switch_on_gives_up_after_four_failures(lumenvik, run_folder):
+    with DemoGame(run_folder / "game", "--borderless") as game:
+        # Still covering the monitor, so borderless, but wider than any texture can be: the capture
+        # starts and never delivers a frame.
+        assert wintool("move-window", hex(game.hwnd), -9000, 0, 20000, SCREEN[1])[0] == 0
+        process = start_on_game(lumenvik, game, keepZoomOn=True)
+        warning = lumenvik.log.wait_for("Автовключение лупы не удалось, жди Alt+Q", timeout=90)
+        assert "[WARN]" in warning
+        texts = [message for _, message in lumenvik.log.messages()]
+        before = texts[:texts.index("Автовключение лупы не удалось, жди Alt+Q")]
+        assert sum(t == NO_FIRST_FRAME for t in before) == 4
+        assert sum(t.startswith("GDI BitBlt capture started") for t in before) == 4
+
+        # No fifth attempt follows by itself (it would start on the very next tick, the last
+        # one being long enough ago) ...
+        time.sleep(1.0)
+        assert not any(t.startswith("GDI BitBlt capture started") for t in texts_after(lumenvik, "Автовключение"))
+        # ... but the hotkey still tries.
+        assert wintool("post-message", "LumenvikMessage", 0x0312, 1, 0)[0] == 0
+        lumenvik.log.wait_for(NO_FIRST_FRAME, count=5)
+        lumenvik.quit()
+        assert process.wait() == 0
+        assert not any(t.startswith("Zoom on") for _, t in lumenvik.log.messages())
 
 
 def test_no_game_window_shows_the_not_found_notice(lumenvik, run_folder):
@@ -196,37 +285,68 @@ def test_minimised_game_is_not_magnified(lumenvik, game):
     assert process.wait() == 0
 
 
-def detail_block(shot, uv):
-    """Screen pixels over the game's fine-detail block (its top-right 128 x 128 pixels)."""
-    pixels = []
-    for screen_y in range(0, SCREEN[1], 3):
-        for screen_x in range(0, SCREEN[0], 3):
-            sx, sy = source_point(screen_x, screen_y, uv)
-            if GAME_CLIENT[0] - 120 <= sx < GAME_CLIENT[0] - 8 and 8 <= sy < 120:
-                pixels.append(shot.pixel(screen_x, screen_y))
-    return pixels
+def lanczos3(x):
+    x = abs(x)
+    if x < 1e-4:
+        return 1.0
+    if x >= 3.0:
+        return 0.0
+    px = math.pi * x
+    return 3.0 * math.sin(px) * math.sin(px / 3.0) / (px * px)
 
 
-def test_lanczos_draws_the_fine_detail_differently_from_bilinear(lumenvik, game):
+def scaled_grey(texel, s, scaler):
+    """The grey a scaler draws at source coordinate s along a row of texels (texel(i) for column
+    i), for a magnified view: bilinear interpolates between the two nearest texel centres,
+    Lanczos-3 weighs the six nearest with its kernel."""
+    q = s - 0.5
+    base = math.floor(q)
+    frac = q - base
+    if scaler == 0:
+        return texel(base) * (1.0 - frac) + texel(base + 1) * frac
+    taps = [(texel(base + i), lanczos3(i - frac)) for i in range(-2, 4)]
+    return min(max(sum(v * w for v, w in taps) / sum(w for _, w in taps), 0.0), 255.0)
+
+
+def stripe_samples(shot, uv):
+    """(screen grey, source x) over the detail block's one-pixel stripes, far enough from the
+    block's edges that every filter tap lies on a stripe."""
+    samples = []
+    for screen_y in range(0, SCREEN[1], 29):
+        _, sy = source_point(0, screen_y, uv)
+        if not 16 <= sy < 48:
+            continue
+        for screen_x in range(SCREEN[0]):
+            sx, _ = source_point(screen_x, screen_y, uv)
+            if GAME_CLIENT[0] - pattern.DETAIL_SIZE + 4 <= sx < GAME_CLIENT[0] - 4:
+                r, g, b = shot.pixel(screen_x, screen_y)
+                samples.append(((r + g + b) / 3.0, sx))
+    return samples
+
+
+def test_each_scaler_draws_the_fine_detail_its_own_way(lumenvik, game):
     # At 4x the view (200 x 150 source pixels) pressed into the top-right corner holds the
-    # whole detail block.
+    # detail block, each stripe about ten screen pixels wide: bilinear draws a straight ramp
+    # between the greys, Lanczos-3 a rounded wave that stays longer near them.
     centre = (GAME_CLIENT[0] - 100, 75)
     uv = expected_uv(4.0, centre)
-    shots = {}
-    for run, mode in enumerate((0, 1), start=1):
-        process = start_on_game(lumenvik, game, run, scalerMode=mode, lastZoom=4.0,
+    stripe = lambda column: pattern.detail_grey(min(max(column, 0), GAME_CLIENT[0] - 1), 20, GAME_CLIENT[0])
+    for run, scaler in enumerate((0, 1), start=1):
+        process = start_on_game(lumenvik, game, run, scalerMode=scaler, lastZoom=4.0,
                                 lastCenterU=centre[0] / 800, lastCenterV=centre[1] / 600)
         press_chord("alt", "q")
         lumenvik.log.wait_for("Rendered zoom frames=1 ", count=run)
-        rendered = last_rendered(lumenvik)
-        shown_uv = tuple(float(x) for x in rendered.groups()[3:])
-        assert shown_uv == pytest.approx(uv, abs=0.002)
-        wait_until(lambda: len(detail_block(Screenshot(), uv)) > 1000, what="the detail block on screen")
-        shots[mode] = detail_block(Screenshot(), uv)
+        shot = magnified_shot(uv)
+        samples = stripe_samples(shot, uv)
+        assert len(samples) > 1000
+        own = [abs(grey - scaled_grey(stripe, sx, scaler)) for grey, sx in samples]
+        other = [abs(grey - scaled_grey(stripe, sx, 1 - scaler)) for grey, sx in samples]
+        # Every sample is within 2 levels of what the configured kernel draws, and most are
+        # further than that from what the other one would.
+        assert max(own) <= 2, (scaler, sorted(own)[-20:])
+        assert sum(d > 2 for d in other) > 0.3 * len(samples), scaler
         lumenvik.quit()
         assert process.wait() == 0
-    differing = sum(1 for a, b in zip(shots[0], shots[1]) if max(abs(x - y) for x, y in zip(a, b)) > 8)
-    assert differing > 0.05 * len(shots[0])
 
 
 def test_fsr_this_wine_cannot_compile_leaves_bilinear_single_pass(lumenvik, game):

@@ -82,18 +82,22 @@ def notice_windows():
 def test_hotkey_notice_shows_at_the_top_of_the_monitor_and_expires(lumenvik):
     process = lumenvik.start()
     lumenvik.wait_for_message_window()
-    # Wine's user interface language is English.
+    # English: bench/test pins the locale Wine takes its user interface language from.
     lumenvik.log.wait_for("[INFO] Notice: Magnifier: Alt+Q on/+Alt+S -, Alt+W off, Ctrl+4 slower, Ctrl+5 faster")
     notice = wait_until(lambda: [w for w in notice_windows() if w[1] == "1"], what="a visible notice")
     assert len(notice) == 1
     left, top, right, bottom = map(int, notice[0][2:6])
     # 920 x 72, centred, 36 pixels below the top of the 1920 x 1080 screen.
     assert (left, top, right, bottom) == (500, 36, 1420, 108)
-    shot = Screenshot()
-    pixels = [shot.pixel(x, y) for x in range(left + 2, right - 2, 7) for y in range(top + 2, bottom - 2, 5)]
-    dark = [p for p in pixels if max(p) < 80]
-    bright = [p for p in pixels if max(p) > 160]
-    assert len(dark) > 0.7 * len(pixels) and bright, "a dark bar with light text"
+
+    def bar_on_screen():
+        # The window is visible before its picture reaches the screen.
+        shot = Screenshot()
+        pixels = [shot.pixel(x, y) for x in range(left + 2, right - 2, 7) for y in range(top + 2, bottom - 2, 5)]
+        dark = [p for p in pixels if max(p) < 80]
+        bright = [p for p in pixels if max(p) > 160]
+        return len(dark) > 0.7 * len(pixels) and bright
+    wait_until(bar_on_screen, timeout=3, interval=0.2, what="a dark bar with light text on screen")
     # The hotkey notice lasts 4 s.
     wait_until(lambda: all(w[1] == "0" for w in notice_windows()), timeout=30, what="the notice to expire")
     lumenvik.quit()

@@ -11,6 +11,7 @@
 //                                       sharing nothing), as an editor or a virus scanner may;
 //                                       prints "held" once it is open
 //   wintool show-window HWND SW         ShowWindow with that command (6 minimise, 9 restore)
+//   wintool move-window HWND X Y W H    SetWindowPos to that outer rectangle, without activating
 //   wintool list-windows CLASS          prints "hwnd visible left top right bottom exstyle" of
 //                                       each top-level window of that class
 //   wintool play-first-instance OUTFILE SECONDS
@@ -149,6 +150,12 @@ int wmain(int argc, wchar_t** argv) {
         ShowWindow(window, static_cast<int>(parseNumber(argv[3])));
         return IsWindow(window) ? 0 : 1;
     }
+    if (command == L"move-window" && argc == 7) {
+        HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[2])));
+        const auto coordinate = [&](int i) { return static_cast<int>(std::wcstol(argv[i], nullptr, 0)); };
+        return SetWindowPos(window, nullptr, coordinate(3), coordinate(4), coordinate(5), coordinate(6),
+                            SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+    }
     if (command == L"list-windows" && argc == 3) {
         EnumWindows(printWindowOfClass, reinterpret_cast<LPARAM>(argv[2]));
         return 0;
@@ -157,6 +164,6 @@ int wmain(int argc, wchar_t** argv) {
         return playFirstInstance(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
     }
     std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
-                         "hold-file|show-window|list-windows|play-first-instance ...\n");
+                         "hold-file|show-window|move-window|list-windows|play-first-instance ...\n");
     return 64;
 }

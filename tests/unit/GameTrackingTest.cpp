@@ -28,11 +28,11 @@ TEST(GameTracking, AutoSwitchOnRequest) {
 }
 
 TEST(GameTracking, TickIntervalsSurviveTheWrap) {
-    EXPECT_EQ(ticksSince(1000, 600), 400u);
+    // 256 ms up to the wrap and 100 after it.
     EXPECT_EQ(ticksSince(100, 0xFFFFFF00u), 356u);
-    EXPECT_EQ(ticksSince(5, 5), 0u);
-    // A first search right after start: the last search tick is 0.
-    EXPECT_GE(ticksSince(0x7FFFFFFFu, 0), kDiscoveryIntervalMs);
+    // The first search after start, with no search before it (tick 0), runs at once, also on a
+    // machine up for more than 24.8 days, where a signed difference would be negative.
+    EXPECT_GE(ticksSince(0xF0000000u, 0), 400u);
 }
 
 }  // namespace

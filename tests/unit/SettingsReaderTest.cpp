@@ -48,8 +48,11 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 struct ReadCase {
     const char* name;
     std::string text;
-    // Turns the defaults into the expected record.
+    // Turns the record read over into the expected one.
     std::function<void(MagnifierSettings&)> expect;
+    // Where the expected value is also the default, the text is read over a record that differs
+    // from the defaults there, so that a reader which skips the value cannot pass.
+    std::function<void(MagnifierSettings&)> before = [](MagnifierSettings&) {};
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
@@ -77,16 +80,21 @@ const ReadCase kReadCases[] = {
     // Words.
     {"inputMode passthrough", R"({"inputMode": "passthrough"})",
      [](MagnifierSettings& s) { s.inputMode = InputMode::Passthrough; }},
-    {"inputMode is case-sensitive", R"({"inputMode": "Passthrough"})", [](MagnifierSettings&) {}},
+    {"inputMode is case-sensitive", R"({"inputMode": "Passthrough"})",
+     [](MagnifierSettings& s) { s.inputMode = InputMode::Swallow; },
+     [](MagnifierSettings& s) { s.inputMode = InputMode::Passthrough; }},
     {"uiTheme light", R"({"uiTheme": "light"})", [](MagnifierSettings& s) { s.uiTheme = L"light"; }},
     {"uiTheme neutral", R"({"uiTheme": "neutral"})", [](MagnifierSettings& s) { s.uiTheme = L"neutral"; }},
-    {"unknown uiTheme becomes dark", R"({"uiTheme": "Light"})", [](MagnifierSettings&) {}},
+    {"unknown uiTheme becomes dark", R"({"uiTheme": "Light"})", [](MagnifierSettings& s) { s.uiTheme = L"dark"; },
+     [](MagnifierSettings& s) { s.uiTheme = L"light"; }},
     {"uiLanguage EN is stored as en", R"({"uiLanguage": "EN"})",
      [](MagnifierSettings& s) { s.uiLanguage = L"en"; }},
     {"uiLanguage russian is stored as ru", R"({"uiLanguage": "russian"})",
      [](MagnifierSettings& s) { s.uiLanguage = L"ru"; }},
     {"uiLanguage RU", R"({"uiLanguage": "RU"})", [](MagnifierSettings& s) { s.uiLanguage = L"ru"; }},
-    {"other uiLanguage follows the system", R"({"uiLanguage": "English"})", [](MagnifierSettings&) {}},
+    {"other uiLanguage follows the system", R"({"uiLanguage": "English"})",
+     [](MagnifierSettings& s) { s.uiLanguage = systemCode(); },
+     [](MagnifierSettings& s) { s.uiLanguage = systemCode() == L"en" ? L"ru" : L"en"; }},
     // Booleans.
     {"false with blanks and tabs around the colon", "{\"rememberView\" \t: \t false}",
      [](MagnifierSettings& s) { s.rememberView = false; }},
@@ -96,12 +104,18 @@ const ReadCase kReadCases[] = {
          s.rememberView = s.stretchToMonitor = s.stretchWindowed = s.wasdPan = false;
          s.keepZoomOn = true;
      }},
-    {"0, quoted false and False are true",
-     R"({"rememberView": 0, "stretchToMonitor": "false", "wasdPan": False})", [](MagnifierSettings&) {}},
+    {"0, quoted false, False and a value on the next line are true",
+     "{\"rememberView\": 0, \"stretchToMonitor\": \"false\", \"wasdPan\": False, \"stretchWindowed\":\nfalse}",
+     [](MagnifierSettings& s) { s.rememberView = s.stretchToMonitor = s.wasdPan = s.stretchWindowed = true; },
+     [](MagnifierSettings& s) { s.rememberView = s.stretchToMonitor = s.wasdPan = s.stretchWindowed = false; }},
+    {"fewer than five bytes left is true", R"({"keepZoomOn": fal)",
+     [](MagnifierSettings& s) { s.keepZoomOn = true; }},
     // Numbers and their clamps.
-    {"zoomMin exactly 1.5 becomes 1", R"({"zoomMin": 1.5})", [](MagnifierSettings&) {}},
+    {"zoomMin exactly 1.5 becomes 1", R"({"zoomMin": 1.5})", [](MagnifierSettings& s) { s.zoomMin = 1.0f; },
+     [](MagnifierSettings& s) { s.zoomMin = 2.0f; }},
     {"zoomMin 1.25 stays", R"({"zoomMin": 1.25})", [](MagnifierSettings& s) { s.zoomMin = 1.25f; }},
-    {"zoomMin below 1", R"({"zoomMin": 0.5})", [](MagnifierSettings&) {}},
+    {"zoomMin below 1", R"({"zoomMin": 0.5})", [](MagnifierSettings& s) { s.zoomMin = 1.0f; },
+     [](MagnifierSettings& s) { s.zoomMin = 2.0f; }},
     {"zoomMin above 16 drags the dependent zooms along", R"({"zoomMin": 20})",
      [](MagnifierSettings& s) { s.zoomMin = s.zoomMax = s.zoomStart = s.lastZoom = 16.0f; }},
     {"zoomMin above zoomMax", R"({"zoomMin": 6, "zoomMax": 4})",
@@ -183,8 +197,13 @@ const ReadCase kReadCases[] = {
          s.cursorOutline = CursorOutline::None;
      }},
     {"modes far out of range", R"({"scalerMode": 7, "cursorOutline": -1e30})",
-     [](MagnifierSettings& s) { s.cursorOutline = CursorOutline::None; }},
-    {"huge scalerMode", R"({"scalerMode": 1e30})", [](MagnifierSettings&) {}},
+     [](MagnifierSettings& s) {
+         s.scalerMode = ScalerMode::Fsr;
+         s.cursorOutline = CursorOutline::None;
+     },
+     [](MagnifierSettings& s) { s.scalerMode = ScalerMode::Bilinear; }},
+    {"huge scalerMode", R"({"scalerMode": 1e30})", [](MagnifierSettings& s) { s.scalerMode = ScalerMode::Fsr; },
+     [](MagnifierSettings& s) { s.scalerMode = ScalerMode::Lanczos; }},
     {"a quoted number is no number", R"({"zoomMax": "4"})", [](MagnifierSettings&) {}},
     // Values that are not finite.
     {"NaN keeps the default", R"({"zoomMin": nan, "sharpness": NaN, "lastCenterU": -nan, "scalerMode": nan})",
@@ -228,11 +247,19 @@ const ReadCase kReadCases[] = {
 
 class SettingsFromConfigTextTest : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(SettingsFromConfigTextTest, GivesTheDefaultsWithTheFileLaidOver) {
+TEST_P(SettingsFromConfigTextTest, GivesTheRecordWithTheFileLaidOver) {
     const ReadCase& c = GetParam();
-    MagnifierSettings expected = defaults();
+    MagnifierSettings base = defaults();
+    c.before(base);
+    MagnifierSettings expected = base;
     c.expect(expected);
-    EXPECT_EQ(settingsFromConfigText(c.text), expected);
+    EXPECT_EQ(settingsFromConfigText(c.text, base), expected);
+}
+
+TEST(SettingsFromConfigText, StartsFromTheDefaults) {
+    MagnifierSettings expected = defaults();
+    expected.zoomMax = 4.0f;
+    EXPECT_EQ(settingsFromConfigText(R"({"zoomMax": 4})"), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SettingsFromConfigTextTest, testing::ValuesIn(kReadCases));
