@@ -11,6 +11,7 @@
 #include "render/OverlayWindow.h"
 #include "settings/MagnifierSettings.h"
 #include "target/WindowMatch.h"
+#include "ui/SettingsWindow.h"
 
 #include <windows.h>
 
@@ -34,7 +35,10 @@ public:
 
     // SettingsClient
     MagnifierSettings currentSettings() const override;
+    void applySettings(const MagnifierSettings& newSettings) override;
     void requestExit() override;
+    void setHotkeyCaptureActive(bool active) override;
+    std::wstring statusText() const override;
 
     // Message-only window procedure; reaches the running application through the global pointer.
     static LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -48,6 +52,7 @@ private:
     void applyViewMemory();
     void applyCursorStyle();
     void showHotkeyNotice();
+    void setUpSettingsWindow();
 
     // Message window: hotkeys
     bool registerHotkeys();
@@ -89,6 +94,7 @@ private:
     OverlayWindow overlay;
     OverlayRenderer renderer;
     NoticeWindow notice;
+    SettingsWindow settingsWindow;
 
     bool zoomOn = false;
     bool playMode = false;
