@@ -91,6 +91,7 @@ def start_on_game(lumenvik, game, run=1, **config):
     write_config(lumenvik, **config)
     process = lumenvik.start()
     lumenvik.log.wait_for("Найдено окно игры", count=run)
+    lumenvik.hide_settings_window()
     focus(game)
     return process
 

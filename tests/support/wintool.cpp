@@ -11,6 +11,9 @@
 //   wintool show-window HWND SW         ShowWindow with that command (6 minimise, 9 restore)
 //   wintool list-windows CLASS          prints "hwnd visible left top right bottom exstyle" of
 //                                       each top-level window of that class
+//   wintool post-window CLASS MSG WPARAM LPARAM   the same to the top-level window of CLASS
+//   wintool child-rect CLASS ID        prints "left top right bottom" of a child control, on screen
+//   wintool child-text CLASS ID        prints a child control's text as UTF-8
 //   wintool play-first-instance OUTFILE SECONDS
 //       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
 //       message it receives there as "msg wparam lparam" lines
@@ -124,6 +127,30 @@ int wmain(int argc, wchar_t** argv) {
                             static_cast<WPARAM>(parseNumber(argv[4])),
                             static_cast<LPARAM>(parseNumber(argv[5]))) ? 0 : 2;
     }
+    if (command == L"post-window" && argc == 6) {
+        HWND window = FindWindowW(argv[2], nullptr);
+        if (!window) return 1;
+        return PostMessageW(window, static_cast<UINT>(parseNumber(argv[3])),
+                            static_cast<WPARAM>(parseNumber(argv[4])),
+                            static_cast<LPARAM>(parseNumber(argv[5]))) ? 0 : 2;
+    }
+    if ((command == L"child-rect" || command == L"child-text") && argc == 4) {
+        HWND window = FindWindowW(argv[2], nullptr);
+        HWND child = window ? GetDlgItem(window, static_cast<int>(parseNumber(argv[3]))) : nullptr;
+        if (!child) return 1;
+        if (command == L"child-rect") {
+            RECT r{};
+            GetWindowRect(child, &r);
+            std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+            return 0;
+        }
+        wchar_t text[1024] = {};
+        GetWindowTextW(child, text, 1024);
+        char utf8[4096] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+        std::printf("%s\n", utf8);
+        return 0;
+    }
     if (command == L"post-thread-quit" && argc == 4) {
         HWND window = findMessageWindow(argv[2]);
         if (!window) return 1;
@@ -155,6 +182,6 @@ int wmain(int argc, wchar_t** argv) {
         return playFirstInstance(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
     }
     std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
-                         "hold-file|show-window|list-windows|play-first-instance ...\n");
+                         "hold-file|show-window|list-windows|post-window|child-rect|child-text|play-first-instance ...\n");
     return 64;
 }
