@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,17 @@ public:
     int exitRequests = 0;
 };
 
+// As the program itself is: sizes are then real pixels at the system's DPI, which the
+// end-to-end bench also sets to 144 for one run of this test.
+void becomeDpiAware() {
+    static const bool done = SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
+    (void)done;
+}
+
 class SettingsWindowTest : public testing::Test {
 protected:
     void SetUp() override {
+        becomeDpiAware();
         setUiLanguage(UiLanguage::English);
         ASSERT_TRUE(window.setUp(GetModuleHandleW(nullptr), &client, nullptr));
         window.show();
@@ -89,10 +98,15 @@ TEST_F(SettingsWindowTest, OpensOnTheGamePageWithEveryControlWhereTheLayoutPutsI
     EXPECT_EQ(titleOf(window.window()), L"Lumenvik");
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.page(), kGamePage);
+    std::printf("settings window at %u dpi\n", window.dpi());
+    EXPECT_EQ(window.dpi(), GetDpiForSystem());
     const SIZE outer = settingsWindowSize(window.dpi());
     const RECT frame = windowRectOf(window.window());
     EXPECT_EQ(frame.right - frame.left, outer.cx);
-    EXPECT_EQ(frame.bottom - frame.top, outer.cy);
+    // Taller than the bench's 1080-line screen at 144 dpi: the system may shorten it.
+    if (outer.cy <= primaryMonitorRect().bottom) {
+        EXPECT_EQ(frame.bottom - frame.top, outer.cy);
+    }
     expectChildrenAtLayout(window.dpi());
 
     EXPECT_EQ(text(91), L"Settings");
