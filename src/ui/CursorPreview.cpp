@@ -79,9 +79,7 @@ CursorPreviewStyle previewStyleFromFields(const std::wstring& colorText, const s
                                           const std::wstring& outlineWidthText, int outlineMode) {
     CursorPreviewStyle style;
     ColorChannels color{style.red, style.green, style.blue};
-    std::string bytes;
-    for (wchar_t ch : colorText) bytes.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
-    parseColorText(bytes, color);
+    parseColorField(colorText, color);
     style.red = color.red;
     style.green = color.green;
     style.blue = color.blue;

@@ -60,14 +60,6 @@ const std::vector<ControlSpec>& controlTable() {
 
 std::wstring fromBytes(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-std::string toBytes(const std::wstring& text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    // Colour texts are ASCII once they parse; anything else cannot parse anyway.
-    for (wchar_t ch : text) bytes.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
-    return bytes;
-}
-
 Hotkey* hotkeyAt(MagnifierSettings& settings, int index) {
     Hotkey* keys[6] = {&settings.hotkeyZoomIn,    &settings.hotkeyZoomOut, &settings.hotkeyOff,
                        &settings.hotkeySpeedDown, &settings.hotkeySpeedUp, &settings.hotkeyPlayMode};
@@ -91,6 +83,13 @@ const ControlSpec* findControlSpec(int id) {
 }
 
 bool controlShownOnPage(const ControlSpec& spec, int page) { return spec.page == kAllPages || spec.page == page; }
+
+bool parseColorField(const std::wstring& text, ColorChannels& color) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (wchar_t ch : text) bytes.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
+    return parseColorText(bytes, color);
+}
 
 std::wstring formatFieldNumber(float value) {
     wchar_t text[64];
@@ -149,7 +148,7 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.sharpness = std::clamp(readNumberField(texts.sharpness, result.sharpness), 0.0f, 1.0f);
 
     ColorChannels color;
-    if (parseColorText(toBytes(texts.color), color)) result.cursorColor = formatColorText(color);
+    if (parseColorField(texts.color, color)) result.cursorColor = formatColorText(color);
 
     result.cursorScale = std::clamp(readNumberField(texts.size, result.cursorScale), 0.6f, 4.0f);
     result.cursorOutlinePx = std::clamp(readNumberField(texts.outlineWidth, result.cursorOutlinePx), 0.5f, 8.0f);

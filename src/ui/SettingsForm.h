@@ -2,6 +2,7 @@
 
 #include "settings/MagnifierSettings.h"
 #include "text/UiText.h"
+#include "ui/ColorText.h"
 
 #include <array>
 #include <span>
@@ -115,6 +116,9 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
 // A number field: at most its first 63 characters as a decimal number, leading blanks skipped
 // and anything after the number ignored; `previous` when nothing reads as a number.
 float readNumberField(const std::wstring& text, float previous);
+
+// The colour field read as "#RRGGBB"; a character outside ASCII never passes for a digit or "#".
+bool parseColorField(const std::wstring& text, ColorChannels& color);
 
 // "%.2f", as the fields show numbers.
 std::wstring formatFieldNumber(float value);

@@ -346,8 +346,7 @@ void SettingsWindow::pickSwatch(int index) {
 
 void SettingsWindow::pickColor() {
     ColorChannels color{1.0f, 0.54f, 0.12f};
-    const std::wstring text = fieldText(ControlId::ColorField);
-    parseColorText(std::string(text.begin(), text.end()), color);
+    parseColorField(fieldText(ControlId::ColorField), color);
     auto byte = [](float channel) { return static_cast<BYTE>(static_cast<int>(channel * 255.0f + 0.5f)); };
     CHOOSECOLORW dialog{};
     dialog.lStructSize = sizeof dialog;

@@ -137,6 +137,8 @@ TEST(SettingsForm, CollectKeepsWhatDoesNotReadAndClampsTheCursorFields) {
         {L"-1", L"0.1", L"20", L"#00E5F", 0.0f, 0.6f, 8.0f, "#FF8A1F"},
         {L"x", L"x", L"x", L"00E5FF1", 0.6f, 1.5f, 2.5f, "#FF8A1F"},
         {L"0.3", L"2", L"3", L"#39ff14", 0.3f, 2.0f, 3.0f, "#39FF14"},
+        // U+0423 must not pass for "#" (its low byte is 0x23).
+        {L"0.3", L"2", L"3", L"\u042339FF14", 0.3f, 2.0f, 3.0f, "#FF8A1F"},
     };
     for (const auto& e : edges) {
         SettingsForm edited = fillForm(defaults());
