@@ -228,3 +228,15 @@ def test_every_control_sits_at_the_layout_at_144_dpi():
             WinProcess(WINE_REG, ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(int(old, 0)), "/f"]).wait()
         else:
             WinProcess(WINE_REG, ["delete", key, "/v", "LogPixels", "/f"]).wait()
+
+
+def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    process = lumenvik.start("--title", "Some Title")
+    # The hotkey notice comes after the settings window's set-up.
+    lumenvik.log.wait_for("Notice: ")
+    assert lumenvik.settings_window() is None
+    tray_click(WM_LBUTTONUP)
+    wait_shown(lumenvik)
+    lumenvik.quit()
+    assert process.wait() == 0
