@@ -11,9 +11,9 @@ const std::array<const wchar_t*, 3> kThemeNames = {L"dark", L"neutral", L"light"
 
 namespace {
 
-std::vector<ControlSpec> buildControls() {
+std::vector<ControlEntry> buildControls() {
     using K = ControlKind;
-    std::vector<ControlSpec> c = {
+    std::vector<ControlEntry> c = {
         {90, K::Button, 0, kAllPages},     {91, K::Button, 1, kAllPages},     {95, K::Button, 2, kAllPages},
         {92, K::Button, 3, kAllPages},     {93, K::Button, 4, kAllPages},     {94, K::Button, 5, kAllPages},
         {168, K::Button, 6, kAllPages},    {169, K::Button, 7, kAllPages},    {300, K::Label, 8, kGamePage},
@@ -23,7 +23,7 @@ std::vector<ControlSpec> buildControls() {
     };
     for (int i = 0; i < 6; ++i) c.push_back({310 + i, K::Label, 13 + i, kSettingsPage});
     for (int i = 0; i < 6; ++i) c.push_back({110 + i, K::Field, -1, kSettingsPage});
-    const ControlSpec middle[] = {
+    const ControlEntry middle[] = {
         {316, K::Label, 19, kSettingsPage},  {116, K::Button, 20, kSettingsPage}, {117, K::Button, 21, kSettingsPage},
         {118, K::Button, 22, kSettingsPage}, {330, K::Label, 27, kSettingsPage},  {119, K::Button, 23, kSettingsPage},
         {144, K::Button, 24, kSettingsPage}, {143, K::Button, 25, kSettingsPage}, {149, K::Button, 26, kSettingsPage},
@@ -33,7 +33,7 @@ std::vector<ControlSpec> buildControls() {
     };
     c.insert(c.end(), std::begin(middle), std::end(middle));
     for (int j = 0; j < 8; ++j) c.push_back({152 + j, K::Button, -1, kCursorPage});
-    const ControlSpec cursor[] = {
+    const ControlEntry cursor[] = {
         {341, K::Label, 45, kCursorPage}, {160, K::Field, -1, kCursorPage},
         {342, K::Label, 46, kCursorPage}, {161, K::Field, -1, kCursorPage},
         {343, K::Label, 47, kCursorPage},
@@ -53,8 +53,8 @@ std::vector<ControlSpec> buildControls() {
     return c;
 }
 
-const std::vector<ControlSpec>& controlTable() {
-    static const std::vector<ControlSpec> table = buildControls();
+const std::vector<ControlEntry>& controlTable() {
+    static const std::vector<ControlEntry> table = buildControls();
     return table;
 }
 
@@ -74,15 +74,15 @@ float* numberAt(MagnifierSettings& settings, int index) {
 
 }  // namespace
 
-std::span<const ControlSpec> settingsControls() { return controlTable(); }
+std::span<const ControlEntry> settingsControls() { return controlTable(); }
 
-const ControlSpec* findControlSpec(int id) {
-    for (const ControlSpec& spec : controlTable())
-        if (spec.id == id) return &spec;
+const ControlEntry* findControlEntry(int id) {
+    for (const ControlEntry& entry : controlTable())
+        if (entry.id == id) return &entry;
     return nullptr;
 }
 
-bool controlShownOnPage(const ControlSpec& spec, int page) { return spec.page == kAllPages || spec.page == page; }
+bool controlShownOnPage(const ControlEntry& entry, int page) { return entry.page == kAllPages || entry.page == page; }
 
 bool parseColorField(const std::wstring& text, ColorChannels& color) {
     std::string bytes;
@@ -240,8 +240,8 @@ bool buttonHighlighted(int id, const ButtonState& state) {
 }
 
 bool buttonOnWindowBackground(int id) {
-    const ControlSpec* spec = findControlSpec(id);
-    return spec && spec->page == kAllPages;
+    const ControlEntry* entry = findControlEntry(id);
+    return entry && entry->page == kAllPages;
 }
 
 std::wstring targetRowText(const std::wstring& processName, const std::wstring& title) {

@@ -20,7 +20,7 @@ constexpr int kGamePage = 0;
 constexpr int kSettingsPage = 1;
 constexpr int kCursorPage = 2;
 
-struct ControlSpec {
+struct ControlEntry {
     int id;
     ControlKind kind;
     UiText text;  // -1: no caption
@@ -28,10 +28,10 @@ struct ControlSpec {
 };
 
 // Every control in creation order, which is also the Tab order.
-std::span<const ControlSpec> settingsControls();
-const ControlSpec* findControlSpec(int id);
+std::span<const ControlEntry> settingsControls();
+const ControlEntry* findControlEntry(int id);
 // Whether a control is shown while `page` is the current page.
-bool controlShownOnPage(const ControlSpec& spec, int page);
+bool controlShownOnPage(const ControlEntry& entry, int page);
 
 // Control ids the window needs by name.
 namespace ControlId {

@@ -84,15 +84,15 @@ void SettingsWindow::applyTheme() {
     SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     const int margin = scaleLength(10, dpi_);
-    for (const ControlSpec& spec : settingsControls()) {
-        HWND child = control(spec.id);
+    for (const ControlEntry& entry : settingsControls()) {
+        HWND child = control(entry.id);
         if (!child) continue;
         // The fonts were just rebuilt: no control may keep the deleted one.
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_), FALSE);
-        if (spec.kind == ControlKind::List) {
+        if (entry.kind == ControlKind::List) {
             SetWindowTheme(child, palette.isDark ? L"DarkMode_Explorer" : L"Explorer", nullptr);
             SendMessageW(child, LB_SETITEMHEIGHT, 0, scaleLength(36, dpi_));
-        } else if (isTextField(spec.kind)) {
+        } else if (isTextField(entry.kind)) {
             // Visual styles off, so the control-colour answers decide the field's look.
             SetWindowTheme(child, L"", L"");
             SendMessageW(child, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(margin, margin));
@@ -126,9 +126,9 @@ void SettingsWindow::setFieldFormattingRects() {
     SelectObject(dc, old);
     ReleaseDC(window_, dc);
     const int inset = scaleLength(8, dpi_);
-    for (const ControlSpec& spec : settingsControls()) {
-        if (!isTextField(spec.kind)) continue;
-        HWND field = control(spec.id);
+    for (const ControlEntry& entry : settingsControls()) {
+        if (!isTextField(entry.kind)) continue;
+        HWND field = control(entry.id);
         if (!field) continue;
         RECT rect{};
         GetClientRect(field, &rect);
@@ -157,11 +157,11 @@ void SettingsWindow::paint(HDC dc) {
     fillWith(dc, layout.accentBar, palette.accent);
     roundedBox(dc, layout.card, palette.cardBackground, palette.border, layout.cardCorner);
 
-    for (const ControlSpec& spec : settingsControls()) {
-        if (!isTextField(spec.kind) && spec.kind != ControlKind::List) continue;
-        HWND child = control(spec.id);
+    for (const ControlEntry& entry : settingsControls()) {
+        if (!isTextField(entry.kind) && entry.kind != ControlKind::List) continue;
+        HWND child = control(entry.id);
         if (!child || !IsWindowVisible(child)) continue;
-        const ControlBox* box = findControlBox(layout, spec.id);
+        const ControlBox* box = findControlBox(layout, entry.id);
         if (!box) continue;
         RECT frame{box->x, box->y, box->x + box->width, box->y + box->height};
         InflateRect(&frame, layout.frameGrow, layout.frameGrow);

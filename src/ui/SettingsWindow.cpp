@@ -91,10 +91,10 @@ bool SettingsWindow::createWindow() {
 }
 
 void SettingsWindow::createControls() {
-    for (const ControlSpec& spec : settingsControls()) {
+    for (const ControlEntry& entry : settingsControls()) {
         const wchar_t* className = L"BUTTON";
         DWORD style = WS_CHILD | WS_VISIBLE;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::Button: style |= BS_OWNERDRAW | WS_TABSTOP; break;
         case ControlKind::Label: className = L"STATIC"; break;
         case ControlKind::Field:
@@ -102,19 +102,19 @@ void SettingsWindow::createControls() {
             className = L"EDIT";
             // Multi-line so that the formatting rectangle can centre the one line vertically.
             style |= ES_MULTILINE | ES_AUTOHSCROLL | WS_TABSTOP;
-            if (spec.kind == ControlKind::ReadOnlyField) style |= ES_READONLY;
+            if (entry.kind == ControlKind::ReadOnlyField) style |= ES_READONLY;
             break;
         case ControlKind::List:
             className = L"LISTBOX";
             style |= WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED | LBS_NOTIFY;
             break;
         }
-        const std::wstring caption = spec.text >= 0 ? uiText(spec.text) : std::wstring();
+        const std::wstring caption = entry.text >= 0 ? uiText(entry.text) : std::wstring();
         HWND child = CreateWindowExW(0, className, caption.c_str(), style, 0, 0, 10, 10, window_,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance_, nullptr);
         if (!child) continue;
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_), FALSE);
-        controls_[spec.id] = child;
+        controls_[entry.id] = child;
     }
 }
 
@@ -153,9 +153,9 @@ void SettingsWindow::refreshFromSettings() {
 
 void SettingsWindow::showPage(int page) {
     page_ = page;
-    for (const ControlSpec& spec : settingsControls()) {
-        if (spec.page == kAllPages) continue;
-        if (HWND child = control(spec.id)) ShowWindow(child, spec.page == page ? SW_SHOW : SW_HIDE);
+    for (const ControlEntry& entry : settingsControls()) {
+        if (entry.page == kAllPages) continue;
+        if (HWND child = control(entry.id)) ShowWindow(child, entry.page == page ? SW_SHOW : SW_HIDE);
     }
     repaint(true);
 }
@@ -270,9 +270,9 @@ void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
 }
 
 void SettingsWindow::relabel() {
-    for (const ControlSpec& spec : settingsControls()) {
-        if (spec.text < 0) continue;
-        if (HWND child = control(spec.id)) SetWindowTextW(child, uiText(spec.text).c_str());
+    for (const ControlEntry& entry : settingsControls()) {
+        if (entry.text < 0) continue;
+        if (HWND child = control(entry.id)) SetWindowTextW(child, uiText(entry.text).c_str());
     }
     repaint(true);
 }

@@ -137,14 +137,14 @@ TEST_F(SettingsWindowTest, AtAnotherDpiTakesTheSuggestedRectangleAndLaysOutAgain
         // Every control stays inside the client area.
         RECT area{};
         GetClientRect(window.window(), &area);
-        for (const ControlSpec& spec : settingsControls()) {
-            RECT rect = windowRectOf(window.control(spec.id));
+        for (const ControlEntry& entry : settingsControls()) {
+            RECT rect = windowRectOf(window.control(entry.id));
             MapWindowPoints(nullptr, window.window(), reinterpret_cast<POINT*>(&rect), 2);
-            EXPECT_GE(rect.left, 0) << spec.id;
-            EXPECT_GE(rect.top, 0) << spec.id;
-            EXPECT_LE(rect.right, area.right) << spec.id;
+            EXPECT_GE(rect.left, 0) << entry.id;
+            EXPECT_GE(rect.top, 0) << entry.id;
+            EXPECT_LE(rect.right, area.right) << entry.id;
             if (dpi == 120) {
-                EXPECT_LE(rect.bottom, area.bottom) << spec.id;
+                EXPECT_LE(rect.bottom, area.bottom) << entry.id;
             }
         }
     }
@@ -156,9 +156,9 @@ TEST_F(SettingsWindowTest, TabsShowOnlyTheirPageAndMoveNothing) {
         command(tab);
         const int page = tab == 90 ? kGamePage : tab == 91 ? kSettingsPage : kCursorPage;
         EXPECT_EQ(window.page(), page);
-        for (const ControlSpec& spec : settingsControls())
-            EXPECT_EQ(IsWindowVisible(window.control(spec.id)) != FALSE, controlShownOnPage(spec, page))
-                << spec.id << " on page " << page;
+        for (const ControlEntry& entry : settingsControls())
+            EXPECT_EQ(IsWindowVisible(window.control(entry.id)) != FALSE, controlShownOnPage(entry, page))
+                << entry.id << " on page " << page;
     }
     EXPECT_TRUE(sameRect(windowRectOf(window.control(148)), before));
 }

@@ -23,9 +23,9 @@ MagnifierSettings collectDefaults(const SettingsForm& form) {
 TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
     std::set<int> ids;
     std::map<int, int> perPage;
-    for (const ControlSpec& spec : settingsControls()) {
-        EXPECT_TRUE(ids.insert(spec.id).second) << spec.id;
-        ++perPage[spec.page];
+    for (const ControlEntry& entry : settingsControls()) {
+        EXPECT_TRUE(ids.insert(entry.id).second) << entry.id;
+        ++perPage[entry.page];
     }
     EXPECT_EQ(ids.size(), 87u);
     EXPECT_EQ(perPage[kAllPages], 10);
@@ -36,7 +36,7 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
     // The hotkey rows come together, label, field, Set, after the Cursor page's Save.
     const auto controls = settingsControls();
     std::vector<int> order;
-    for (const ControlSpec& spec : controls) order.push_back(spec.id);
+    for (const ControlEntry& entry : controls) order.push_back(entry.id);
     const auto save = std::find(order.begin(), order.end(), 167);
     ASSERT_NE(save, order.end());
     EXPECT_EQ(std::vector<int>(save + 1, save + 7), (std::vector<int>{320, 120, 130, 321, 121, 131}));
@@ -50,10 +50,10 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
                       {101, kSettingsPage, false}, {125, kSettingsPage, true}, {125, kCursorPage, false},
                       {159, kCursorPage, true}, {159, kGamePage, false}};
     for (const auto& m : membership)
-        EXPECT_EQ(controlShownOnPage(*findControlSpec(m.id), m.page), m.shown) << m.id << " on " << m.page;
-    EXPECT_EQ(findControlSpec(120)->kind, ControlKind::ReadOnlyField);
-    EXPECT_EQ(findControlSpec(133)->text, 39);
-    EXPECT_EQ(findControlSpec(999), nullptr);
+        EXPECT_EQ(controlShownOnPage(*findControlEntry(m.id), m.page), m.shown) << m.id << " on " << m.page;
+    EXPECT_EQ(findControlEntry(120)->kind, ControlKind::ReadOnlyField);
+    EXPECT_EQ(findControlEntry(133)->text, 39);
+    EXPECT_EQ(findControlEntry(999), nullptr);
 }
 
 TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {

@@ -114,7 +114,7 @@ TEST(SettingsLayout, PlacesEveryControlOfTheFormOnce) {
     std::set<int> placed;
     for (const ControlPlacement& placement : layout.controls) EXPECT_TRUE(placed.insert(placement.id).second) << placement.id;
     std::set<int> created;
-    for (const ControlSpec& spec : settingsControls()) created.insert(spec.id);
+    for (const ControlEntry& entry : settingsControls()) created.insert(entry.id);
     EXPECT_EQ(placed, created);
 }
 
