@@ -67,7 +67,8 @@ bool writeBmp(const std::wstring& path, HWND window) {
         header.bfType = 0x4D42;
         header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
         header.bfSize = header.bfOffBits + imageSize;
-        if (FILE* file = _wfopen(path.c_str(), L"wb")) {
+        FILE* file = nullptr;
+        if (_wfopen_s(&file, path.c_str(), L"wb") == 0 && file) {
             ok = std::fwrite(&header, sizeof header, 1, file) == 1 &&
                  std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, file) == 1 &&
                  std::fwrite(bits, imageSize, 1, file) == 1;
