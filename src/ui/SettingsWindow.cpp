@@ -179,6 +179,23 @@ void SettingsWindow::repaint(bool erase) {
 
 bool SettingsWindow::handleDialogMessage(MSG& message) {
     if (!window_ || captureIndex_ >= 0) return false;
+    if (message.message == WM_KEYDOWN && IsChild(window_, message.hwnd)) {
+        // The fields are multi-line edits (so that their one line can be centred), and outside a
+        // dialog box those take Tab and Enter as text: move on here instead, like a dialog does.
+        const ControlEntry* entry = findControlEntry(GetDlgCtrlID(message.hwnd));
+        const bool field = entry && (entry->kind == ControlKind::Field || entry->kind == ControlKind::ReadOnlyField);
+        if (message.wParam == VK_TAB) {
+            HWND next = GetNextDlgTabItem(window_, message.hwnd, GetKeyState(VK_SHIFT) < 0);
+            if (next) {
+                SetFocus(next);
+                const ControlEntry* nextEntry = findControlEntry(GetDlgCtrlID(next));
+                if (nextEntry && (nextEntry->kind == ControlKind::Field || nextEntry->kind == ControlKind::ReadOnlyField))
+                    SendMessageW(next, EM_SETSEL, 0, -1);
+            }
+            return true;
+        }
+        if (message.wParam == VK_RETURN && field) return true;
+    }
     return IsDialogMessageW(window_, &message) != FALSE;
 }
 

@@ -281,6 +281,50 @@ TEST_F(SettingsWindowTest, HotkeyCaptureTakesTheNextSupportedKey) {
     EXPECT_EQ(text(120), L"Alt+Q");
 }
 
+// The main loop's dispatch: the dialog manager first, as the application runs it.
+void pumpLikeTheMainLoop(SettingsWindow& window) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (window.handleDialogMessage(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// A key press as the keyboard delivers it to the focused control.
+void press(HWND target, WPARAM key, wchar_t character) {
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    if (character) PostMessageW(target, WM_CHAR, character, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+TEST_F(SettingsWindowTest, TabMovesTheFocusAndNeitherTabNorEnterBecomesFieldText) {
+    SetForegroundWindow(window.window());
+    SetFocus(window.control(103));
+    press(window.control(103), VK_TAB, L'\t');
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 104);
+    press(window.control(104), VK_RETURN, 0);
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(text(103), client.settings.gameProcess);
+    EXPECT_EQ(text(104), client.settings.gameWindowTitle);
+    press(window.control(104), VK_TAB, L'\t');
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 105);
+    // Hidden pages' controls are skipped: after the last control of the Game page come Hide and Exit.
+    press(window.control(105), VK_TAB, 0);
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 141);
+
+    command(91);
+    command(134);
+    EXPECT_EQ(GetFocus(), window.window());
+    PostMessageW(window.window(), WM_KEYDOWN, VK_TAB, 0);
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(window.captureIndex(), -1);
+    EXPECT_EQ(text(124), L"TAB");
+}
+
 TEST_F(SettingsWindowTest, SwatchesWriteUpperCaseColourTextAndSaveStoresIt) {
     command(95);
     setText(150, L"#39ff14");
