@@ -92,6 +92,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     if (!notice.create(instance)) return false;
     if (!createMessageWindow()) return false;
     if (!registerHotkeys()) Log::warn(L"RegisterHotKey не сработал, остаётся low-level hook.");
+    setUpSettingsWindow();
 
     if (!exclusiveFullscreenAtStart) showHotkeyNotice();
     return true;
@@ -108,6 +109,20 @@ void MagnifierApp::applyCursorStyle() {
     style.outlineMode = static_cast<int32_t>(settings.cursorOutline);
     style.outlineWidth = settings.cursorOutlinePx;
     renderer.setCursorStyle(style);
+}
+
+void MagnifierApp::setUpSettingsWindow() {
+    if (!settingsWindow.setUp(instance, this, messageWindow)) {
+        Log::warn(L"Не удалось создать окно настроек.");
+        return;
+    }
+    // A game started with --title is being driven by someone who does not want the window.
+    if (!titleOverride.empty()) return;
+    if (exclusiveFullscreenAtStart) {
+        Log::info(L"Настройки не открываю: сейчас exclusive fullscreen");
+        return;
+    }
+    settingsWindow.show();
 }
 
 void MagnifierApp::showHotkeyNotice() {
@@ -160,6 +175,7 @@ void MagnifierApp::shutDown() {
     capture.stop();
     captureRunning = false;
     unregisterHotkeys();
+    settingsWindow.shutDown();
     renderer.release();
     overlay.destroy();
     notice.destroy();

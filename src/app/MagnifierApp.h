@@ -11,6 +11,7 @@
 #include "render/OverlayWindow.h"
 #include "settings/MagnifierSettings.h"
 #include "target/WindowMatch.h"
+#include "ui/SettingsWindow.h"
 
 #include <windows.h>
 
@@ -51,6 +52,7 @@ private:
     void applyViewMemory();
     void applyCursorStyle();
     void showHotkeyNotice();
+    void setUpSettingsWindow();
 
     // Applying settings
     void retarget();
@@ -97,6 +99,7 @@ private:
     OverlayWindow overlay;
     OverlayRenderer renderer;
     NoticeWindow notice;
+    SettingsWindow settingsWindow;
 
     bool zoomOn = false;
     bool playMode = false;

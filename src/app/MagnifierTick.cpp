@@ -22,6 +22,7 @@ int MagnifierApp::run() {
     for (;;) {
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+            if (settingsWindow.handleDialogMessage(message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
             continue;
@@ -45,8 +46,9 @@ void MagnifierApp::tick() {
 
     updateUvRect(view, settings.stretchToMonitor);
 
-    // Any window of ours that takes the foreground hands it back to the game.
-    if (game.window) {
+    // Any window of ours that takes the foreground hands it back to the game, except the
+    // settings window while it is open.
+    if (game.window && !settingsWindow.isVisible()) {
         HWND foreground = GetForegroundWindow();
         DWORD owner = 0;
         if (foreground && foreground != game.window) GetWindowThreadProcessId(foreground, &owner);

@@ -48,6 +48,7 @@ LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     }
     case TrayCallbackMessage:
         // The tray icon and a second start of the program both land here.
+        settingsWindow.handleTrayMessage(lParam);
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

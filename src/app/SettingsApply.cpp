@@ -23,6 +23,7 @@ void MagnifierApp::applySettings(const MagnifierSettings& incoming) {
     if (!registerHotkeys()) Log::warn(L"RegisterHotKey после смены настроек не сработал, остаётся low-level hook.");
 
     refreshViewAfterSettings();
+    settingsWindow.refreshFromSettings();
     Log::info(L"Настройки применены: process='%s' title='%s' step=%.2f", settings.gameProcess.c_str(),
               settings.gameWindowTitle.c_str(), static_cast<double>(settings.zoomStep));
 }

@@ -74,6 +74,7 @@ void MagnifierApp::adoptGame(WindowCandidate candidate) {
         notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
     }
     logFocus(L"game-found");
+    settingsWindow.setStatus(statusText());
 }
 
 void MagnifierApp::requestAutoSwitchOn() {
@@ -88,6 +89,7 @@ void MagnifierApp::dropGame() {
     captureRunning = false;
     game = GameWindow{};
     Log::warn(L"Окно игры потеряно");
+    settingsWindow.setStatus(statusText());
 }
 
 void MagnifierApp::reclassifyGame() {

@@ -152,6 +152,21 @@ class LumenvikRun:
             return out.split() if code == 0 else None
         return wait_until(found, timeout, interval=0.3, what="the LumenvikMessage window")
 
+    def settings_window(self):
+        """(handle, visible, left, top, right, bottom) of the settings window, or None."""
+        code, out = wintool("list-windows", "LumenvikSettings")
+        rows = [line.split() for line in out.splitlines()] if code == 0 else []
+        return (int(rows[0][0], 16), rows[0][1] == "1", *map(int, rows[0][2:6])) if rows else None
+
+    def hide_settings_window(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for the settings window that start-up opens and closes it as Hide does, so that
+        it does not cover the game."""
+        wait_until(lambda: (self.settings_window() or (0, False))[1], timeout, interval=0.3,
+                   what="the settings window")
+        assert wintool("post-window", "LumenvikSettings", 0x0010, 0, 0)[0] == 0  # WM_CLOSE
+        wait_until(lambda: self.settings_window() is None, timeout, interval=0.3,
+                   what="the settings window to close")
+
     def quit(self, code=0):
         """Ends the main loop the way requestExit does: WM_QUIT on the window's thread."""
         status, _ = wintool("post-thread-quit", "LumenvikMessage", code)

@@ -100,6 +100,7 @@ def start_on_game(lumenvik, game, run=1, args=(), **config):
     write_config(lumenvik, **config)
     process = lumenvik.start(*args)
     lumenvik.log.wait_for("Найдено окно игры", count=run)
+    lumenvik.hide_settings_window()
     focus(game)
     return process
 

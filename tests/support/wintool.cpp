@@ -14,6 +14,10 @@
 //   wintool move-window HWND X Y W H    SetWindowPos to that outer rectangle, without activating
 //   wintool list-windows CLASS          prints "hwnd visible left top right bottom exstyle" of
 //                                       each top-level window of that class
+//   wintool post-window CLASS MSG WPARAM LPARAM   the same to the top-level window of CLASS
+//   wintool child-rect CLASS ID        prints "left top right bottom" of a child control, on screen
+//   wintool child-text CLASS ID        prints a child control's text as UTF-8
+//   wintool list-rows CLASS ID         prints each row of a child list box as UTF-8, one a line
 //   wintool play-first-instance OUTFILE SECONDS
 //       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
 //       message it receives there as "msg wparam lparam" lines
@@ -95,6 +99,12 @@ int playFirstInstance(const wchar_t* outPath, unsigned seconds) {
     return 0;
 }
 
+void printUtf8(const wchar_t* text) {
+    char utf8[4096] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("%s\n", utf8);
+}
+
 }  // namespace
 
 BOOL CALLBACK printWindowOfClass(HWND window, LPARAM className) {
@@ -126,6 +136,43 @@ int wmain(int argc, wchar_t** argv) {
         return PostMessageW(window, static_cast<UINT>(parseNumber(argv[3])),
                             static_cast<WPARAM>(parseNumber(argv[4])),
                             static_cast<LPARAM>(parseNumber(argv[5]))) ? 0 : 2;
+    }
+    if (command == L"post-window" && argc == 6) {
+        HWND window = FindWindowW(argv[2], nullptr);
+        if (!window) return 1;
+        return PostMessageW(window, static_cast<UINT>(parseNumber(argv[3])),
+                            static_cast<WPARAM>(parseNumber(argv[4])),
+                            static_cast<LPARAM>(parseNumber(argv[5]))) ? 0 : 2;
+    }
+    if ((command == L"child-rect" || command == L"child-text") && argc == 4) {
+        HWND window = FindWindowW(argv[2], nullptr);
+        HWND child = window ? GetDlgItem(window, static_cast<int>(parseNumber(argv[3]))) : nullptr;
+        if (!child) return 1;
+        if (command == L"child-rect") {
+            RECT r{};
+            GetWindowRect(child, &r);
+            std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+            return 0;
+        }
+        // GetWindowText does not ask a control of another process for its text; WM_GETTEXT does.
+        wchar_t text[1024] = {};
+        DWORD_PTR copied = 0;
+        SendMessageTimeoutW(child, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
+        printUtf8(text);
+        return 0;
+    }
+    if (command == L"list-rows" && argc == 4) {
+        HWND window = FindWindowW(argv[2], nullptr);
+        HWND list = window ? GetDlgItem(window, static_cast<int>(parseNumber(argv[3]))) : nullptr;
+        if (!list) return 1;
+        const LRESULT rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < rows; ++i) {
+            wchar_t text[1024] = {};
+            if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 1024)
+                SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            printUtf8(text);
+        }
+        return 0;
     }
     if (command == L"post-thread-quit" && argc == 4) {
         HWND window = findMessageWindow(argv[2]);
@@ -164,6 +211,6 @@ int wmain(int argc, wchar_t** argv) {
         return playFirstInstance(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
     }
     std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
-                         "hold-file|show-window|move-window|list-windows|play-first-instance ...\n");
+                         "hold-file|show-window|move-window|list-windows|post-window|child-rect|child-text|list-rows|play-first-instance ...\n");
     return 64;
 }

@@ -1,0 +1,249 @@
+#include "ui/SettingsForm.h"
+
+#include "settings/HotkeyText.h"
+#include "ui/ColorText.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+const std::array<const wchar_t*, 3> kThemeNames = {L"dark", L"neutral", L"light"};
+
+namespace {
+
+std::vector<ControlEntry> buildControls() {
+    using K = ControlKind;
+    std::vector<ControlEntry> c = {
+        {90, K::Button, 0, kAllPages},     {91, K::Button, 1, kAllPages},     {95, K::Button, 2, kAllPages},
+        {92, K::Button, 3, kAllPages},     {93, K::Button, 4, kAllPages},     {94, K::Button, 5, kAllPages},
+        {168, K::Button, 6, kAllPages},    {169, K::Button, 7, kAllPages},    {300, K::Label, 8, kGamePage},
+        {101, K::List, -1, kGamePage},     {102, K::Button, 9, kGamePage},    {301, K::Label, 10, kGamePage},
+        {103, K::Field, -1, kGamePage},    {302, K::Label, 11, kGamePage},    {104, K::Field, -1, kGamePage},
+        {105, K::Button, 12, kGamePage},
+    };
+    for (int i = 0; i < 6; ++i) c.push_back({310 + i, K::Label, 13 + i, kSettingsPage});
+    for (int i = 0; i < 6; ++i) c.push_back({110 + i, K::Field, -1, kSettingsPage});
+    const ControlEntry middle[] = {
+        {316, K::Label, 19, kSettingsPage},  {116, K::Button, 20, kSettingsPage}, {117, K::Button, 21, kSettingsPage},
+        {118, K::Button, 22, kSettingsPage}, {330, K::Label, 27, kSettingsPage},  {119, K::Button, 23, kSettingsPage},
+        {144, K::Button, 24, kSettingsPage}, {143, K::Button, 25, kSettingsPage}, {149, K::Button, 26, kSettingsPage},
+        {331, K::Label, 28, kSettingsPage},  {145, K::Button, 29, kSettingsPage}, {146, K::Button, 30, kSettingsPage},
+        {147, K::Button, 31, kSettingsPage}, {332, K::Label, 32, kSettingsPage},  {148, K::Field, -1, kSettingsPage},
+        {340, K::Label, 43, kCursorPage},    {150, K::Field, -1, kCursorPage},    {151, K::Button, 44, kCursorPage},
+    };
+    c.insert(c.end(), std::begin(middle), std::end(middle));
+    for (int j = 0; j < 8; ++j) c.push_back({152 + j, K::Button, -1, kCursorPage});
+    const ControlEntry cursor[] = {
+        {341, K::Label, 45, kCursorPage}, {160, K::Field, -1, kCursorPage},
+        {342, K::Label, 46, kCursorPage}, {161, K::Field, -1, kCursorPage},
+        {343, K::Label, 47, kCursorPage},
+    };
+    c.insert(c.end(), std::begin(cursor), std::end(cursor));
+    for (int j = 0; j < 5; ++j) c.push_back({162 + j, K::Button, 48 + j, kCursorPage});
+    c.push_back({344, K::Label, 53, kCursorPage});
+    c.push_back({167, K::Button, 40, kCursorPage});
+    for (int i = 0; i < 6; ++i) {
+        c.push_back({320 + i, K::Label, 33 + i, kSettingsPage});
+        c.push_back({120 + i, K::ReadOnlyField, -1, kSettingsPage});
+        c.push_back({130 + i, K::Button, 39, kSettingsPage});
+    }
+    c.push_back({140, K::Button, 40, kSettingsPage});
+    c.push_back({141, K::Button, 41, kAllPages});
+    c.push_back({142, K::Button, 42, kAllPages});
+    return c;
+}
+
+const std::vector<ControlEntry>& controlTable() {
+    static const std::vector<ControlEntry> table = buildControls();
+    return table;
+}
+
+std::wstring fromBytes(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+Hotkey* hotkeyAt(MagnifierSettings& settings, int index) {
+    Hotkey* keys[6] = {&settings.hotkeyZoomIn,    &settings.hotkeyZoomOut, &settings.hotkeyOff,
+                       &settings.hotkeySpeedDown, &settings.hotkeySpeedUp, &settings.hotkeyPlayMode};
+    return keys[index];
+}
+
+float* numberAt(MagnifierSettings& settings, int index) {
+    float* fields[6] = {&settings.zoomMin,  &settings.zoomMax,  &settings.zoomStep,
+                        &settings.zoomStart, &settings.panSpeed, &settings.mouseSensitivity};
+    return fields[index];
+}
+
+}  // namespace
+
+std::span<const ControlEntry> settingsControls() { return controlTable(); }
+
+const ControlEntry* findControlEntry(int id) {
+    for (const ControlEntry& entry : controlTable())
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
+
+bool controlShownOnPage(const ControlEntry& entry, int page) { return entry.page == kAllPages || entry.page == page; }
+
+bool parseColorField(const std::wstring& text, ColorChannels& color) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (wchar_t ch : text) bytes.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
+    return parseColorText(bytes, color);
+}
+
+std::wstring formatFieldNumber(float value) {
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.2f", static_cast<double>(value));
+    return text;
+}
+
+float readNumberField(const std::wstring& text, float previous) {
+    const std::wstring head = text.substr(0, 63);
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(head.c_str(), &end);
+    if (end == head.c_str()) return previous;
+    return static_cast<float>(value);
+}
+
+SettingsForm fillForm(const MagnifierSettings& settings) {
+    SettingsForm form;
+    MagnifierSettings copy = settings;
+    form.texts.process = settings.gameProcess;
+    form.texts.title = settings.gameWindowTitle;
+    for (int i = 0; i < 6; ++i) {
+        form.texts.numbers[i] = formatFieldNumber(*numberAt(copy, i));
+        form.texts.hotkeys[i] = hotkeyAt(copy, i)->text;
+    }
+    form.texts.sharpness = formatFieldNumber(settings.sharpness);
+    form.texts.color = fromBytes(settings.cursorColor);
+    form.texts.size = formatFieldNumber(settings.cursorScale);
+    form.texts.outlineWidth = formatFieldNumber(settings.cursorOutlinePx);
+    form.choices.blockInput = settings.inputMode != InputMode::Passthrough;
+    form.choices.rememberView = settings.rememberView;
+    form.choices.stretchToMonitor = settings.stretchToMonitor;
+    form.choices.keepZoomOn = settings.keepZoomOn;
+    form.choices.scalerMode = static_cast<int>(settings.scalerMode);
+    form.choices.wasdPan = settings.wasdPan;
+    form.choices.outlineMode = static_cast<int>(settings.cursorOutline);
+    return form;
+}
+
+MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
+                              UiLanguage language) {
+    MagnifierSettings result = current;
+    const FormTexts& texts = form.texts;
+    const FormChoices& choices = form.choices;
+    result.gameProcess = texts.process;
+    result.gameWindowTitle = texts.title;
+    for (int i = 0; i < 6; ++i) {
+        float* field = numberAt(result, i);
+        *field = readNumberField(texts.numbers[i], *field);
+    }
+    result.inputMode = choices.blockInput ? InputMode::Swallow : InputMode::Passthrough;
+    result.rememberView = choices.rememberView;
+    result.stretchToMonitor = choices.stretchToMonitor;
+    result.keepZoomOn = choices.keepZoomOn;
+    result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, 2));
+    result.wasdPan = choices.wasdPan;
+    result.sharpness = std::clamp(readNumberField(texts.sharpness, result.sharpness), 0.0f, 1.0f);
+
+    ColorChannels color;
+    if (parseColorField(texts.color, color)) result.cursorColor = formatColorText(color);
+
+    result.cursorScale = std::clamp(readNumberField(texts.size, result.cursorScale), 0.6f, 4.0f);
+    result.cursorOutlinePx = std::clamp(readNumberField(texts.outlineWidth, result.cursorOutlinePx), 0.5f, 8.0f);
+    result.cursorOutline = static_cast<CursorOutline>(std::clamp(choices.outlineMode, 0, 4));
+    result.uiTheme = theme;
+    result.uiLanguage = uiLanguageCode(language);
+    for (int i = 0; i < 6; ++i) {
+        Hotkey parsed;
+        if (parseHotkey(texts.hotkeys[i], parsed)) *hotkeyAt(result, i) = parsed;
+    }
+    return result;
+}
+
+FormReaction reactToCommand(int id, int notification, FormChoices& choices) {
+    using A = FormAction;
+    switch (id) {
+    case ControlId::TabGame: return {A::ShowPage, kGamePage};
+    case ControlId::TabSettings: return {A::ShowPage, kSettingsPage};
+    case ControlId::TabCursor: return {A::ShowPage, kCursorPage};
+    case ControlId::ThemeDark: return {A::SwitchTheme, 0};
+    case ControlId::ThemeNeutral: return {A::SwitchTheme, 1};
+    case ControlId::ThemeLight: return {A::SwitchTheme, 2};
+    case ControlId::LanguageRussian: return {A::SwitchLanguage, static_cast<int>(UiLanguage::Russian)};
+    case ControlId::LanguageEnglish: return {A::SwitchLanguage, static_cast<int>(UiLanguage::English)};
+    case ControlId::TargetList: return notification == kListDoubleClick ? FormReaction{A::ApplySelectedRow} : FormReaction{};
+    case ControlId::RefreshList: return {A::RefreshList};
+    case ControlId::ApplyTarget: return {A::ApplyTarget};
+    case ControlId::ColorField:
+    case ControlId::SizeField:
+    case ControlId::OutlineWidthField: return notification == kEditChange ? FormReaction{A::Repaint} : FormReaction{};
+    case ControlId::BlockInput: choices.blockInput = true; return {A::Repaint};
+    case ControlId::PassInput: choices.blockInput = false; return {A::Repaint};
+    case ControlId::RememberView: choices.rememberView = !choices.rememberView; return {A::Repaint};
+    case ControlId::KeepZoomOn: choices.keepZoomOn = !choices.keepZoomOn; return {A::Repaint};
+    case ControlId::WasdPan: choices.wasdPan = !choices.wasdPan; return {A::Repaint};
+    case ControlId::StretchOn: choices.stretchToMonitor = true; return {A::Repaint};
+    case ControlId::StretchOff: choices.stretchToMonitor = false; return {A::Repaint};
+    case ControlId::PickColor: return {A::ColorDialog};
+    case ControlId::SaveSettings:
+    case ControlId::SaveCursor: return {A::Save};
+    case ControlId::Hide: return {A::Close};
+    case ControlId::Exit: return {A::Exit};
+    default: break;
+    }
+    if (id >= ControlId::FirstScaler && id < ControlId::FirstScaler + 3) {
+        choices.scalerMode = id - ControlId::FirstScaler;
+        return {A::Repaint};
+    }
+    if (id >= ControlId::FirstOutline && id < ControlId::FirstOutline + 5) {
+        choices.outlineMode = id - ControlId::FirstOutline;
+        return {A::Repaint};
+    }
+    if (id >= ControlId::FirstSetButton && id < ControlId::FirstSetButton + 6)
+        return {A::StartCapture, id - ControlId::FirstSetButton};
+    if (id >= ControlId::FirstSwatch && id < ControlId::FirstSwatch + 8)
+        return {A::PickSwatch, id - ControlId::FirstSwatch};
+    return {};
+}
+
+bool buttonHighlighted(int id, const ButtonState& state) {
+    const FormChoices& c = state.choices;
+    switch (id) {
+    case ControlId::TabGame: return state.page == kGamePage;
+    case ControlId::TabSettings: return state.page == kSettingsPage;
+    case ControlId::TabCursor: return state.page == kCursorPage;
+    case ControlId::ThemeDark: return state.theme == kThemeNames[0];
+    case ControlId::ThemeNeutral: return state.theme == kThemeNames[1];
+    case ControlId::ThemeLight: return state.theme == kThemeNames[2];
+    case ControlId::LanguageRussian: return state.language == UiLanguage::Russian;
+    case ControlId::LanguageEnglish: return state.language == UiLanguage::English;
+    case ControlId::BlockInput: return c.blockInput;
+    case ControlId::PassInput: return !c.blockInput;
+    case ControlId::StretchOn: return c.stretchToMonitor;
+    case ControlId::StretchOff: return !c.stretchToMonitor;
+    case ControlId::RememberView: return c.rememberView;
+    case ControlId::KeepZoomOn: return c.keepZoomOn;
+    case ControlId::WasdPan: return c.wasdPan;
+    case ControlId::ApplyTarget:
+    case ControlId::SaveSettings:
+    case ControlId::SaveCursor: return true;
+    default: break;
+    }
+    if (id >= ControlId::FirstScaler && id < ControlId::FirstScaler + 3) return c.scalerMode == id - ControlId::FirstScaler;
+    if (id >= ControlId::FirstOutline && id < ControlId::FirstOutline + 5)
+        return c.outlineMode == id - ControlId::FirstOutline;
+    if (id >= ControlId::FirstSetButton && id < ControlId::FirstSetButton + 6)
+        return state.captureIndex == id - ControlId::FirstSetButton;
+    return false;
+}
+
+bool buttonOnWindowBackground(int id) {
+    const ControlEntry* entry = findControlEntry(id);
+    return entry && entry->page == kAllPages;
+}
+
+std::wstring targetRowText(const std::wstring& processName, const std::wstring& title) {
+    return processName + L"   \u00B7   " + title;
+}

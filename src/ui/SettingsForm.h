@@ -1,0 +1,171 @@
+#pragma once
+
+#include "settings/MagnifierSettings.h"
+#include "text/UiText.h"
+#include "ui/ColorText.h"
+
+#include <array>
+#include <span>
+#include <string>
+
+// The settings window's form as plain data: which controls exist, which page shows them, what
+// they hold for a settings record, and how a command changes the pending choices. The window
+// moves these values in and out of its controls and does nothing of this on its own.
+
+enum class ControlKind { Button, Label, Field, ReadOnlyField, List };
+
+// Page of a control; kAllPages for the tabs, switches, Hide and Exit.
+constexpr int kAllPages = -1;
+constexpr int kGamePage = 0;
+constexpr int kSettingsPage = 1;
+constexpr int kCursorPage = 2;
+
+struct ControlEntry {
+    int id;
+    ControlKind kind;
+    UiText text;  // -1: no caption
+    int page;
+};
+
+// Every control in creation order, which is also the Tab order.
+std::span<const ControlEntry> settingsControls();
+const ControlEntry* findControlEntry(int id);
+// Whether a control is shown while `page` is the current page.
+bool controlShownOnPage(const ControlEntry& entry, int page);
+
+// Control ids the window needs by name.
+namespace ControlId {
+constexpr int TabGame = 90;
+constexpr int TabSettings = 91;
+constexpr int TabCursor = 95;
+constexpr int ThemeDark = 92;
+constexpr int ThemeNeutral = 93;
+constexpr int ThemeLight = 94;
+constexpr int LanguageRussian = 168;
+constexpr int LanguageEnglish = 169;
+constexpr int TargetList = 101;
+constexpr int RefreshList = 102;
+constexpr int ProcessField = 103;
+constexpr int TitleField = 104;
+constexpr int ApplyTarget = 105;
+constexpr int FirstNumberField = 110;  // 110..115
+constexpr int BlockInput = 116;
+constexpr int PassInput = 117;
+constexpr int RememberView = 118;
+constexpr int StretchOn = 119;
+constexpr int FirstHotkeyField = 120;  // 120..125
+constexpr int FirstSetButton = 130;    // 130..135
+constexpr int SaveSettings = 140;
+constexpr int Hide = 141;
+constexpr int Exit = 142;
+constexpr int KeepZoomOn = 143;
+constexpr int StretchOff = 144;
+constexpr int FirstScaler = 145;  // 145..147
+constexpr int SharpnessField = 148;
+constexpr int WasdPan = 149;
+constexpr int ColorField = 150;
+constexpr int PickColor = 151;
+constexpr int FirstSwatch = 152;  // 152..159
+constexpr int SizeField = 160;
+constexpr int OutlineWidthField = 161;
+constexpr int FirstOutline = 162;  // 162..166
+constexpr int SaveCursor = 167;
+}  // namespace ControlId
+
+// Choices made with buttons, applied only by an applying action.
+struct FormChoices {
+    bool blockInput = true;
+    bool rememberView = true;
+    bool stretchToMonitor = true;
+    bool keepZoomOn = false;
+    int scalerMode = 2;
+    bool wasdPan = true;
+    int outlineMode = 1;
+
+    bool operator==(const FormChoices&) const = default;
+};
+
+// What the text controls hold.
+struct FormTexts {
+    std::wstring process;
+    std::wstring title;
+    // zoomMin, zoomMax, zoomStep, zoomStart, panSpeed, mouseSensitivity
+    std::array<std::wstring, 6> numbers;
+    std::wstring sharpness;
+    std::wstring color;
+    std::wstring size;
+    std::wstring outlineWidth;
+    // hotkeyZoomIn, hotkeyZoomOut, hotkeyOff, hotkeySpeedDown, hotkeySpeedUp, hotkeyPlayMode
+    std::array<std::wstring, 6> hotkeys;
+
+    bool operator==(const FormTexts&) const = default;
+};
+
+struct SettingsForm {
+    FormTexts texts;
+    FormChoices choices;
+};
+
+SettingsForm fillForm(const MagnifierSettings& settings);
+
+// A complete record: `current` with everything the form holds put over it. Numbers that do not
+// read keep their previous value; the cursor fields and sharpness are brought into range here.
+MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
+                              UiLanguage language);
+
+// A number field: at most its first 63 characters as a decimal number, leading blanks skipped
+// and anything after the number ignored; `previous` when nothing reads as a number.
+float readNumberField(const std::wstring& text, float previous);
+
+// The colour field read as "#RRGGBB"; a character outside ASCII never passes for a digit or "#".
+bool parseColorField(const std::wstring& text, ColorChannels& color);
+
+// "%.2f", as the fields show numbers.
+std::wstring formatFieldNumber(float value);
+
+// The theme names of the three theme buttons, in button order.
+extern const std::array<const wchar_t*, 3> kThemeNames;
+
+enum class FormAction {
+    None,
+    ShowPage,         // argument: page
+    SwitchTheme,      // argument: index into kThemeNames
+    SwitchLanguage,   // argument: UiLanguage
+    ApplySelectedRow,
+    RefreshList,
+    ApplyTarget,
+    Repaint,          // a pending choice changed, or a field the preview follows
+    StartCapture,     // argument: hotkey index 0..5
+    ColorDialog,
+    PickSwatch,       // argument: swatch index 0..7
+    Save,
+    Close,
+    Exit,
+};
+
+struct FormReaction {
+    FormAction action = FormAction::None;
+    int argument = 0;
+};
+
+constexpr int kListDoubleClick = 2;  // LBN_DBLCLK
+constexpr int kEditChange = 0x300;   // EN_CHANGE
+
+// What a WM_COMMAND from control `id` with `notification` does; choices made with buttons are
+// changed in `choices` right here.
+FormReaction reactToCommand(int id, int notification, FormChoices& choices);
+
+// Whether a button is drawn selected for the current state; primary buttons always are.
+struct ButtonState {
+    int page = 0;
+    std::wstring theme;
+    UiLanguage language = UiLanguage::English;
+    FormChoices choices;
+    int captureIndex = -1;
+};
+bool buttonHighlighted(int id, const ButtonState& state);
+// The surface behind a button is the window background (not the card).
+bool buttonOnWindowBackground(int id);
+
+// One row of the target list: process name, a spaced middle dot, window title.
+std::wstring targetRowText(const std::wstring& processName, const std::wstring& title);

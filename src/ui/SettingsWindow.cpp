@@ -1,0 +1,512 @@
+#include "ui/SettingsWindow.h"
+
+#include "settings/HotkeyText.h"
+#include "target/GameFinder.h"
+#include "text/Log.h"
+#include "ui/ColorText.h"
+#include "ui/CursorPreview.h"
+#include "ui/HotkeyCapture.h"
+#include "ui/SettingsLayout.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"LumenvikSettings";
+
+// The colour dialog's custom colours last for the program run.
+COLORREF customColors[16] = {};
+
+std::wstring themeOf(const MagnifierSettings& settings) {
+    return settings.uiTheme.empty() ? std::wstring(L"dark") : settings.uiTheme;
+}
+
+}  // namespace
+
+SettingsWindow::~SettingsWindow() { shutDown(); }
+
+bool SettingsWindow::setUp(HINSTANCE instance, SettingsClient* client, HWND trayOwner) {
+    instance_ = instance;
+    client_ = client;
+    trayOwner_ = trayOwner;
+    dpi_ = GetDpiForSystem();
+    if (dpi_ == 0) dpi_ = 96;
+    if (client_) {
+        const MagnifierSettings settings = client_->currentSettings();
+        theme_ = settings.uiTheme;
+        setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
+    }
+
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = &SettingsWindow::windowProc;
+    windowClass.hInstance = instance_;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        Log::error(L"Settings class register failed: %u", static_cast<unsigned>(GetLastError()));
+        return false;
+    }
+    rebuildResources();
+    addTrayIcon();
+    status_ = client_ ? client_->statusText() : std::wstring();
+    return true;
+}
+
+bool SettingsWindow::createWindow() {
+    if (window_) return true;
+    if (client_) {
+        const MagnifierSettings settings = client_->currentSettings();
+        const std::wstring wanted = themeOf(settings);
+        if (wanted != theme_) {
+            theme_ = wanted;
+            rebuildResources();
+        }
+        setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
+    }
+    const SIZE size = settingsWindowSize(dpi_);
+    HWND created = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"Lumenvik", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance_, this);
+    if (!created) {
+        Log::error(L"Settings window failed: %u", static_cast<unsigned>(GetLastError()));
+        return false;
+    }
+    window_ = created;
+    createControls();
+    showPage(kGamePage);
+    applyTheme();
+    layOut();
+    if (client_) fillFromSettings(client_->currentSettings());
+    fillTargetList();
+    status_ = client_ ? client_->statusText() : std::wstring();
+    return true;
+}
+
+void SettingsWindow::createControls() {
+    for (const ControlEntry& entry : settingsControls()) {
+        const wchar_t* className = L"BUTTON";
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        switch (entry.kind) {
+        case ControlKind::Button: style |= BS_OWNERDRAW | WS_TABSTOP; break;
+        case ControlKind::Label: className = L"STATIC"; break;
+        case ControlKind::Field:
+        case ControlKind::ReadOnlyField:
+            className = L"EDIT";
+            // Multi-line so that the formatting rectangle can centre the one line vertically.
+            style |= ES_MULTILINE | ES_AUTOHSCROLL | WS_TABSTOP;
+            if (entry.kind == ControlKind::ReadOnlyField) style |= ES_READONLY;
+            break;
+        case ControlKind::List:
+            className = L"LISTBOX";
+            style |= WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED | LBS_NOTIFY;
+            break;
+        }
+        const std::wstring caption = entry.text >= 0 ? uiText(entry.text) : std::wstring();
+        HWND child = CreateWindowExW(0, className, caption.c_str(), style, 0, 0, 10, 10, window_,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance_, nullptr);
+        if (!child) continue;
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_), FALSE);
+        controls_[entry.id] = child;
+    }
+}
+
+HWND SettingsWindow::control(int id) const {
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+void SettingsWindow::show() {
+    if (window_) {
+        refreshFromSettings();
+        fillTargetList();
+    } else if (!createWindow()) {
+        return;
+    }
+    ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(window_);
+}
+
+bool SettingsWindow::isVisible() const { return window_ && IsWindowVisible(window_); }
+
+void SettingsWindow::setStatus(const std::wstring& text) {
+    status_ = text;
+    if (window_) repaint(false);
+}
+
+void SettingsWindow::refreshFromSettings() {
+    if (!client_ || !window_) return;
+    const MagnifierSettings settings = client_->currentSettings();
+    if (settings.uiTheme != theme_) switchTheme(settings.uiTheme, false);
+    fillFromSettings(settings);
+    const UiLanguage language = uiLanguageFromSetting(settings.uiLanguage);
+    if (language != currentUiLanguage()) switchLanguage(language, false);
+    setStatus(client_->statusText());
+}
+
+void SettingsWindow::showPage(int page) {
+    page_ = page;
+    for (const ControlEntry& entry : settingsControls()) {
+        if (entry.page == kAllPages) continue;
+        if (HWND child = control(entry.id)) ShowWindow(child, entry.page == page ? SW_SHOW : SW_HIDE);
+    }
+    repaint(true);
+}
+
+void SettingsWindow::close() {
+    cancelCapture();
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+    controls_.clear();
+}
+
+void SettingsWindow::shutDown() {
+    removeTrayIcon();
+    close();
+    releaseResources();
+}
+
+void SettingsWindow::repaint(bool erase) {
+    if (window_) InvalidateRect(window_, nullptr, erase ? TRUE : FALSE);
+}
+
+bool SettingsWindow::handleDialogMessage(MSG& message) {
+    if (!window_ || captureIndex_ >= 0) return false;
+    if (message.message == WM_KEYDOWN && IsChild(window_, message.hwnd)) {
+        // The fields are multi-line edits (so that their one line can be centred), and outside a
+        // dialog box those take Tab and Enter as text: move on here instead, like a dialog does.
+        const ControlEntry* entry = findControlEntry(GetDlgCtrlID(message.hwnd));
+        const bool field = entry && (entry->kind == ControlKind::Field || entry->kind == ControlKind::ReadOnlyField);
+        if (message.wParam == VK_TAB) {
+            HWND next = GetNextDlgTabItem(window_, message.hwnd, GetKeyState(VK_SHIFT) < 0);
+            if (next) {
+                SetFocus(next);
+                const ControlEntry* nextEntry = findControlEntry(GetDlgCtrlID(next));
+                if (nextEntry && (nextEntry->kind == ControlKind::Field || nextEntry->kind == ControlKind::ReadOnlyField))
+                    SendMessageW(next, EM_SETSEL, 0, -1);
+            }
+            return true;
+        }
+        if (message.wParam == VK_RETURN && field) return true;
+    }
+    return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+// ---- Form ----
+
+std::wstring SettingsWindow::fieldText(int id) const {
+    HWND field = control(id);
+    if (!field) return {};
+    const int length = GetWindowTextLengthW(field);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(field, text.data(), length + 1);
+    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+void SettingsWindow::setFieldText(int id, const std::wstring& text) {
+    if (HWND field = control(id)) SetWindowTextW(field, text.c_str());
+}
+
+void SettingsWindow::fillFromSettings(const MagnifierSettings& settings) {
+    const SettingsForm form = fillForm(settings);
+    choices_ = form.choices;
+    const FormTexts& t = form.texts;
+    setFieldText(ControlId::ProcessField, t.process);
+    setFieldText(ControlId::TitleField, t.title);
+    for (int i = 0; i < 6; ++i) {
+        setFieldText(ControlId::FirstNumberField + i, t.numbers[i]);
+        setFieldText(ControlId::FirstHotkeyField + i, t.hotkeys[i]);
+    }
+    setFieldText(ControlId::SharpnessField, t.sharpness);
+    setFieldText(ControlId::ColorField, t.color);
+    setFieldText(ControlId::SizeField, t.size);
+    setFieldText(ControlId::OutlineWidthField, t.outlineWidth);
+    repaint(true);
+}
+
+SettingsForm SettingsWindow::readForm() const {
+    SettingsForm form;
+    form.choices = choices_;
+    FormTexts& t = form.texts;
+    t.process = fieldText(ControlId::ProcessField);
+    t.title = fieldText(ControlId::TitleField);
+    for (int i = 0; i < 6; ++i) {
+        t.numbers[i] = fieldText(ControlId::FirstNumberField + i);
+        t.hotkeys[i] = fieldText(ControlId::FirstHotkeyField + i);
+    }
+    t.sharpness = fieldText(ControlId::SharpnessField);
+    t.color = fieldText(ControlId::ColorField);
+    t.size = fieldText(ControlId::SizeField);
+    t.outlineWidth = fieldText(ControlId::OutlineWidthField);
+    return form;
+}
+
+MagnifierSettings SettingsWindow::collect() const {
+    return collectForm(readForm(), client_->currentSettings(), theme_, currentUiLanguage());
+}
+
+void SettingsWindow::save() {
+    if (!client_) return;
+    client_->applySettings(collect());
+    // The applied values come back clamped.
+    fillFromSettings(client_->currentSettings());
+    setStatus(uiText(58));
+}
+
+void SettingsWindow::switchTheme(const std::wstring& name, bool apply) {
+    theme_ = name;
+    rebuildResources();
+    applyTheme();
+    layOut();
+    if (apply && client_) {
+        // Every pending edit of the form is saved together with the theme.
+        MagnifierSettings settings = collect();
+        settings.uiTheme = theme_;
+        client_->applySettings(settings);
+    }
+    if (status_.empty() && client_) setStatus(client_->statusText());
+}
+
+void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
+    setUiLanguage(language);
+    relabel();
+    if (apply && client_) {
+        MagnifierSettings settings = collect();
+        settings.uiLanguage = uiLanguageCode(language);
+        client_->applySettings(settings);
+    }
+    setStatus(client_ ? client_->statusText() : std::wstring());
+}
+
+void SettingsWindow::relabel() {
+    for (const ControlEntry& entry : settingsControls()) {
+        if (entry.text < 0) continue;
+        if (HWND child = control(entry.id)) SetWindowTextW(child, uiText(entry.text).c_str());
+    }
+    repaint(true);
+}
+
+void SettingsWindow::onCommand(int id, int notification) {
+    const FormReaction reaction = reactToCommand(id, notification, choices_);
+    switch (reaction.action) {
+    case FormAction::None: break;
+    case FormAction::ShowPage: showPage(reaction.argument); break;
+    case FormAction::SwitchTheme: switchTheme(kThemeNames[static_cast<size_t>(reaction.argument)], true); break;
+    case FormAction::SwitchLanguage: switchLanguage(static_cast<UiLanguage>(reaction.argument), true); break;
+    case FormAction::ApplySelectedRow: applySelectedRow(); break;
+    case FormAction::RefreshList: fillTargetList(); break;
+    case FormAction::ApplyTarget: applyTarget(); break;
+    case FormAction::Repaint: repaint(false); break;
+    case FormAction::StartCapture: startCapture(reaction.argument); break;
+    case FormAction::ColorDialog: pickColor(); break;
+    case FormAction::PickSwatch: pickSwatch(reaction.argument); break;
+    case FormAction::Save: save(); break;
+    case FormAction::Close: close(); break;
+    case FormAction::Exit:
+        if (client_) client_->requestExit();
+        break;
+    }
+}
+
+// ---- Hotkey capture ----
+
+void SettingsWindow::startCapture(int index) {
+    captureIndex_ = index;
+    if (client_) client_->setHotkeyCaptureActive(true);
+    status_ = uiText(59);
+    // Key messages go to the window procedure only while the window itself has the focus.
+    SetFocus(window_);
+    repaint(false);
+}
+
+void SettingsWindow::captureKey(WPARAM virtualKey) {
+    uint32_t modifiers = 0;
+    if (GetKeyState(VK_CONTROL) < 0) modifiers |= MOD_CONTROL;
+    if (GetKeyState(VK_MENU) < 0) modifiers |= MOD_ALT;
+    if (GetKeyState(VK_SHIFT) < 0) modifiers |= MOD_SHIFT;
+    if (GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0) modifiers |= MOD_WIN;
+    const CaptureResult result = captureKeyPress(static_cast<uint32_t>(virtualKey), modifiers);
+    switch (result.outcome) {
+    case CaptureOutcome::Ignored: return;
+    case CaptureOutcome::Cancel: cancelCapture(); return;
+    case CaptureOutcome::Unsupported: setStatus(uiText(60)); return;
+    case CaptureOutcome::Rejected: setStatus(uiText(61)); return;
+    case CaptureOutcome::Accepted: break;
+    }
+    setFieldText(ControlId::FirstHotkeyField + captureIndex_, result.text);
+    captureIndex_ = -1;
+    if (client_) client_->setHotkeyCaptureActive(false);
+    setStatus(uiText(62));
+}
+
+void SettingsWindow::cancelCapture() {
+    if (captureIndex_ < 0) return;
+    captureIndex_ = -1;
+    if (client_) client_->setHotkeyCaptureActive(false);
+    setStatus(client_ ? client_->statusText() : std::wstring());
+}
+
+// ---- Cursor page ----
+
+void SettingsWindow::pickSwatch(int index) {
+    setFieldText(ControlId::ColorField, swatchColorText(index));
+    repaint(false);
+}
+
+void SettingsWindow::pickColor() {
+    ColorChannels color{1.0f, 0.54f, 0.12f};
+    parseColorField(fieldText(ControlId::ColorField), color);
+    auto byte = [](float channel) { return static_cast<BYTE>(static_cast<int>(channel * 255.0f + 0.5f)); };
+    CHOOSECOLORW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.rgbResult = RGB(byte(color.red), byte(color.green), byte(color.blue));
+    dialog.lpCustColors = customColors;
+    dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!ChooseColorW(&dialog)) return;
+    const ColorChannels chosen{GetRValue(dialog.rgbResult) / 255.0f, GetGValue(dialog.rgbResult) / 255.0f,
+                               GetBValue(dialog.rgbResult) / 255.0f};
+    const std::string chosenText = formatColorText(chosen);
+    setFieldText(ControlId::ColorField, std::wstring(chosenText.begin(), chosenText.end()));
+    repaint(false);
+}
+
+// ---- Target picker ----
+
+void SettingsWindow::fillTargetList() {
+    HWND list = control(ControlId::TargetList);
+    if (!list) return;
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    candidates_ = listWindowCandidates();
+    for (const WindowCandidate& candidate : candidates_) {
+        const std::wstring row = targetRowText(candidate.processName, candidate.title);
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+}
+
+void SettingsWindow::applyTarget() {
+    HWND list = control(ControlId::TargetList);
+    if (list && SendMessageW(list, LB_GETCURSEL, 0, 0) >= 0) {
+        applySelectedRow();
+    } else {
+        applyTypedTarget();
+    }
+}
+
+void SettingsWindow::applySelectedRow() {
+    HWND list = control(ControlId::TargetList);
+    const LRESULT selected = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    if (selected < 0 || static_cast<size_t>(selected) >= candidates_.size()) {
+        setStatus(uiText(56));
+        return;
+    }
+    const WindowCandidate& candidate = candidates_[static_cast<size_t>(selected)];
+    setFieldText(ControlId::ProcessField, candidate.processName);
+    setFieldText(ControlId::TitleField, candidate.title);
+    applyTypedTarget();
+}
+
+void SettingsWindow::applyTypedTarget() {
+    if (!client_) return;
+    const MagnifierSettings settings = collect();
+    if (settings.gameProcess.empty() && settings.gameWindowTitle.empty()) {
+        setStatus(uiText(57));
+        return;
+    }
+    client_->applySettings(settings);
+    setStatus(client_->statusText());
+}
+
+// ---- Window procedure ----
+
+LRESULT CALLBACK SettingsWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<SettingsWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->window_ = window;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (self->window_ == window) {
+            self->window_ = nullptr;
+            self->controls_.clear();
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        layOut();
+        applyTheme();
+        repaint(true);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window_, &ps);
+        paint(dc);
+        EndPaint(window_, &ps);
+        return 0;
+    }
+    case WM_CLOSE: close(); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlType == ODT_LISTBOX) {
+            drawListRow(item);
+        } else if (item.CtlType == ODT_BUTTON) {
+            const int id = static_cast<int>(item.CtlID);
+            if (id >= ControlId::FirstSwatch && id < ControlId::FirstSwatch + 8) {
+                drawSwatch(item);
+            } else {
+                drawButton(item);
+            }
+        }
+        return TRUE;
+    }
+    case WM_MEASUREITEM: {
+        auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item.CtlType == ODT_LISTBOX) {
+            item.itemHeight = static_cast<UINT>(scaleLength(36, dpi_));
+            return TRUE;
+        }
+        break;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (captureIndex_ >= 0) {
+            captureKey(wParam);
+            return 0;
+        }
+        break;
+    case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC: return controlColors(message, reinterpret_cast<HDC>(wParam));
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wParam);
+        rebuildResources();
+        applyTheme();
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        layOut();
+        return 0;
+    }
+    default: break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}

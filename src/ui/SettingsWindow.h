@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/SettingsClient.h"
+#include "target/WindowMatch.h"
+#include "text/UiText.h"
+#include "ui/SettingsForm.h"
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The program's one ordinary window: three pages of settings, theme and language switches, a
+// status line, Hide and Exit; and the tray icon that opens it. It edits a copy of the settings
+// and hands it to the application through SettingsClient. The window itself is destroyed on
+// Hide and made anew by the next show; fonts, brushes, the tray icon, the theme and the status
+// live from setUp to shutDown.
+class SettingsWindow {
+public:
+    SettingsWindow() = default;
+    ~SettingsWindow();
+    SettingsWindow(const SettingsWindow&) = delete;
+    SettingsWindow& operator=(const SettingsWindow&) = delete;
+
+    // Registers the window class, builds fonts and brushes, adds the tray icon to `trayOwner`
+    // (may be null: then there is no icon).
+    bool setUp(HINSTANCE instance, SettingsClient* client, HWND trayOwner);
+    // Opens the window, or refreshes and restores it, and brings it to the foreground.
+    void show();
+    bool isVisible() const;
+    void setStatus(const std::wstring& text);
+    // The form, theme and language follow the client's current settings.
+    void refreshFromSettings();
+    // The tray icon's callback (lParam is the mouse message); a second start posts a left click.
+    void handleTrayMessage(LPARAM mouseMessage);
+    void shutDown();
+
+    // Keyboard navigation between the controls, for the main loop; true when it took the
+    // message. A running hotkey capture gets every key itself, so nothing is taken then.
+    bool handleDialogMessage(MSG& message);
+
+    HWND window() const { return window_; }
+    HWND control(int id) const;
+    int page() const { return page_; }
+    int captureIndex() const { return captureIndex_; }
+    unsigned dpi() const { return dpi_; }
+    const std::wstring& status() const { return status_; }
+    const std::wstring& theme() const { return theme_; }
+    bool trayIconAdded() const { return trayIconAdded_; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool createWindow();
+    void createControls();
+    void showPage(int page);
+    void close();
+    void repaint(bool erase);
+    void onCommand(int id, int notification);
+
+    // Form
+    void fillFromSettings(const MagnifierSettings& settings);
+    SettingsForm readForm() const;
+    MagnifierSettings collect() const;
+    std::wstring fieldText(int id) const;
+    void setFieldText(int id, const std::wstring& text);
+    void save();
+    void switchTheme(const std::wstring& name, bool apply);
+    void switchLanguage(UiLanguage language, bool apply);
+    void relabel();
+
+    // Themes and painting
+    void rebuildResources();
+    void releaseResources();
+    void applyTheme();
+    void layOut();
+    void setFieldFormattingRects();
+    void paint(HDC dc);
+    void paintPreview(HDC dc);
+    void drawButton(const DRAWITEMSTRUCT& item);
+    void drawSwatch(const DRAWITEMSTRUCT& item);
+    void drawListRow(const DRAWITEMSTRUCT& item);
+    LRESULT controlColors(UINT message, HDC dc);
+
+    // Hotkey capture
+    void startCapture(int index);
+    void captureKey(WPARAM virtualKey);
+    void cancelCapture();
+
+    // Cursor page
+    void pickColor();
+    void pickSwatch(int index);
+
+    // Target picker
+    void fillTargetList();
+    void applyTarget();
+    void applySelectedRow();
+    void applyTypedTarget();
+
+    // Tray
+    void addTrayIcon();
+    void removeTrayIcon();
+    void showTrayMenu();
+
+    HINSTANCE instance_ = nullptr;
+    SettingsClient* client_ = nullptr;
+    HWND window_ = nullptr;
+    HWND trayOwner_ = nullptr;
+    HFONT uiFont_ = nullptr;
+    HFONT titleFont_ = nullptr;
+    HFONT smallFont_ = nullptr;
+    HBRUSH windowBrush_ = nullptr;
+    HBRUSH cardBrush_ = nullptr;
+    HBRUSH inputBrush_ = nullptr;
+    unsigned dpi_ = 96;
+    int page_ = kGamePage;
+    int captureIndex_ = -1;
+    bool trayIconAdded_ = false;
+    FormChoices choices_;
+    std::wstring theme_ = L"dark";
+    std::wstring status_;
+    std::map<int, HWND> controls_;
+    RECT previewRect_{};
+    std::vector<WindowCandidate> candidates_;
+};

@@ -1,0 +1,242 @@
+"""The settings window and the tray of the real program, driven with X-level mouse and keys:
+Hide, the tray and a second start, Exit, hotkey capture, and edits that apply live."""
+
+import json
+
+from lumenvik_bench import (BUILD_DIR, DemoGame, WinProcess, click, mouse_move, press_chord, press_key, wait_until,
+                            wintool, xdotool)
+
+SETTINGS = "LumenvikSettings"
+TRAY_CALLBACK = 0x8015
+WM_LBUTTONUP, WM_RBUTTONUP = 0x0202, 0x0205
+ROW_HEIGHT = 36  # list rows at the bench's 96 dpi
+WINE_REG = "reg"  # Wine's own reg.exe, found on its path inside the prefix
+
+
+def write_config(lumenvik, **values):
+    config = {"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
+              "stretchWindowed": False, "scalerMode": 0}
+    config.update(values)
+    lumenvik.config.write_text(json.dumps(config), encoding="utf-8")
+
+
+def wait_shown(lumenvik):
+    wait_until(lambda: (lumenvik.settings_window() or (0, False))[1], interval=0.3, what="the settings window")
+
+
+def wait_gone(lumenvik):
+    wait_until(lambda: lumenvik.settings_window() is None, interval=0.3, what="the settings window to close")
+
+
+def child_rect(control):
+    code, out = wintool("child-rect", SETTINGS, control)
+    assert code == 0, f"no control {control}"
+    return tuple(map(int, out.split()))
+
+
+def click_control(control):
+    left, top, right, bottom = child_rect(control)
+    click((left + right) // 2, (top + bottom) // 2)
+
+
+def child_text(control):
+    code, out = wintool("child-text", SETTINGS, control)
+    assert code == 0, f"no control {control}"
+    return out.rstrip("\r\n")
+
+
+def wait_text(control, text):
+    wait_until(lambda: child_text(control) == text, timeout=20, interval=0.3,
+               what=f"control {control} to read {text!r}")
+
+
+def type_into(control, text):
+    """Replaces a field's text the way a user does: click, select the line, type."""
+    click_control(control)
+    press_key("End")
+    press_chord("shift", "Home")
+    xdotool("type", "--delay", 80, text)
+
+
+def tray_click(mouse_message):
+    assert wintool("post-message", "LumenvikMessage", TRAY_CALLBACK, 0, mouse_message)[0] == 0
+
+
+def test_hide_tray_second_start_and_exit(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    assert child_text(91) == "Settings" or child_text(91) == "Настройки"
+
+    click_control(141)  # Hide
+    wait_gone(lumenvik)
+    assert process.running()
+
+    tray_click(WM_LBUTTONUP)
+    wait_shown(lumenvik)
+    click_control(141)
+    wait_gone(lumenvik)
+
+    # A second start hands over to this one, which opens its window, and ends by itself.
+    assert lumenvik.start().wait() == 0
+    wait_shown(lumenvik)
+    assert process.running()
+
+    click_control(142)  # Exit
+    assert process.wait() == 0
+    lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
+
+
+def test_tray_menu_exit_ends_the_program(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    click_control(141)
+    wait_gone(lumenvik)
+
+    mouse_move(900, 500)
+    tray_click(WM_RBUTTONUP)
+
+    def menu():
+        code, out = wintool("list-windows", "#32768")
+        rows = [line.split() for line in out.splitlines() if line.split()[1] == "1"] if code == 0 else []
+        return tuple(map(int, rows[0][2:6])) if rows else None
+    left, top, right, bottom = wait_until(menu, interval=0.3, what="the tray menu")
+    # Two entries: Open settings, then Exit.
+    click((left + right) // 2, top + 3 * (bottom - top) // 4)
+    assert process.wait() == 0
+    lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
+
+
+def test_exit_while_magnifying_saves_the_view(lumenvik, run_folder):
+    write_config(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Найдено окно игры")
+        lumenvik.hide_settings_window()
+        click(*game.screen_point(400, 580))
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom in -> 2.5x")
+
+        # The second start brings the window up over the magnified game.
+        assert lumenvik.start().wait() == 0
+        wait_shown(lumenvik)
+        click_control(142)
+        assert process.wait() == 0
+    lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
+    assert '"lastZoom": 2.5,' in lumenvik.config.read_text(encoding="utf-8")
+
+
+def test_hotkey_capture_keeps_alt_q_from_the_magnifier_and_save_registers_the_new_shortcut(lumenvik, run_folder):
+    write_config(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Найдено окно игры")
+        wait_shown(lumenvik)
+        click_control(91)
+
+        # Alt+Q while the play-mode field captures becomes that field's text, nothing else.
+        click_control(135)
+        press_chord("alt", "q")
+        wait_text(125, "Alt+Q")
+        click_control(135)
+        press_chord("ctrl", "alt", "e")
+        wait_text(125, "Ctrl+Alt+E")
+        click_control(130)
+        press_chord("ctrl", "alt", "p")
+        wait_text(120, "Ctrl+Alt+P")
+        assert not any("WM_HOTKEY" in line or "Zoom on" in line for line in lumenvik.log.lines())
+
+        click_control(140)  # Save settings
+        lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame'")
+        text = lumenvik.config.read_text(encoding="utf-8")
+        assert '"hotkeyZoomIn": "Ctrl+Alt+P",' in text
+        assert '"hotkeyPlayMode": "Ctrl+Alt+E",' in text
+
+        click_control(141)
+        wait_gone(lumenvik)
+        click(*game.screen_point(400, 580))
+        press_chord("ctrl", "alt", "p")
+        lumenvik.log.wait_for("WM_HOTKEY id=1")
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
+def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
+        process = lumenvik.start()
+        wait_shown(lumenvik)
+
+        # The target is picked from the list of running windows.
+        click_control(102)  # Refresh list
+        code, out = wintool("list-rows", SETTINGS, 101)
+        rows = out.splitlines()
+        index = next(i for i, row in enumerate(rows) if row.startswith("LumenvikDemoGame"))
+        left, top, right, _ = child_rect(101)
+        click(left + 40, top + index * ROW_HEIGHT + ROW_HEIGHT // 2)
+        click_control(105)  # Apply target
+        wait_text(103, "LumenvikDemoGame")
+        lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame' title='Lumenvik Demo Game'")
+        lumenvik.log.wait_for("Найдено окно игры")
+
+        click_control(91)
+        type_into(112, "1")  # zoom step
+        click_control(146)  # Lanczos
+        click_control(95)
+        click_control(153)  # the green swatch
+        wait_text(150, "#39FF14")
+        click_control(167)  # Save settings on the Cursor page saves every page
+        lumenvik.log.wait_for("step=1.00")
+        wait_text(112, "1.00")
+        text = lumenvik.config.read_text(encoding="utf-8")
+        for line in ('"gameProcess": "LumenvikDemoGame",', '"zoomStep": 1,', '"scalerMode": 1,',
+                     '"cursorColor": "#39FF14",'):
+            assert line in text, line
+
+        # The magnifier uses the new step at once.
+        click_control(141)
+        wait_gone(lumenvik)
+        click(*game.screen_point(400, 580))
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom in -> 3.0x")
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
+def test_every_control_sits_at_the_layout_at_144_dpi():
+    """The component test that compares every child's rectangle with the pure layout, run once
+    more with the system at 144 dpi."""
+    key = r"HKCU\Control Panel\Desktop"
+    before = WinProcess(WINE_REG, ["query", key, "/v", "LogPixels"])
+    had_value = before.wait() == 0
+    old = next((line.split()[-1] for line in before.text().splitlines() if "LogPixels" in line), None)
+    assert WinProcess(WINE_REG, ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "144", "/f"]).wait() == 0
+    try:
+        test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
+                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*"])
+        code = test.wait()
+        assert "settings window at 144 dpi" in test.text(), test.text()
+        assert code == 0, test.text()
+    finally:
+        if had_value and old is not None:
+            WinProcess(WINE_REG, ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(int(old, 0)), "/f"]).wait()
+        else:
+            WinProcess(WINE_REG, ["delete", key, "/v", "LogPixels", "/f"]).wait()
+
+
+def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    process = lumenvik.start("--title", "Some Title")
+    # The hotkey notice comes after the settings window's set-up.
+    lumenvik.log.wait_for("Notice: ")
+    assert lumenvik.settings_window() is None
+    tray_click(WM_LBUTTONUP)
+    wait_shown(lumenvik)
+    lumenvik.quit()
+    assert process.wait() == 0

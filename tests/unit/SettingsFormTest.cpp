@@ -1,0 +1,244 @@
+#include "settings/HotkeyText.h"
+#include "ui/SettingsForm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+MagnifierSettings defaults() {
+    MagnifierSettings settings;
+    setDefaultHotkeys(settings);
+    settings.uiLanguage = L"en";
+    return settings;
+}
+
+MagnifierSettings collectDefaults(const SettingsForm& form) {
+    return collectForm(form, defaults(), L"dark", UiLanguage::English);
+}
+
+TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
+    std::set<int> ids;
+    std::map<int, int> perPage;
+    for (const ControlEntry& entry : settingsControls()) {
+        EXPECT_TRUE(ids.insert(entry.id).second) << entry.id;
+        ++perPage[entry.page];
+    }
+    EXPECT_EQ(ids.size(), 87u);
+    EXPECT_EQ(perPage[kAllPages], 10);
+    EXPECT_EQ(perPage[kGamePage], 8);
+    EXPECT_EQ(perPage[kSettingsPage], 46);
+    EXPECT_EQ(perPage[kCursorPage], 23);
+
+    // The hotkey rows come together, label, field, Set, after the Cursor page's Save.
+    const auto controls = settingsControls();
+    std::vector<int> order;
+    for (const ControlEntry& entry : controls) order.push_back(entry.id);
+    const auto save = std::find(order.begin(), order.end(), 167);
+    ASSERT_NE(save, order.end());
+    EXPECT_EQ(std::vector<int>(save + 1, save + 7), (std::vector<int>{320, 120, 130, 321, 121, 131}));
+    EXPECT_EQ(order.back(), 142);
+
+    const struct {
+        int id;
+        int page;
+        bool shown;
+    } membership[] = {{90, kCursorPage, true}, {142, kGamePage, true}, {101, kGamePage, true},
+                      {101, kSettingsPage, false}, {125, kSettingsPage, true}, {125, kCursorPage, false},
+                      {159, kCursorPage, true}, {159, kGamePage, false}};
+    for (const auto& m : membership)
+        EXPECT_EQ(controlShownOnPage(*findControlEntry(m.id), m.page), m.shown) << m.id << " on " << m.page;
+    EXPECT_EQ(findControlEntry(120)->kind, ControlKind::ReadOnlyField);
+    EXPECT_EQ(findControlEntry(133)->text, 39);
+    EXPECT_EQ(findControlEntry(999), nullptr);
+}
+
+TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {
+    MagnifierSettings settings = defaults();
+    settings.zoomStep = 0.25f;
+    settings.panSpeed = 1234.5f;
+    settings.inputMode = InputMode::Passthrough;
+    settings.scalerMode = ScalerMode::Lanczos;
+    settings.cursorOutline = CursorOutline::WhiteBlack;
+    settings.cursorColor = "#ff8a1f";
+    const SettingsForm form = fillForm(settings);
+    EXPECT_EQ(form.texts.numbers[0], L"1.00");
+    EXPECT_EQ(form.texts.numbers[2], L"0.25");
+    EXPECT_EQ(form.texts.numbers[4], L"1234.50");
+    EXPECT_EQ(form.texts.sharpness, L"0.60");
+    EXPECT_EQ(form.texts.size, L"1.50");
+    EXPECT_EQ(form.texts.outlineWidth, L"2.50");
+    EXPECT_EQ(form.texts.color, L"#ff8a1f");  // as stored
+    EXPECT_EQ(form.texts.hotkeys[0], L"Alt+Q");
+    EXPECT_EQ(form.texts.hotkeys[5], L"Ctrl+Alt+Q");
+    EXPECT_FALSE(form.choices.blockInput);
+    EXPECT_EQ(form.choices.scalerMode, 1);
+    EXPECT_EQ(form.choices.outlineMode, 4);
+    // Filling and collecting untouched gives the record back, the colour in its printed form.
+    MagnifierSettings expected = settings;
+    expected.cursorColor = "#FF8A1F";
+    EXPECT_EQ(collectForm(form, settings, settings.uiTheme, UiLanguage::English), expected);
+}
+
+TEST(SettingsForm, NumberFieldsReadLikeTheCLibrary) {
+    const struct {
+        const wchar_t* text;
+        float read;
+    } cases[] = {{L"abc", 7.0f}, {L"", 7.0f}, {L"2.5x", 2.5f}, {L"  3", 3.0f}, {L"0.5", 0.5f}, {L"-1", -1.0f},
+                 {L"1e1", 10.0f}, {L"  ", 7.0f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(readNumberField(c.text, 7.0f), c.read) << c.text;
+    // Only the first 63 characters count.
+    EXPECT_FLOAT_EQ(readNumberField(std::wstring(63, L' ') + L"5", 7.0f), 7.0f);
+    EXPECT_FLOAT_EQ(readNumberField(std::wstring(62, L' ') + L"5", 7.0f), 5.0f);
+}
+
+TEST(SettingsForm, CollectKeepsWhatDoesNotReadAndClampsTheCursorFields) {
+    SettingsForm form = fillForm(defaults());
+    form.texts.numbers[0] = L"abc";
+    form.texts.numbers[1] = L"2.5x";
+    form.texts.numbers[2] = L"0.05";  // not clamped here
+    form.texts.sharpness = L"1.7";
+    form.texts.color = L" #ff8a1f ";
+    form.texts.size = L"9";
+    form.texts.outlineWidth = L"0.1";
+    form.texts.hotkeys[1] = L"Ctrl+Shift+F5";
+    form.texts.hotkeys[2] = L"Ctrl+";
+    form.texts.process = L"  Game ";
+    form.choices.blockInput = false;
+    form.choices.outlineMode = 9;
+    const MagnifierSettings result = collectForm(form, defaults(), L"neutral", UiLanguage::Russian);
+    EXPECT_FLOAT_EQ(result.zoomMin, 1.0f);
+    EXPECT_FLOAT_EQ(result.zoomMax, 2.5f);
+    EXPECT_FLOAT_EQ(result.zoomStep, 0.05f);
+    EXPECT_FLOAT_EQ(result.sharpness, 1.0f);
+    EXPECT_EQ(result.cursorColor, "#FF8A1F");
+    EXPECT_FLOAT_EQ(result.cursorScale, 4.0f);
+    EXPECT_FLOAT_EQ(result.cursorOutlinePx, 0.5f);
+    EXPECT_EQ(result.cursorOutline, CursorOutline::WhiteBlack);
+    EXPECT_EQ(result.inputMode, InputMode::Passthrough);
+    EXPECT_EQ(result.gameProcess, L"  Game ");  // no trimming
+    EXPECT_EQ(result.uiTheme, L"neutral");
+    EXPECT_EQ(result.uiLanguage, L"ru");
+    EXPECT_EQ(result.hotkeyZoomOut.text, L"Ctrl+Shift+F5");
+    EXPECT_EQ(result.hotkeyZoomOut.key, 0x74u);
+    EXPECT_EQ(result.hotkeyOff, defaults().hotkeyOff);  // did not parse: the previous hotkey stays
+
+    const struct {
+        const wchar_t* sharpness;
+        const wchar_t* size;
+        const wchar_t* width;
+        const wchar_t* color;
+        float sharp, scale, outline;
+        const char* stored;
+    } edges[] = {
+        {L"-1", L"0.1", L"20", L"#00E5F", 0.0f, 0.6f, 8.0f, "#FF8A1F"},
+        {L"x", L"x", L"x", L"00E5FF1", 0.6f, 1.5f, 2.5f, "#FF8A1F"},
+        {L"0.3", L"2", L"3", L"#39ff14", 0.3f, 2.0f, 3.0f, "#39FF14"},
+        // U+0423 must not pass for "#" (its low byte is 0x23).
+        {L"0.3", L"2", L"3", L"\u042339FF14", 0.3f, 2.0f, 3.0f, "#FF8A1F"},
+    };
+    for (const auto& e : edges) {
+        SettingsForm edited = fillForm(defaults());
+        edited.texts.sharpness = e.sharpness;
+        edited.texts.size = e.size;
+        edited.texts.outlineWidth = e.width;
+        edited.texts.color = e.color;
+        const MagnifierSettings r = collectDefaults(edited);
+        EXPECT_FLOAT_EQ(r.sharpness, e.sharp) << e.sharpness;
+        EXPECT_FLOAT_EQ(r.cursorScale, e.scale) << e.size;
+        EXPECT_FLOAT_EQ(r.cursorOutlinePx, e.outline) << e.width;
+        EXPECT_EQ(r.cursorColor, e.stored) << e.stored;
+    }
+}
+
+TEST(SettingsForm, CommandsChangeOnlyPendingChoicesOrNameAnAction) {
+    const struct {
+        int id;
+        int notification;
+        FormAction action;
+        int argument;
+    } cases[] = {
+        {90, 0, FormAction::ShowPage, 0},        {91, 0, FormAction::ShowPage, 1},
+        {95, 0, FormAction::ShowPage, 2},        {92, 0, FormAction::SwitchTheme, 0},
+        {94, 5, FormAction::SwitchTheme, 2},     {168, 0, FormAction::SwitchLanguage, 0},
+        {169, 0, FormAction::SwitchLanguage, 1}, {101, kListDoubleClick, FormAction::ApplySelectedRow, 0},
+        {101, 1, FormAction::None, 0},           {102, 0, FormAction::RefreshList, 0},
+        {105, 0, FormAction::ApplyTarget, 0},    {150, kEditChange, FormAction::Repaint, 0},
+        {160, 0x100, FormAction::None, 0},       {130, 0, FormAction::StartCapture, 0},
+        {135, 0, FormAction::StartCapture, 5},   {151, 0, FormAction::ColorDialog, 0},
+        {152, 0, FormAction::PickSwatch, 0},     {159, 0, FormAction::PickSwatch, 7},
+        {140, 0, FormAction::Save, 0},           {167, 0, FormAction::Save, 0},
+        {141, 0, FormAction::Close, 0},          {142, 0, FormAction::Exit, 0},
+        {300, 0, FormAction::None, 0},           {103, kEditChange, FormAction::None, 0},
+    };
+    for (const auto& c : cases) {
+        FormChoices choices;
+        const FormReaction reaction = reactToCommand(c.id, c.notification, choices);
+        EXPECT_EQ(reaction.action, c.action) << c.id;
+        EXPECT_EQ(reaction.argument, c.argument) << c.id;
+        EXPECT_EQ(choices, FormChoices{}) << c.id;
+    }
+
+    FormChoices choices;
+    const int presses[] = {117, 118, 143, 149, 144, 146, 165};
+    for (int id : presses) EXPECT_EQ(reactToCommand(id, 0, choices).action, FormAction::Repaint) << id;
+    EXPECT_FALSE(choices.blockInput);
+    EXPECT_FALSE(choices.rememberView);
+    EXPECT_TRUE(choices.keepZoomOn);
+    EXPECT_FALSE(choices.wasdPan);
+    EXPECT_FALSE(choices.stretchToMonitor);
+    EXPECT_EQ(choices.scalerMode, 1);
+    EXPECT_EQ(choices.outlineMode, 3);
+    for (int id : {116, 118, 119, 145, 162}) reactToCommand(id, 0, choices);
+    EXPECT_TRUE(choices.blockInput);
+    EXPECT_TRUE(choices.rememberView);  // a toggle
+    EXPECT_TRUE(choices.stretchToMonitor);
+    EXPECT_EQ(choices.scalerMode, 0);
+    EXPECT_EQ(choices.outlineMode, 0);
+}
+
+TEST(SettingsForm, PassToGameThenThemeSavesBothTogether) {
+    SettingsForm form = fillForm(defaults());
+    EXPECT_EQ(reactToCommand(117, 0, form.choices).action, FormAction::Repaint);
+    const MagnifierSettings result = collectForm(form, defaults(), kThemeNames[2], UiLanguage::English);
+    EXPECT_EQ(result.inputMode, InputMode::Passthrough);
+    EXPECT_EQ(result.uiTheme, L"light");
+}
+
+TEST(SettingsForm, SelectedButtonsFollowTheState) {
+    ButtonState state;
+    state.page = kSettingsPage;
+    state.theme = L"neutral";
+    state.language = UiLanguage::Russian;
+    state.choices.blockInput = false;
+    state.choices.scalerMode = 2;
+    state.choices.outlineMode = 3;
+    state.choices.keepZoomOn = false;
+    state.captureIndex = 4;
+    const struct {
+        int id;
+        bool selected;
+    } cases[] = {{90, false}, {91, true},  {92, false}, {93, true},  {94, false}, {168, true}, {169, false},
+                 {116, false}, {117, true}, {147, true}, {145, false}, {165, true}, {162, false}, {143, false},
+                 {118, true}, {134, true},  {130, false}, {105, true}, {140, true}, {167, true}, {141, false},
+                 {102, false}};
+    for (const auto& c : cases) EXPECT_EQ(buttonHighlighted(c.id, state), c.selected) << c.id;
+
+    state.theme = L"Light";  // names are exact: no theme button is selected
+    for (int id : {92, 93, 94}) EXPECT_FALSE(buttonHighlighted(id, state)) << id;
+    state.theme = L"";
+    for (int id : {92, 93, 94}) EXPECT_FALSE(buttonHighlighted(id, state)) << id;
+
+    for (int id : {90, 92, 168, 141, 142}) EXPECT_TRUE(buttonOnWindowBackground(id)) << id;
+    for (int id : {102, 116, 140, 152}) EXPECT_FALSE(buttonOnWindowBackground(id)) << id;
+}
+
+TEST(SettingsForm, TargetRowJoinsProcessAndTitleWithASpacedDot) {
+    EXPECT_EQ(targetRowText(L"game", L"Main window"), L"game   \u00B7   Main window");
+    EXPECT_EQ(targetRowText(L"game", L""), L"game   \u00B7   ");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// SettingsShots: pictures of the settings window, every page in every theme and language, as
+// BMP files into the folder given on the command line. The window runs against a stand-in for
+// the application, so nothing is saved anywhere. Run it on the bench display (make-shots).
+#include "settings/HotkeyText.h"
+#include "ui/SettingsForm.h"
+#include "ui/SettingsWindow.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class StandInClient final : public SettingsClient {
+public:
+    StandInClient() { setDefaultHotkeys(settings); }
+    MagnifierSettings currentSettings() const override { return settings; }
+    void applySettings(const MagnifierSettings& incoming) override { settings = incoming; }
+    void requestExit() override {}
+    void setHotkeyCaptureActive(bool) override {}
+    std::wstring statusText() const override {
+        return uiText(64) + settings.gameProcess + L" / " + settings.gameWindowTitle + uiText(67);
+    }
+
+    MagnifierSettings settings;
+};
+
+void pump(DWORD ms) {
+    const DWORD until = GetTickCount() + ms;
+    MSG message;
+    do {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    } while (static_cast<int>(until - GetTickCount()) > 0);
+}
+
+bool writeBmp(const std::wstring& path, HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as every reader expects
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (bitmap && bits) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        SelectObject(memory, previous);
+        const DWORD imageSize = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+        BITMAPFILEHEADER header{};
+        header.bfType = 0x4D42;
+        header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+        header.bfSize = header.bfOffBits + imageSize;
+        FILE* file = nullptr;
+        if (_wfopen_s(&file, path.c_str(), L"wb") == 0 && file) {
+            ok = std::fwrite(&header, sizeof header, 1, file) == 1 &&
+                 std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, file) == 1 &&
+                 std::fwrite(bits, imageSize, 1, file) == 1;
+            std::fclose(file);
+        }
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: SettingsShots OUTPUT-FOLDER\n");
+        return 64;
+    }
+    const std::wstring folder = argv[1];
+    StandInClient client;
+    SettingsWindow window;
+    if (!window.setUp(GetModuleHandleW(nullptr), &client, nullptr)) return 1;
+    window.show();
+    if (!window.window()) return 1;
+    SetWindowPos(window.window(), HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE);
+
+    const struct {
+        int button;
+        const wchar_t* name;
+    } languages[] = {{ControlId::LanguageEnglish, L"en"}, {ControlId::LanguageRussian, L"ru"}},
+      themes[] = {{ControlId::ThemeDark, L"dark"}, {ControlId::ThemeNeutral, L"neutral"},
+                  {ControlId::ThemeLight, L"light"}},
+      pages[] = {{ControlId::TabGame, L"game"}, {ControlId::TabSettings, L"settings"},
+                 {ControlId::TabCursor, L"cursor"}};
+    int failures = 0;
+    for (const auto& language : languages) {
+        for (const auto& theme : themes) {
+            for (const auto& page : pages) {
+                for (int id : {language.button, theme.button, page.button})
+                    SendMessageW(window.window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(window.control(id)));
+                RedrawWindow(window.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                pump(300);
+                const std::wstring path =
+                    folder + L"\\settings-" + page.name + L"-" + theme.name + L"-" + language.name + L".bmp";
+                if (!writeBmp(path, window.window())) ++failures;
+            }
+        }
+    }
+    window.shutDown();
+    return failures == 0 ? 0 : 2;
+}
