@@ -189,6 +189,7 @@ def test_view_is_remembered_across_runs(lumenvik, game):
 
     second = lumenvik.start()
     lumenvik.log.wait_for("Найдено окно игры", count=2)
+    lumenvik.hide_settings_window()
     focus(game)
     press_chord("alt", "q")
     lumenvik.log.wait_for("Zoom on 4.0x")
