@@ -27,6 +27,7 @@ MagnifierApp::~MagnifierApp() = default;
 LONG WINAPI MagnifierApp::unhandledExceptionFilter(EXCEPTION_POINTERS* exception) {
     // A crash must never leave the user with a clipped or blank cursor.
     releaseCursorRestrictions();
+    if (runningApp) runningApp->systemCursors.restoreAfterCrash();
     if (previousExceptionFilter) return previousExceptionFilter(exception);
     return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -74,6 +75,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     if (!notice.create(instance)) return false;
     if (!createMessageWindow()) return false;
     if (!registerHotkeys()) Log::warn(L"RegisterHotKey не сработал, остаётся low-level hook.");
+    if (!inputHooks.start(messageWindow, settings)) Log::warn(L"Не удалось поставить хуки ввода.");
 
     if (!exclusiveFullscreenAtStart) showHotkeyNotice();
     return true;
@@ -139,8 +141,11 @@ void MagnifierApp::shutDown() {
     } else {
         saveView();
     }
+    unclipCursor();
+    restoreSystemCursor();
     capture.stop();
     captureRunning = false;
+    inputHooks.stop();
     unregisterHotkeys();
     renderer.release();
     overlay.destroy();

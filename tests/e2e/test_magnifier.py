@@ -7,7 +7,7 @@ import re
 import pytest
 
 import demo_pattern as pattern
-from lumenvik_bench import DemoGame, Screenshot, click, press_chord, wait_until, wintool
+from lumenvik_bench import DemoGame, Screenshot, click, mouse_move, press_chord, wait_until, wintool
 
 SCREEN = (1920, 1080)
 GAME_CLIENT = (800, 600)
@@ -80,18 +80,21 @@ def game(run_folder):
         yield running
 
 
-def focus(game):
-    # Hotkeys reach a focused desktop; the game is what the user plays with.
+def focus(game, cursor=(400, 300)):
+    # Hotkeys reach a focused desktop; the game is what the user plays with. The magnifier
+    # centres its view on the game cursor, which starts where the real one is.
     click(*game.screen_point(400, 580))
+    mouse_move(*game.screen_point(*cursor))
 
 
-def start_on_game(lumenvik, game, run=1, **config):
+def start_on_game(lumenvik, game, run=1, cursor=(400, 300), **config):
     """Starts the program magnifying the demo game and waits until it has found the game
-    (run counts the starts that share the log); the game then gets the focus."""
+    (run counts the starts that share the log); the game then gets the focus, with the cursor
+    at that client point."""
     write_config(lumenvik, **config)
     process = lumenvik.start()
     lumenvik.log.wait_for("Найдено окно игры", count=run)
-    focus(game)
+    focus(game, cursor)
     return process
 
 
@@ -214,7 +217,7 @@ def test_lanczos_draws_the_fine_detail_differently_from_bilinear(lumenvik, game)
     uv = expected_uv(4.0, centre)
     shots = {}
     for run, mode in enumerate((0, 1), start=1):
-        process = start_on_game(lumenvik, game, run, scalerMode=mode, lastZoom=4.0,
+        process = start_on_game(lumenvik, game, run, cursor=centre, scalerMode=mode, lastZoom=4.0,
                                 lastCenterU=centre[0] / 800, lastCenterV=centre[1] / 600)
         press_chord("alt", "q")
         lumenvik.log.wait_for("Rendered zoom frames=1 ", count=run)
