@@ -173,6 +173,9 @@ void MagnifierApp::moveGameCursor(float dx, float dy) {
 }
 
 void MagnifierApp::pinCursor(POINT point) {
+    // A cursor clipped to the old pixel would be kept there: SetCursorPos stays inside the clip,
+    // and the move that the new clip forces is not a real one (Wine leaves the X pointer behind).
+    if (cursorClipped) ClipCursor(nullptr);
     SetCursorPos(point.x, point.y);
     const RECT pixel{point.x, point.y, point.x + 1, point.y + 1};
     ClipCursor(&pixel);

@@ -2,7 +2,7 @@
 // it looks windows up and posts messages the way another Windows process would.
 //
 //   wintool find-message CLASS         prints the message-only window's handle and process id
-//   wintool post-message CLASS MSG WPARAM LPARAM
+//   wintool post-message CLASS MSG WPARAM LPARAM [MSG WPARAM LPARAM ...]
 //   wintool post-thread-quit CLASS CODE   posts WM_QUIT to the thread owning that window
 //   wintool hold-mutex SECONDS          holds the single-instance mutex without any window
 //   wintool mutex-exists                exit code 0 when some process holds the mutex
@@ -11,6 +11,12 @@
 //   wintool show-window HWND SW         ShowWindow with that command (6 minimise, 9 restore)
 //   wintool list-windows CLASS          prints "hwnd visible left top right bottom exstyle" of
 //                                       each top-level window of that class
+//   wintool cursor-state                prints "pos X Y clip L T R B shown 0|1" of the real cursor
+//   wintool foreground HWND             SetForegroundWindow; with MS and BACK, hands the
+//                                       foreground back to BACK after MS milliseconds
+//   wintool hold-hotkey MODIFIERS VK SECONDS   holds a global hotkey, as another program may;
+//                                       prints "held" once registered
+//   wintool terminate PID               ends that process at once, as a crash or kill would
 //   wintool play-first-instance OUTFILE SECONDS
 //       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
 //       message it receives there as "msg wparam lparam" lines
@@ -117,12 +123,16 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%p %lu\n", static_cast<void*>(window), pid);
         return 0;
     }
-    if (command == L"post-message" && argc == 6) {
+    if (command == L"post-message" && argc >= 6 && (argc - 3) % 3 == 0) {
         HWND window = findMessageWindow(argv[2]);
         if (!window) return 1;
-        return PostMessageW(window, static_cast<UINT>(parseNumber(argv[3])),
-                            static_cast<WPARAM>(parseNumber(argv[4])),
-                            static_cast<LPARAM>(parseNumber(argv[5]))) ? 0 : 2;
+        // Several messages are posted back to back, so that they wait in the queue together.
+        for (int i = 3; i < argc; i += 3) {
+            if (!PostMessageW(window, static_cast<UINT>(parseNumber(argv[i])), static_cast<WPARAM>(parseNumber(argv[i + 1])),
+                              static_cast<LPARAM>(parseNumber(argv[i + 2]))))
+                return 2;
+        }
+        return 0;
     }
     if (command == L"post-thread-quit" && argc == 4) {
         HWND window = findMessageWindow(argv[2]);
@@ -151,10 +161,47 @@ int wmain(int argc, wchar_t** argv) {
         EnumWindows(printWindowOfClass, reinterpret_cast<LPARAM>(argv[2]));
         return 0;
     }
+    if (command == L"cursor-state" && argc == 2) {
+        POINT pos{};
+        RECT clip{};
+        CURSORINFO info{};
+        info.cbSize = sizeof info;
+        GetCursorPos(&pos);
+        GetClipCursor(&clip);
+        GetCursorInfo(&info);
+        std::printf("pos %ld %ld clip %ld %ld %ld %ld shown %d\n", pos.x, pos.y, clip.left, clip.top, clip.right,
+                    clip.bottom, (info.flags & CURSOR_SHOWING) ? 1 : 0);
+        return 0;
+    }
+    if (command == L"foreground" && (argc == 3 || argc == 5)) {
+        HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[2])));
+        if (!SetForegroundWindow(window)) return 2;
+        if (argc == 5) {
+            Sleep(static_cast<DWORD>(parseNumber(argv[3])));
+            SetForegroundWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[4]))));
+        }
+        return 0;
+    }
+    if (command == L"hold-hotkey" && argc == 5) {
+        if (!RegisterHotKey(nullptr, 1, static_cast<UINT>(parseNumber(argv[2])), static_cast<UINT>(parseNumber(argv[3]))))
+            return 2;
+        std::printf("held\n");
+        std::fflush(stdout);
+        pumpMessagesFor(static_cast<unsigned>(parseNumber(argv[4])));
+        UnregisterHotKey(nullptr, 1);
+        return 0;
+    }
+    if (command == L"terminate" && argc == 3) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(parseNumber(argv[2])));
+        if (!process) return 1;
+        const BOOL ended = TerminateProcess(process, 9);
+        CloseHandle(process);
+        return ended ? 0 : 2;
+    }
     if (command == L"play-first-instance" && argc == 4) {
         return playFirstInstance(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
     }
     std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
-                         "hold-file|show-window|list-windows|play-first-instance ...\n");
+                         "hold-file|show-window|list-windows|cursor-state|foreground|hold-hotkey|terminate|play-first-instance ...\n");
     return 64;
 }
