@@ -7,7 +7,8 @@ import re
 import pytest
 
 import demo_pattern as pattern
-from lumenvik_bench import DemoGame, Screenshot, click, mouse_move, press_chord, wait_until, wintool
+from lumenvik_bench import (DemoGame, Screenshot, click, keyboard_to_pointer_window, mouse_move, press_chord,
+                            wait_until, wintool)
 
 SCREEN = (1920, 1080)
 GAME_CLIENT = (800, 600)
@@ -84,6 +85,7 @@ def focus(game, cursor=(400, 300)):
     # Hotkeys reach a focused desktop; the game is what the user plays with. The magnifier
     # centres its view on the game cursor, which starts where the real one is.
     click(*game.screen_point(400, 580))
+    keyboard_to_pointer_window()
     mouse_move(*game.screen_point(*cursor))
 
 

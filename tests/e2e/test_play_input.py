@@ -131,3 +131,195 @@ def test_the_mouse_steers_the_arrow_and_clicks_land_under_it(lumenvik, game):
     assert not any("Zoom in" in line for line in lumenvik.log.lines())
     lumenvik.quit()
     assert process.wait() == 0
+
+
+def key_events(game):
+    return [e for e in game.events() if e.startswith("key ")]
+
+
+@pytest.mark.parametrize("mode", ["swallow", "passthrough"])
+def test_pan_keys_move_the_cursor_and_reach_the_game_only_with_passthrough(lumenvik, game, mode):
+    process = start_on_game(lumenvik, game, inputMode=mode)
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Mapped cursor visual=")
+    _, _, start = click_here(lumenvik, game)
+    keys_before = len(key_events(game))
+
+    # (X key, modifier or None, virtual key, direction the cursor moves: sign of dx, dy)
+    strokes = [("Right", None, 0x27, (1, 0)), ("w", None, 0x57, (0, -1)), ("a", None, 0x41, (-1, 0)),
+               ("Down", None, 0x28, (0, 1)), ("d", "ctrl", 0x44, (0, 0)), ("s", "shift", 0x53, (0, 0))]
+    point = start
+    for name, modifier, _, (sx, sy) in strokes:
+        if modifier:
+            xdotool("keydown", modifier)
+        press_key(name, hold=0.3)
+        if modifier:
+            xdotool("keyup", modifier)
+        _, _, moved = click_here(lumenvik, game)
+        dx, dy = moved[0] - point[0], moved[1] - point[1]
+        # 0.3 s at 900 per second and zoom 2 is some 135 pixels; a held modifier stops W, A, S, D.
+        assert (dx > 40 if sx > 0 else dx < -40 if sx < 0 else dx == 0), (name, modifier, dx)
+        assert (dy > 40 if sy > 0 else dy < -40 if sy < 0 else dy == 0), (name, modifier, dy)
+        point = moved
+
+    reached = {int(e.split()[2], 16) for e in key_events(game)[keys_before:] if e.startswith("key down")}
+    panning = {vk for _, modifier, vk, _ in strokes if modifier is None}
+    if mode == "swallow":
+        assert not reached & panning, reached
+    else:
+        assert panning <= reached, reached
+    # Keys with a modifier held never pan and always reach the game.
+    assert {0x44, 0x53} <= reached
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def test_speed_hotkeys_change_the_pan_speed_and_save_it(lumenvik, game):
+    process = start_on_game(lumenvik, game)
+    press_chord("ctrl", "4")
+    lumenvik.log.wait_for("Pan speed -> 750 mouse=0.83")
+    lumenvik.log.wait_for("Notice: speed 750")
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert saved["panSpeed"] == 750 and saved["mouseSensitivity"] == pytest.approx(0.8333, abs=1e-3)
+    press_chord("ctrl", "5")
+    lumenvik.log.wait_for("Pan speed -> 900 mouse=1.00")
+    press_chord("ctrl", "5")
+    lumenvik.log.wait_for("Pan speed -> 1050 mouse=1.17")
+    assert json.loads(lumenvik.config.read_text(encoding="utf-8"))["panSpeed"] == 1050
+    # One action per press.
+    assert sum("Pan speed ->" in line for line in lumenvik.log.lines()) == 3
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def overlay_visible():
+    code, out = wintool("list-windows", "LumenvikOverlay")
+    assert code == 0 and out.strip(), out
+    return out.split()[1] == "1"
+
+
+def test_play_mode_frees_the_mouse_and_comes_back_at_the_real_cursor(lumenvik, game):
+    process = start_on_game(lumenvik, game)
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Mapped cursor visual=")
+    assert overlay_visible()
+
+    press_chord("ctrl", "alt", "q")
+    lumenvik.log.wait_for("Play mode on: overlay hidden, cursor released")
+    lumenvik.log.wait_for("Notice: Game: mouse and WASD are free")
+    wait_until(lambda: not overlay_visible(), timeout=20, what="the overlay hidden")
+    assert free(cursor_state())
+    before = len(buttons(game))
+    click(*game.screen_point(500, 400))
+    assert wait_buttons(game, before + 2)[before:] == [("left", "down", 500, 400), ("left", "up", 500, 400)]
+    assert not any("Cursor click" in line for line in lumenvik.log.lines())
+
+    mouse_move(*game.screen_point(520, 410))
+    press_chord("ctrl", "alt", "q")
+    lumenvik.log.wait_for("Play mode off: cursor map on")
+    anchors = [ANCHOR.search(line).groups() for line in lumenvik.log.lines() if ANCHOR.search(line)]
+    assert anchors[-1] == tuple(str(v) for v in game.screen_point(520, 410))
+    wait_until(overlay_visible, timeout=20, what="the overlay shown again")
+    _, _, seen = click_here(lumenvik, game)
+    assert seen == (520, 410)
+    # Alt+Q during play mode was never needed: one switch-on for the whole spell.
+    assert sum("Zoom on" in line for line in lumenvik.log.lines()) == 1
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def test_another_application_in_front_pauses_a_stretched_windowed_game(lumenvik, game, run_folder):
+    write_config(lumenvik, stretchWindowed=True)
+    process = lumenvik.start()
+    lumenvik.log.wait_for("Найдено окно игры")
+    lumenvik.log.wait_for("Zoom on 1.0x")
+    click(*game.screen_point(400, 300))
+    lumenvik.log.wait_for("Mapped cursor visual=")
+
+    notepad = WinProcess("notepad", output=run_folder / "notepad.txt")
+    try:
+        lumenvik.log.wait_for("Лупа приостановлена: на переднем плане другое окно")
+        wait_until(lambda: not overlay_visible(), timeout=20, what="the overlay hidden")
+        assert free(cursor_state())
+
+        # Notepad out of the way, a click on the game brings it back to the front.
+        _, out = wintool("list-windows", "Notepad")
+        notepad_window = out.split()[0]
+        assert wintool("show-window", notepad_window, 6)[0] == 0
+        click(*game.screen_point(400, 300))
+        lumenvik.log.wait_for("Лупа возобновлена: фокус вернулся в игру")
+        wait_until(overlay_visible, timeout=20, what="the overlay back")
+
+        # Less than 200 ms in front: no pause.
+        assert wintool("foreground", notepad_window, 60, hex(game.hwnd))[0] == 0
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom in -> 1.5x")
+        assert sum("Лупа приостановлена" in line for line in lumenvik.log.lines()) == 1
+    finally:
+        notepad.kill()
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def test_a_hotkey_held_by_another_program_still_works_through_the_hook(lumenvik, game, run_folder):
+    holder = WinProcess(WINTOOL_EXE, ["hold-hotkey", 0x0001, 0x51, 120])
+    try:
+        wait_until(lambda: "held" in holder.text(), what="the other program holding Alt+Q")
+        process = start_on_game(lumenvik, game)
+        assert "in=0/1409" in lumenvik.log.wait_for("Hotkeys registered")
+        lumenvik.log.wait_for("RegisterHotKey не сработал, остаётся low-level hook.")
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom in -> 2.5x")
+        press_chord("alt", "s")
+        lumenvik.log.wait_for("Zoom out -> 2.0x")
+        lines = lumenvik.log.lines()
+        assert sum("Zoom on" in line for line in lines) == 1
+        assert sum("Zoom in ->" in line for line in lines) == 1
+        lumenvik.quit()
+        assert process.wait() == 0
+    finally:
+        holder.kill()
+
+
+def test_after_the_program_was_killed_while_magnifying_a_new_start_frees_the_cursor(lumenvik, game):
+    process = start_on_game(lumenvik, game)
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Mapped cursor visual=")
+    wait_until(lambda: not free(cursor_state()), timeout=20, what="the cursor pinned")
+    _, pid = lumenvik.wait_for_message_window()
+    assert wintool("terminate", pid)[0] == 0
+    process.wait()
+
+    second = lumenvik.start()
+    lumenvik.log.wait_for("Хоткей режима игры:", count=2)
+    state = cursor_state()
+    assert free(state) and state["shown"]
+    lumenvik.quit()
+    assert second.wait() == 0
+
+
+def test_zoom_hotkeys_during_the_first_frame_wait_do_not_switch_on_twice(lumenvik, run_folder):
+    # A client area under 200 pixels high never gives a first frame that counts, so the switch-on
+    # waits its full time with messages flowing; a windowed game is magnified all the same.
+    with DemoGame(run_folder / "small-game", "--windowed", "320x180+100+100") as game:
+        zoom_hotkeys_during_the_wait(lumenvik, game)
+
+
+def zoom_hotkeys_during_the_wait(lumenvik, game):
+    process = start_on_game(lumenvik, game, cursor=(160, 90))
+    # Three hotkeys waiting together: the first switches on; zoom out and zoom in are dispatched
+    # while it waits for the first frame, and must not start a second switch-on inside it.
+    assert wintool("post-message", "LumenvikMessage", 0x0312, 1, 0, 0x0312, 2, 0, 0x0312, 1, 0)[0] == 0
+    lumenvik.log.wait_for("WM_HOTKEY id=1", count=2)
+    lumenvik.log.wait_for("Первый кадр не пришёл за 1.5 с")
+    lumenvik.log.wait_for("Rendered zoom frames=1 ")
+    press_chord("alt", "s")
+    lumenvik.log.wait_for("Zoom out -> 1.5x")
+    lines = lumenvik.log.lines()
+    assert sum("Zoom on" in line for line in lines) == 1
+    assert sum("Capture ready" in line for line in lines) == 1
+    assert not any("Zoom in ->" in line for line in lines)
+    lumenvik.quit()
+    assert process.wait() == 0
