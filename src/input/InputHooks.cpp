@@ -16,6 +16,17 @@ std::atomic<InputHooks*> publishedHooks{nullptr};
 
 bool keyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
+// A name for debuggers and profilers; SetThreadDescription exists from Windows 10 1607 on, so it
+// is looked up rather than linked.
+void nameThisThread(const wchar_t* name) {
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto setDescription =
+        kernel ? reinterpret_cast<SetDescription>(reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetThreadDescription")))
+               : nullptr;
+    if (setDescription) setDescription(GetCurrentThread(), name);
+}
+
 POINT cursorPosition() {
     POINT point{0, 0};
     GetCursorPos(&point);
@@ -109,6 +120,7 @@ void InputHooks::stop() {
 
 DWORD WINAPI InputHooks::threadMain(void* parameter) {
     auto* self = static_cast<InputHooks*>(parameter);
+    nameThisThread(L"LumenvikInput");
     const HMODULE module = GetModuleHandleW(nullptr);
     self->keyboardHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, &InputHooks::keyboardProc, module, 0);
     self->mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, &InputHooks::mouseProc, module, 0);
