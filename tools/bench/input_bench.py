@@ -132,7 +132,7 @@ def main():
     floor = statistics.median(xdotool_runs)
     print(f"relative move to the frame showing the moved arrow: {describe(moves)}, "
           f"{move / FRAME_MS:.2f} frames at 60 Hz; the xdotool that injects it runs {floor:.1f} ms "
-          f"({move / floor:.2f} x: the move is on screen about when xdotool has exited)")
+          f"({move / floor:.2f} x; the tick takes the move before xdotool has exited)")
     print(f"click to its injection done: {describe(clicks)}; main-thread time per click (down and up) "
           f"{statistics.median(clicks) - move:.1f} ms over a move")
     if not thread:
