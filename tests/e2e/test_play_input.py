@@ -2,7 +2,10 @@
 of what reached it, the log, and the real cursor's state read from another process."""
 
 import json
+import os
 import re
+import signal
+from pathlib import Path
 
 import pytest
 
@@ -13,7 +16,7 @@ from test_magnifier import GAME_CLIENT, SCREEN, expected_uv, start_on_game, writ
 CLICK = re.compile(r"Cursor click visual=(-?\d+),(-?\d+) game=(-?\d+),(-?\d+) events=(\d+) first=(\d+)")
 ANCHOR = re.compile(r"Mapped cursor anchor at (-?\d+),(-?\d+)")
 BUTTON = re.compile(r"button (\w+) (down|up) (-?\d+) (-?\d+)")
-CURSOR_STATE = re.compile(r"pos (-?\d+) (-?\d+) clip (-?\d+) (-?\d+) (-?\d+) (-?\d+) shown (\d)")
+CURSOR_STATE = re.compile(r"pos (-?\d+) (-?\d+) clip (-?\d+) (-?\d+) (-?\d+) (-?\d+) shown (\d) blank (\d)")
 ARROW_FILL = (255, 138, 31)
 
 
@@ -27,7 +30,8 @@ def cursor_state():
     code, out = wintool("cursor-state")
     assert code == 0, out
     values = [int(v) for v in CURSOR_STATE.search(out).groups()]
-    return {"pos": tuple(values[0:2]), "clip": tuple(values[2:6]), "shown": values[6] == 1}
+    return {"pos": tuple(values[0:2]), "clip": tuple(values[2:6]), "shown": values[6] == 1,
+            "blank": values[7] == 1}
 
 
 def free(state):
@@ -283,19 +287,31 @@ def test_a_hotkey_held_by_another_program_still_works_through_the_hook(lumenvik,
         holder.kill()
 
 
+def host_pid_with_thread(name):
+    """The host process one of whose threads has that name (Wine passes thread names on)."""
+    def find():
+        for proc in Path("/proc").iterdir():
+            try:
+                if proc.name.isdigit() and any((t / "comm").read_text().strip() == name
+                                               for t in (proc / "task").iterdir()):
+                    return int(proc.name)
+            except (FileNotFoundError, PermissionError, ProcessLookupError):
+                continue
+        return None
+    return wait_until(find, what=f"a process with a thread named {name}")
+
+
 def test_after_the_program_was_killed_while_magnifying_a_new_start_frees_the_cursor(lumenvik, game):
     process = start_on_game(lumenvik, game)
     press_chord("alt", "q")
     lumenvik.log.wait_for("Mapped cursor visual=")
-    wait_until(lambda: not free(cursor_state()), timeout=20, what="the cursor pinned")
-    _, pid = lumenvik.wait_for_message_window()
-    assert wintool("terminate", pid)[0] == 0
+    os.kill(host_pid_with_thread("LumenvikInput"), signal.SIGKILL)
     process.wait()
 
     second = lumenvik.start()
     lumenvik.log.wait_for("Хоткей режима игры:", count=2)
     state = cursor_state()
-    assert free(state) and state["shown"]
+    assert free(state) and state["shown"] and not state["blank"], state
     lumenvik.quit()
     assert second.wait() == 0
 

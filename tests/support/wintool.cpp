@@ -11,7 +11,8 @@
 //   wintool show-window HWND SW         ShowWindow with that command (6 minimise, 9 restore)
 //   wintool list-windows CLASS          prints "hwnd visible left top right bottom exstyle" of
 //                                       each top-level window of that class
-//   wintool cursor-state                prints "pos X Y clip L T R B shown 0|1" of the real cursor
+//   wintool cursor-state                prints "pos X Y clip L T R B shown 0|1 blank 0|1" of the real
+//                                       cursor; blank: the standard arrow shows nothing
 //   wintool foreground HWND             SetForegroundWindow; with MS and BACK, hands the
 //                                       foreground back to BACK after MS milliseconds
 //   wintool hold-hotkey MODIFIERS VK SECONDS   holds a global hotkey, as another program may;
@@ -98,6 +99,26 @@ int playFirstInstance(const wchar_t* outPath, unsigned seconds) {
     return 0;
 }
 
+// Whether the standard arrow is a cursor that shows nothing: a monochrome mask whose AND half is
+// all ones and whose XOR half is all zeros.
+bool arrowIsBlank() {
+    ICONINFO info{};
+    if (!GetIconInfo(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), &info)) return false;  // IDC_ARROW
+    bool blank = false;
+    if (!info.hbmColor && info.hbmMask) {
+        BITMAP mask{};
+        GetObjectW(info.hbmMask, sizeof mask, &mask);
+        std::string bits(static_cast<size_t>(mask.bmWidthBytes) * static_cast<size_t>(mask.bmHeight), '\0');
+        GetBitmapBits(info.hbmMask, static_cast<LONG>(bits.size()), bits.data());
+        const size_t half = bits.size() / 2;
+        blank = half > 0 && bits.find_first_not_of('\xFF') >= half &&
+                bits.find_first_not_of('\0', half) == std::string::npos;
+    }
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return blank;
+}
+
 }  // namespace
 
 BOOL CALLBACK printWindowOfClass(HWND window, LPARAM className) {
@@ -169,8 +190,8 @@ int wmain(int argc, wchar_t** argv) {
         GetCursorPos(&pos);
         GetClipCursor(&clip);
         GetCursorInfo(&info);
-        std::printf("pos %ld %ld clip %ld %ld %ld %ld shown %d\n", pos.x, pos.y, clip.left, clip.top, clip.right,
-                    clip.bottom, (info.flags & CURSOR_SHOWING) ? 1 : 0);
+        std::printf("pos %ld %ld clip %ld %ld %ld %ld shown %d blank %d\n", pos.x, pos.y, clip.left, clip.top,
+                    clip.right, clip.bottom, (info.flags & CURSOR_SHOWING) ? 1 : 0, arrowIsBlank() ? 1 : 0);
         return 0;
     }
     if (command == L"foreground" && (argc == 3 || argc == 5)) {
