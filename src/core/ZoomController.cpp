@@ -123,6 +123,10 @@ void MagnifierApp::offHotkey() {
         switchOff();
         return;
     }
+    if (playMode) {
+        togglePlayMode();
+        return;
+    }
     // Stretched windowed game: back to the whole-window view instead of switching off.
     const bool stretch = settings.stretchToMonitor;
     view.zoom = rememberedZoom = settings.zoomMin;

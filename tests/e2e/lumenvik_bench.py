@@ -215,6 +215,7 @@ def keyboard_to_pointer_window():
     out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True, check=True,
                          timeout=DEFAULT_TIMEOUT, stdin=subprocess.DEVNULL).stdout
     window = re.search(r"^WINDOW=(\d+)$", out, re.MULTILINE).group(1)
+    assert window != "0", "no window under the pointer to give the keyboard to"
     xdotool("windowfocus", window)
 
 

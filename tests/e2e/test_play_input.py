@@ -9,8 +9,8 @@ from pathlib import Path
 
 import pytest
 
-from lumenvik_bench import (DemoGame, Screenshot, WinProcess, WINTOOL_EXE, click, mouse_move, press_chord,
-                            press_key, wait_until, wintool, xdotool)
+from lumenvik_bench import (DemoGame, Screenshot, WinProcess, WINTOOL_EXE, click, keyboard_to_pointer_window,
+                            mouse_move, press_chord, press_key, wait_until, wintool, xdotool)
 from test_magnifier import GAME_CLIENT, SCREEN, expected_uv, start_on_game, write_config
 
 CLICK = re.compile(r"Cursor click visual=(-?\d+),(-?\d+) game=(-?\d+),(-?\d+) events=(\d+) first=(\d+)")
@@ -337,5 +337,22 @@ def zoom_hotkeys_during_the_wait(lumenvik, game):
     assert sum("Zoom on" in line for line in lines) == 1
     assert sum("Capture ready" in line for line in lines) == 1
     assert not any("Zoom in ->" in line for line in lines)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def test_the_off_hotkey_leaves_play_mode_of_a_stretched_window(lumenvik, game):
+    # The game has the keyboard before the overlay covers it.
+    click(*game.screen_point(400, 300))
+    keyboard_to_pointer_window()
+    write_config(lumenvik, stretchWindowed=True)
+    process = lumenvik.start()
+    lumenvik.log.wait_for("Mapped cursor visual=")
+    press_chord("ctrl", "alt", "q")
+    lumenvik.log.wait_for("Play mode on: overlay hidden, cursor released")
+    press_chord("alt", "w")
+    lumenvik.log.wait_for("Play mode off: cursor map on")
+    wait_until(overlay_visible, timeout=20, what="the overlay back")
+    assert not any("Zoom off" in line for line in lumenvik.log.lines())
     lumenvik.quit()
     assert process.wait() == 0
