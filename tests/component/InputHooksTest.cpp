@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xinput.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -179,6 +181,8 @@ TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
         {InputMode::Swallow, 'W', {VK_SHIFT}, 0, 0, true},  // Shift+W neither pans nor is swallowed
         {InputMode::Swallow, VK_LEFT, {VK_CONTROL}, -1, 0, true},  // an arrow pans with Ctrl held
     };
+    XINPUT_STATE state{};
+    const bool gamepadConnected = XInputGetState(0, &state) == ERROR_SUCCESS;
     for (const Case& c : cases) {
         settings_.inputMode = c.mode;
         startHooks();
@@ -191,6 +195,12 @@ TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
         for (int modifier : c.held) type({-modifier});
         EXPECT_EQ(pan.keyX, c.keyX) << c.panKey;
         EXPECT_EQ(pan.keyY, c.keyY) << c.panKey;
+        if (!gamepadConnected) {
+            // Without a controller there is no stick motion and no zoom step.
+            EXPECT_EQ(pan.stickX, 0.0f);
+            EXPECT_EQ(pan.stickY, 0.0f);
+            EXPECT_EQ(pan.zoomSteps, 0);
+        }
         const bool reached = std::find(gameKeysDown.begin(), gameKeysDown.end(), WPARAM(c.panKey)) != gameKeysDown.end();
         EXPECT_EQ(reached, c.reachesGame) << c.panKey;
         EXPECT_EQ(hooks_.pollPanInput().keyX, 0.0f) << "released";
