@@ -43,6 +43,7 @@ MagnifierApp::~MagnifierApp() = default;
 LONG WINAPI MagnifierApp::unhandledExceptionFilter(EXCEPTION_POINTERS* exception) {
     // A crash must never leave the user with a clipped or blank cursor.
     releaseCursorRestrictions();
+    if (runningApp) runningApp->systemCursors.restoreAfterCrash();
     if (previousExceptionFilter) return previousExceptionFilter(exception);
     return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -92,6 +93,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     if (!notice.create(instance)) return false;
     if (!createMessageWindow()) return false;
     if (!registerHotkeys()) Log::warn(L"RegisterHotKey не сработал, остаётся low-level hook.");
+    if (!inputHooks.start(messageWindow, settings)) Log::warn(L"Не удалось поставить хуки ввода.");
     setUpSettingsWindow();
 
     if (!exclusiveFullscreenAtStart) showHotkeyNotice();
@@ -172,8 +174,11 @@ void MagnifierApp::shutDown() {
     } else {
         saveView();
     }
+    unclipCursor();
+    restoreSystemCursor();
     capture.stop();
     captureRunning = false;
+    inputHooks.stop();
     unregisterHotkeys();
     settingsWindow.shutDown();
     renderer.release();

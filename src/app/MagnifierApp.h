@@ -5,7 +5,9 @@
 #include "capture/CaptureSession.h"
 #include "capture/GraphicsDevice.h"
 #include "core/GameTracking.h"
+#include "core/SystemCursors.h"
 #include "core/ViewModel.h"
+#include "input/InputHooks.h"
 #include "render/NoticeWindow.h"
 #include "render/OverlayRenderer.h"
 #include "render/OverlayWindow.h"
@@ -63,9 +65,11 @@ private:
     bool registerHotkeys();
     void unregisterHotkeys();
     void onHotkey(WPARAM id);
+    void onRawInput(LPARAM lParam);
 
     // Zoom controller
     void switchOn();
+    void switchOnSteps();
     void switchOff();
     void zoomIn();
     void zoomOut();
@@ -74,6 +78,32 @@ private:
     void saveView();
     void showZoomNotice();
     void logFocus(const wchar_t* tag);
+
+    // Play mode and focus
+    bool gameHasFocus() const;
+    void togglePlayMode();
+    void watchFocus();
+    void resumeMagnifier();
+
+    // Cursor mapping and click injection
+    void anchorCursor();
+    void cursorTickStep();
+    void cursorStep();
+    void remapCursor();
+    void moveGameCursor(float dx, float dy);
+    void pinCursor(POINT point);
+    void unclipCursor();
+    void injectButton(POINT point, DWORD flag);
+    void injectWheel(int32_t delta);
+    void releaseCursor();
+    void hideSystemCursor();
+    void restoreSystemCursor();
+    void setTransparentCursor() const;
+    void drainInput();
+
+    // Pan motion and pan speed
+    void pan(float dt);
+    void changePanSpeed(int direction);
 
     // Game tracking
     void trackGame();
@@ -101,11 +131,24 @@ private:
     NoticeWindow notice;
     SettingsWindow settingsWindow;
 
+    InputHooks inputHooks;
+    // The system cursor shapes, replaced by a blank one while the program steers its own.
+    SystemCursors systemCursors;
+
     bool zoomOn = false;
     bool playMode = false;
     bool paused = false;
+    // A switch-on is waiting for its first frame; hotkeys that arrive meanwhile must not nest.
+    bool switchingOn = false;
+    uint32_t focusAwaySince = 0;
+    bool cursorClipped = false;
+    bool remapPending = false;
     POINT gameCursor{0, 0};
+    FloatPair cursorCarry;
     bool cursorAnchored = false;
+    bool cursorMapActive = false;
+    POINT lastPinnedPoint{-1, -1};
+    uint32_t lastMotionLogTick = 0;
 
     // Zoom, view centre, the remembered centre and the measured sizes.
     ViewState view;

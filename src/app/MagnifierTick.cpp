@@ -34,6 +34,8 @@ int MagnifierApp::run() {
 
 void MagnifierApp::tick() {
     notice.expire();
+    inputHooks.setGameFocused(gameHasFocus());
+    inputHooks.pollHotkeys();
     trackGame();
     autoSwitchOnStep();
 
@@ -42,8 +44,20 @@ void MagnifierApp::tick() {
     frameTime = frameSeconds(lastQpc, now.QuadPart, qpcFrequency);
     lastQpc = now.QuadPart;
 
-    if (!zoomOn || playMode || paused) return;
+    watchFocus();
+    if (!zoomOn) {
+        // Nothing may pile up for the next spell.
+        drainInput();
+        return;
+    }
+    if (playMode || paused) {
+        drainInput();
+        unclipCursor();
+        if (systemCursors.hidden()) restoreSystemCursor();
+        return;
+    }
 
+    pan(frameTime);
     updateUvRect(view, settings.stretchToMonitor);
 
     // Any window of ours that takes the foreground hands it back to the game, except the
@@ -54,6 +68,8 @@ void MagnifierApp::tick() {
         if (foreground && foreground != game.window) GetWindowThreadProcessId(foreground, &owner);
         if (owner == GetCurrentProcessId()) SetForegroundWindow(game.window);
     }
+
+    cursorTickStep();
 
     const uint32_t tickNow = GetTickCount();
     if (ticksSince(tickNow, lastTopmostTick) > kTopmostIntervalMs) {
@@ -99,6 +115,7 @@ void MagnifierApp::renderStep() {
     const bool stretch = settings.stretchToMonitor;
     if (width != view.sourceSize.width || height != view.sourceSize.height) {
         adaptToSourceSize(view, width, height, stretch);
+        if (zoomOn && cursorAnchored) remapPending = true;
         viewDirty = true;
         Log::info(L"Source size %ux%u, view center %.1f,%.1f zoom %.1f", width, height, view.viewCenter.x,
                   view.viewCenter.y, view.zoom);

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr int kHotkeyCount = 6;
+// The largest raw input record read; a mouse record is far smaller.
+constexpr UINT kRawInputBytes = 256;
 
 }  // namespace
 
@@ -31,6 +33,19 @@ void MagnifierApp::unregisterHotkeys() {
     for (int id = 1; id <= kHotkeyCount; ++id) UnregisterHotKey(messageWindow, id);
 }
 
+void MagnifierApp::onRawInput(LPARAM lParam) {
+    const auto handle = reinterpret_cast<HRAWINPUT>(lParam);
+    UINT size = 0;
+    if (GetRawInputData(handle, RID_INPUT, nullptr, &size, sizeof(RAWINPUTHEADER)) != 0) return;
+    if (size < 1 || size > kRawInputBytes) return;
+    alignas(RAWINPUT) BYTE buffer[kRawInputBytes] = {};
+    UINT got = size;
+    if (GetRawInputData(handle, RID_INPUT, buffer, &got, sizeof(RAWINPUTHEADER)) != size) return;
+    const auto* input = reinterpret_cast<const RAWINPUT*>(buffer);
+    if (input->header.dwType != RIM_TYPEMOUSE || (input->data.mouse.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) return;
+    inputHooks.addRawMouseDelta(input->data.mouse.lLastX, input->data.mouse.lLastY);
+}
+
 LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_HOTKEY: {
@@ -39,13 +54,21 @@ LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         lastHotkeyId = wParam;
         lastHotkeyTick = now;
         Log::info(L"WM_HOTKEY id=%u", static_cast<unsigned>(wParam));
+        // A zoom hotkey during a switch-on's wait for the first frame would switch on inside it.
+        if (switchingOn && (wParam == HotkeyZoomIn || wParam == HotkeyZoomOut)) return 0;
         switch (wParam) {
         case HotkeyZoomIn: zoomIn(); return 0;
         case HotkeyZoomOut: zoomOut(); return 0;
         case HotkeyOff: offHotkey(); return 0;
+        case HotkeySpeedDown: changePanSpeed(-1); return 0;
+        case HotkeySpeedUp: changePanSpeed(+1); return 0;
+        case HotkeyPlayMode: togglePlayMode(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
         }
     }
+    case WM_INPUT:
+        onRawInput(lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     case TrayCallbackMessage:
         // The tray icon and a second start of the program both land here.
         settingsWindow.handleTrayMessage(lParam);

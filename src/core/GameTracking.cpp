@@ -58,6 +58,7 @@ void MagnifierApp::followTrackedGame() {
 
 void MagnifierApp::adoptGame(WindowCandidate candidate) {
     game = std::move(candidate);
+    inputHooks.setGameWindow(game.window);
     const RECT& r = game.windowRect;
     Log::info(L"Найдено окно игры: hwnd=%p pid=%u process='%s' title='%s' mode=%s rect=%d,%d %dx%d",
               static_cast<void*>(game.window), static_cast<unsigned>(game.processId), game.processName.c_str(),
@@ -88,6 +89,7 @@ void MagnifierApp::dropGame() {
     capture.stop();
     captureRunning = false;
     game = GameWindow{};
+    inputHooks.setGameWindow(nullptr);
     Log::warn(L"Окно игры потеряно");
     settingsWindow.setStatus(statusText());
 }
@@ -171,6 +173,7 @@ void MagnifierApp::startCapture() {
     captureRunning = true;
     captureNoticeShown = false;
     lastRenderedFrameCount = 0;
+    inputHooks.setGameWindow(game.window);
     Log::info(L"Capture ready backend=%s mode=%s hwnd=%p title='%s'", capture.backendName(),
               windowModeName(game.mode), static_cast<void*>(game.window), game.title.c_str());
 }

@@ -36,7 +36,7 @@ struct ViewState {
     POINT gameClientOrigin{0, 0};            // game client area's top-left on the screen
     bool rememberedCenterValid = false;
     FloatPair rememberedCenter{0.5f, 0.5f};  // fractions of the frame, used at the next placement
-    FloatPair visualCursor;                  // drawn cursor, overlay pixels; (-1, -1) when off the view
+    FloatPair visualCursor{-1.0f, -1.0f};    // drawn cursor, overlay pixels; (-1, -1) when off the view
 };
 
 // Overlay pixels per source pixel; (1, 1) without a frame. Without stretchToMonitor both axes

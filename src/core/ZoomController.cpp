@@ -19,6 +19,14 @@ constexpr uint32_t kSwitchOnBoostMs = 3000;
 }  // namespace
 
 void MagnifierApp::switchOn() {
+    // Hotkeys dispatched while the capture waits for its first frame must not start a second
+    // switch-on inside this one.
+    switchingOn = true;
+    switchOnSteps();
+    switchingOn = false;
+}
+
+void MagnifierApp::switchOnSteps() {
     if (!game.window || !isLiveWindow(game.window)) {
         notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
         return;
@@ -56,6 +64,11 @@ void MagnifierApp::switchOn() {
     zoomOn = true;
     playMode = false;
 
+    inputHooks.setSteering(true);
+    inputHooks.setActive(true);
+    inputHooks.setGameWindow(game.window);
+    anchorCursor();
+
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     lastQpc = now.QuadPart;
@@ -72,6 +85,9 @@ void MagnifierApp::switchOff() {
     playMode = false;
     paused = false;
     zoomOn = false;
+    releaseCursor();
+    inputHooks.setSteering(true);
+    inputHooks.setActive(false);
     saveView();
     logFocus(L"zoom-off");
     Log::info(L"Zoom off, remembered %.1fx center=%.1f,%.1f", rememberedZoom, view.viewCenter.x,
@@ -105,6 +121,10 @@ void MagnifierApp::offHotkey() {
     if (paused) return;
     if (!zoomOn || !settings.stretchWindowed || !game.window || game.mode != WindowMode::Windowed) {
         switchOff();
+        return;
+    }
+    if (playMode) {
+        togglePlayMode();
         return;
     }
     // Stretched windowed game: back to the whole-window view instead of switching off.

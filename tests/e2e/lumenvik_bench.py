@@ -223,6 +223,17 @@ def click(x, y, button=1, hold=0.05):
     time.sleep(0.05)
 
 
+def keyboard_to_pointer_window():
+    """Gives the X keyboard focus to the window under the pointer, as a desktop gives it to the
+    window the user clicked. The bench's X server has no window manager, so keys would otherwise
+    go to whatever window lies under the pointer, the overlay included."""
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True, check=True,
+                         timeout=DEFAULT_TIMEOUT, stdin=subprocess.DEVNULL).stdout
+    window = re.search(r"^WINDOW=(\d+)$", out, re.MULTILINE).group(1)
+    assert window != "0", "no window under the pointer to give the keyboard to"
+    xdotool("windowfocus", window)
+
+
 def press_key(name, hold=0.1):
     """An X key name such as a, Left or F5."""
     xdotool("keydown", name)

@@ -10,7 +10,8 @@ from fnmatch import fnmatchcase
 import pytest
 
 import demo_pattern as pattern
-from lumenvik_bench import DemoGame, Screenshot, click, press_chord, wait_until, wintool
+from lumenvik_bench import (DemoGame, Screenshot, click, keyboard_to_pointer_window, mouse_move, press_chord,
+                            wait_until, wintool)
 
 SCREEN = (1920, 1080)
 GAME_CLIENT = (800, 600)
@@ -85,23 +86,27 @@ def game(run_folder):
         yield running
 
 
-def focus(game):
-    """Clicks the game, as the user does before pressing hotkeys, and waits for the game's report
-    of the click: hotkeys reach a focused desktop."""
+def focus(game, cursor=(400, 300)):
+    """Clicks the game, as the user does before pressing hotkeys, waits for the game's report of
+    the click (hotkeys reach a focused desktop), and puts the real cursor at that client point:
+    the magnifier centres its view on the game cursor, which starts where the real one is."""
     seen = len(game.events())
     click(*game.screen_point(400, 580))
     wait_until(lambda: any(fnmatchcase(e, "button left up *") for e in game.events()[seen:]), timeout=20,
                what="the game's report of the focusing click")
+    keyboard_to_pointer_window()
+    mouse_move(*game.screen_point(*cursor))
 
 
-def start_on_game(lumenvik, game, run=1, args=(), **config):
+def start_on_game(lumenvik, game, run=1, args=(), cursor=(400, 300), **config):
     """Starts the program (with args) magnifying the demo game and waits until it has found the
-    game (run counts the starts that share the log); the game then gets the focus."""
+    game (run counts the starts that share the log); the game then gets the focus, with the cursor
+    at that client point."""
     write_config(lumenvik, **config)
     process = lumenvik.start(*args)
     lumenvik.log.wait_for("Найдено окно игры", count=run)
     lumenvik.hide_settings_window()
-    focus(game)
+    focus(game, cursor)
     return process
 
 
@@ -173,7 +178,8 @@ def test_stretched_window_shows_the_whole_game_and_alt_w_returns_to_it(lumenvik,
 def test_view_is_remembered_across_runs(lumenvik, game):
     # A remembered centre near the top-right corner: at 2x the view (400 x 300 source pixels)
     # keeps inside the frame with its centre at 600, 150, which is what is saved.
-    process = start_on_game(lumenvik, game, zoomStep=2.0, lastZoom=2.0, lastCenterU=0.95, lastCenterV=0.05)
+    process = start_on_game(lumenvik, game, cursor=(600, 150), zoomStep=2.0, lastZoom=2.0, lastCenterU=0.95,
+                            lastCenterV=0.05)
     press_chord("alt", "q")
     lumenvik.log.wait_for("Source size 800x600, view center 600.0,150.0 zoom 2.0")
     press_chord("alt", "q")
@@ -190,7 +196,7 @@ def test_view_is_remembered_across_runs(lumenvik, game):
     second = lumenvik.start()
     lumenvik.log.wait_for("Найдено окно игры", count=2)
     lumenvik.hide_settings_window()
-    focus(game)
+    focus(game, (600, 150))
     press_chord("alt", "q")
     lumenvik.log.wait_for("Zoom on 4.0x")
     # The centre is placed from the remembered one when the first frame gives the size.
@@ -334,7 +340,7 @@ def test_each_scaler_draws_the_fine_detail_its_own_way(lumenvik, game):
     uv = expected_uv(4.0, centre)
     stripe = lambda column: pattern.detail_grey(min(max(column, 0), GAME_CLIENT[0] - 1), 20, GAME_CLIENT[0])
     for run, scaler in enumerate((0, 1), start=1):
-        process = start_on_game(lumenvik, game, run, scalerMode=scaler, lastZoom=4.0,
+        process = start_on_game(lumenvik, game, run, cursor=centre, scalerMode=scaler, lastZoom=4.0,
                                 lastCenterU=centre[0] / 800, lastCenterV=centre[1] / 600)
         press_chord("alt", "q")
         lumenvik.log.wait_for("Rendered zoom frames=1 ", count=run)

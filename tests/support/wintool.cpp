@@ -2,7 +2,7 @@
 // it looks windows up and posts messages the way another Windows process would.
 //
 //   wintool find-message CLASS         prints the message-only window's handle and process id
-//   wintool post-message CLASS MSG WPARAM LPARAM
+//   wintool post-message CLASS MSG WPARAM LPARAM [MSG WPARAM LPARAM ...]
 //   wintool post-thread-quit CLASS CODE   posts WM_QUIT to the thread owning that window
 //   wintool hold-mutex SECONDS          holds the single-instance mutex without any window
 //   wintool mutex-exists                exit code 0 when some process holds the mutex
@@ -18,6 +18,13 @@
 //   wintool child-rect CLASS ID        prints "left top right bottom" of a child control, on screen
 //   wintool child-text CLASS ID        prints a child control's text as UTF-8
 //   wintool list-rows CLASS ID         prints each row of a child list box as UTF-8, one a line
+//   wintool cursor-state                prints "pos X Y clip L T R B shown 0|1 blank 0|1" of the real
+//                                       cursor; blank: the standard arrow shows nothing
+//   wintool foreground HWND             SetForegroundWindow; with MS and BACK, hands the
+//                                       foreground back to BACK after MS milliseconds
+//   wintool hold-hotkey MODIFIERS VK SECONDS   holds a global hotkey, as another program may;
+//                                       prints "held" once registered
+//   wintool terminate PID               ends that process at once, as a crash or kill would
 //   wintool play-first-instance OUTFILE SECONDS
 //       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
 //       message it receives there as "msg wparam lparam" lines
@@ -105,6 +112,26 @@ void printUtf8(const wchar_t* text) {
     std::printf("%s\n", utf8);
 }
 
+// Whether the standard arrow is a cursor that shows nothing: a monochrome mask whose AND half is
+// all ones and whose XOR half is all zeros.
+bool arrowIsBlank() {
+    ICONINFO info{};
+    if (!GetIconInfo(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), &info)) return false;  // IDC_ARROW
+    bool blank = false;
+    if (!info.hbmColor && info.hbmMask) {
+        BITMAP mask{};
+        GetObjectW(info.hbmMask, sizeof mask, &mask);
+        std::string bits(static_cast<size_t>(mask.bmWidthBytes) * static_cast<size_t>(mask.bmHeight), '\0');
+        GetBitmapBits(info.hbmMask, static_cast<LONG>(bits.size()), bits.data());
+        const size_t half = bits.size() / 2;
+        blank = half > 0 && bits.find_first_not_of('\xFF') >= half &&
+                bits.find_first_not_of('\0', half) == std::string::npos;
+    }
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return blank;
+}
+
 }  // namespace
 
 BOOL CALLBACK printWindowOfClass(HWND window, LPARAM className) {
@@ -130,12 +157,16 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%p %lu\n", static_cast<void*>(window), pid);
         return 0;
     }
-    if (command == L"post-message" && argc == 6) {
+    if (command == L"post-message" && argc >= 6 && (argc - 3) % 3 == 0) {
         HWND window = findMessageWindow(argv[2]);
         if (!window) return 1;
-        return PostMessageW(window, static_cast<UINT>(parseNumber(argv[3])),
-                            static_cast<WPARAM>(parseNumber(argv[4])),
-                            static_cast<LPARAM>(parseNumber(argv[5]))) ? 0 : 2;
+        // Several messages are posted back to back, so that they wait in the queue together.
+        for (int i = 3; i < argc; i += 3) {
+            if (!PostMessageW(window, static_cast<UINT>(parseNumber(argv[i])), static_cast<WPARAM>(parseNumber(argv[i + 1])),
+                              static_cast<LPARAM>(parseNumber(argv[i + 2]))))
+                return 2;
+        }
+        return 0;
     }
     if (command == L"post-window" && argc == 6) {
         HWND window = FindWindowW(argv[2], nullptr);
@@ -207,10 +238,48 @@ int wmain(int argc, wchar_t** argv) {
         EnumWindows(printWindowOfClass, reinterpret_cast<LPARAM>(argv[2]));
         return 0;
     }
+    if (command == L"cursor-state" && argc == 2) {
+        POINT pos{};
+        RECT clip{};
+        CURSORINFO info{};
+        info.cbSize = sizeof info;
+        GetCursorPos(&pos);
+        GetClipCursor(&clip);
+        GetCursorInfo(&info);
+        std::printf("pos %ld %ld clip %ld %ld %ld %ld shown %d blank %d\n", pos.x, pos.y, clip.left, clip.top,
+                    clip.right, clip.bottom, (info.flags & CURSOR_SHOWING) ? 1 : 0, arrowIsBlank() ? 1 : 0);
+        return 0;
+    }
+    if (command == L"foreground" && (argc == 3 || argc == 5)) {
+        HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[2])));
+        if (!SetForegroundWindow(window)) return 2;
+        if (argc == 5) {
+            Sleep(static_cast<DWORD>(parseNumber(argv[3])));
+            SetForegroundWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[4]))));
+        }
+        return 0;
+    }
+    if (command == L"hold-hotkey" && argc == 5) {
+        if (!RegisterHotKey(nullptr, 1, static_cast<UINT>(parseNumber(argv[2])), static_cast<UINT>(parseNumber(argv[3]))))
+            return 2;
+        std::printf("held\n");
+        std::fflush(stdout);
+        pumpMessagesFor(static_cast<unsigned>(parseNumber(argv[4])));
+        UnregisterHotKey(nullptr, 1);
+        return 0;
+    }
+    if (command == L"terminate" && argc == 3) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(parseNumber(argv[2])));
+        if (!process) return 1;
+        const BOOL ended = TerminateProcess(process, 9);
+        CloseHandle(process);
+        return ended ? 0 : 2;
+    }
     if (command == L"play-first-instance" && argc == 4) {
         return playFirstInstance(argv[2], static_cast<unsigned>(parseNumber(argv[3])));
     }
     std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
-                         "hold-file|show-window|move-window|list-windows|post-window|child-rect|child-text|list-rows|play-first-instance ...\n");
+                         "hold-file|show-window|move-window|list-windows|post-window|child-rect|child-text|list-rows|"
+                         "cursor-state|foreground|hold-hotkey|terminate|play-first-instance ...\n");
     return 64;
 }

@@ -1,0 +1,241 @@
+#include "app/MagnifierApp.h"
+
+#include "core/CursorMotion.h"
+#include "core/Ticks.h"
+#include "text/Log.h"
+
+namespace {
+
+constexpr DWORD kNudgeSettleMs = 20;
+constexpr uint32_t kInjectedEchoWaitMs = 40;
+constexpr uint32_t kAfterButtonMs = 12;
+constexpr uint32_t kAfterWheelMs = 8;
+constexpr uint32_t kMotionLogIntervalMs = 200;
+
+POINT cursorPosition() {
+    POINT point{0, 0};
+    GetCursorPos(&point);
+    return point;
+}
+
+INPUT mouseEvent(DWORD flags, LONG dx, LONG dy, DWORD mouseData) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    input.mi.mouseData = mouseData;
+    input.mi.dwFlags = flags;
+    input.mi.time = 0;
+    input.mi.dwExtraInfo = InjectedInputTag;
+    return input;
+}
+
+DWORD injectedFlag(uint32_t code) {
+    switch (code) {
+    case LeftDown: return MOUSEEVENTF_LEFTDOWN;
+    case LeftUp: return MOUSEEVENTF_LEFTUP;
+    case RightDown: return MOUSEEVENTF_RIGHTDOWN;
+    case RightUp: return MOUSEEVENTF_RIGHTUP;
+    case MiddleDown: return MOUSEEVENTF_MIDDLEDOWN;
+    case MiddleUp: return MOUSEEVENTF_MIDDLEUP;
+    default: return 0;
+    }
+}
+
+bool samePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+}  // namespace
+
+void MagnifierApp::setTransparentCursor() const {
+    if (zoomOn && !playMode && game.window && overlay.transparentCursor()) SetCursor(overlay.transparentCursor());
+}
+
+void MagnifierApp::unclipCursor() {
+    if (!cursorClipped) return;
+    ClipCursor(nullptr);
+    cursorClipped = false;
+}
+
+void MagnifierApp::anchorCursor() {
+    unclipCursor();
+    // A tiny move there and back makes the system and the game notice the cursor where it is.
+    INPUT nudge[2] = {mouseEvent(MOUSEEVENTF_MOVE, 1, 0, 0), mouseEvent(MOUSEEVENTF_MOVE, -1, 0, 0)};
+    if (SendInput(2, nudge, sizeof(INPUT)) == 2) {
+        Sleep(kNudgeSettleMs);
+    } else {
+        Log::warn(L"Nudge SendInput failed: %u", static_cast<unsigned>(GetLastError()));
+    }
+    gameCursor = cursorPosition();
+    lastPinnedPoint = gameCursor;
+    cursorAnchored = true;
+    cursorCarry = {0.0f, 0.0f};
+    remapPending = true;
+    cursorMapActive = gameHasFocus();
+    viewDirty = true;
+    inputHooks.setGameFocused(cursorMapActive);
+    inputHooks.setMouseCaptured(true);
+    hideSystemCursor();
+    cursorStep();
+    Log::info(L"Mapped cursor anchor at %d,%d", static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y));
+}
+
+// The tick's cursor step: engaged while the game has the focus, let go while it has not.
+void MagnifierApp::cursorTickStep() {
+    if (!gameHasFocus()) {
+        cursorMapActive = false;
+        unclipCursor();
+        if (systemCursors.hidden()) restoreSystemCursor();
+        return;
+    }
+    if (!cursorMapActive) {
+        unclipCursor();
+        gameCursor = cursorPosition();
+        cursorAnchored = true;
+        cursorMapActive = true;
+        remapPending = true;
+    }
+    if (!systemCursors.hidden()) hideSystemCursor();
+    setTransparentCursor();
+    cursorStep();
+}
+
+void MagnifierApp::cursorStep() {
+    if (!game.window || view.sourceSize.width == 0) return;
+    const bool stretch = settings.stretchToMonitor;
+    measureGeometry(view, overlay.window(), game.window);
+    updateUvRect(view, stretch);
+    remapCursor();
+
+    const MouseInput mouse = inputHooks.takeMouseInput();
+    if (!cursorAnchored) {
+        gameCursor = cursorPosition();
+        cursorAnchored = true;
+        remapPending = true;
+        remapCursor();
+    }
+    if (mouse.dx != 0.0f || mouse.dy != 0.0f) {
+        const FloatPair delta = mouseToCursorDelta(mouse.dx, mouse.dy, settings.mouseSensitivity, fitScale(view, stretch));
+        moveGameCursor(delta.x, delta.y);
+        const uint32_t now = GetTickCount();
+        if (ticksSince(now, lastMotionLogTick) > kMotionLogIntervalMs) {
+            lastMotionLogTick = now;
+            Log::info(L"Cursor d=%.1f,%.1f game=%d,%d center=%.1f,%.1f zoom=%.1f", delta.x, delta.y,
+                      static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y), view.viewCenter.x,
+                      view.viewCenter.y, view.zoom);
+        }
+    }
+    if (centerOnGameCursor(view, gameCursor, cursorAnchored, stretch)) viewDirty = true;
+
+    const POINT p = gameCursor;
+    if (samePoint(p, lastPinnedPoint) && cursorClipped) {
+        const RECT pixel{p.x, p.y, p.x + 1, p.y + 1};
+        ClipCursor(&pixel);
+    } else {
+        inputHooks.expectCursorWarp(p);
+        pinCursor(p);
+        lastPinnedPoint = p;
+    }
+
+    for (int32_t i = 0; i < mouse.count; ++i) {
+        const DWORD flag = injectedFlag(mouse.events[i]);
+        if (flag == 0) continue;
+        injectButton(p, flag);
+        setTransparentCursor();
+    }
+    if (mouse.wheel != 0) injectWheel(mouse.wheel);
+    if (mouse.count > 0 || mouse.wheel != 0) setTransparentCursor();
+    if (mouse.count > 0) {
+        Log::info(L"Cursor click visual=%.0f,%.0f game=%d,%d events=%d first=%d", view.visualCursor.x,
+                  view.visualCursor.y, static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(mouse.count),
+                  static_cast<int>(mouse.events[0]));
+    }
+}
+
+void MagnifierApp::remapCursor() {
+    if (!remapPending || !view.sourceSize.known()) return;
+    const bool stretch = settings.stretchToMonitor;
+    measureGeometry(view, overlay.window(), game.window);
+    updateUvRect(view, stretch);
+    if (!cursorAnchored) {
+        gameCursor = cursorPosition();
+        cursorAnchored = true;
+    }
+    gameCursor = clampGameCursor(view, gameCursor);
+    centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
+    remapPending = false;
+    viewDirty = true;
+    Log::info(L"Mapped cursor visual=%.0f,%.0f game=%d,%d", view.visualCursor.x, view.visualCursor.y,
+              static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y));
+}
+
+void MagnifierApp::moveGameCursor(float dx, float dy) {
+    gameCursor = clampGameCursor(view, advanceCursor(gameCursor, cursorCarry, dx, dy));
+}
+
+void MagnifierApp::pinCursor(POINT point) {
+    // A cursor clipped to the old pixel would be kept there: SetCursorPos stays inside the clip,
+    // and the move that the new clip forces is not a real one (Wine leaves the X pointer behind).
+    if (cursorClipped) ClipCursor(nullptr);
+    SetCursorPos(point.x, point.y);
+    const RECT pixel{point.x, point.y, point.x + 1, point.y + 1};
+    ClipCursor(&pixel);
+    cursorClipped = true;
+}
+
+void MagnifierApp::injectButton(POINT point, DWORD flag) {
+    pinCursor(point);
+    inputHooks.takeInjectedClickSeen();
+    INPUT click = mouseEvent(flag, 0, 0, 0);
+    if (SendInput(1, &click, sizeof(INPUT)) != 1)
+        Log::warn(L"SendInput click failed: %u", static_cast<unsigned>(GetLastError()));
+    // The game must see each event at the pinned point before the next one: wait for the hook to
+    // report it (it runs on its own thread), then a little for the game to take it.
+    const uint32_t sent = GetTickCount();
+    while (!inputHooks.injectedClickSeen() && ticksSince(GetTickCount(), sent) < kInjectedEchoWaitMs) {
+        setTransparentCursor();
+        Sleep(1);
+    }
+    const uint32_t seen = GetTickCount();
+    while (ticksSince(GetTickCount(), seen) < kAfterButtonMs) {
+        setTransparentCursor();
+        Sleep(1);
+    }
+    setTransparentCursor();
+}
+
+void MagnifierApp::injectWheel(int32_t delta) {
+    inputHooks.takeInjectedClickSeen();
+    INPUT wheel = mouseEvent(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(delta));
+    SendInput(1, &wheel, sizeof(INPUT));
+    const uint32_t sent = GetTickCount();
+    while (!inputHooks.injectedClickSeen() && ticksSince(GetTickCount(), sent) < kInjectedEchoWaitMs) {
+        setTransparentCursor();
+        Sleep(1);
+    }
+    const uint32_t seen = GetTickCount();
+    while (ticksSince(GetTickCount(), seen) < kAfterWheelMs) {
+        setTransparentCursor();
+        Sleep(1);
+    }
+}
+
+// Every way out of magnifying ends here: the real cursor is left where the drawn one was, free and
+// visible.
+void MagnifierApp::releaseCursor() {
+    inputHooks.setMouseCaptured(false);
+    cursorMapActive = false;
+    unclipCursor();
+    if (cursorAnchored) SetCursorPos(gameCursor.x, gameCursor.y);
+    restoreSystemCursor();
+    cursorAnchored = false;
+    view.visualCursor = {-1.0f, -1.0f};
+}
+
+void MagnifierApp::hideSystemCursor() { systemCursors.hide(); }
+
+void MagnifierApp::restoreSystemCursor() { systemCursors.restore(game.window != nullptr); }
+
+void MagnifierApp::drainInput() {
+    inputHooks.pollPanInput();
+    inputHooks.takeMouseInput();
+}

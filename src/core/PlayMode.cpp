@@ -1,0 +1,100 @@
+#include "app/MagnifierApp.h"
+
+#include "core/FocusWatch.h"
+#include "text/Log.h"
+#include "text/UiText.h"
+
+namespace {
+
+constexpr uint32_t kPlayModeNoticeMs = 1800;
+constexpr uint32_t kResumeBoostMs = 1000;
+
+DWORD processOf(HWND window) {
+    DWORD process = 0;
+    if (window) GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
+}  // namespace
+
+bool MagnifierApp::gameHasFocus() const {
+    if (!game.window) return false;
+    const HWND foreground = GetForegroundWindow();
+    if (foreground == game.window) return true;
+    // A dialog or a second window of the game counts as the game.
+    if (foreground && game.processId != 0 && processOf(foreground) == game.processId) return true;
+    return zoomOn && !foreground;
+}
+
+void MagnifierApp::togglePlayMode() {
+    if (!zoomOn || paused) {
+        notice.show(game.monitor, uiText(79), kPlayModeNoticeMs);
+        return;
+    }
+    playMode = !playMode;
+    inputHooks.setSteering(!playMode);
+    if (playMode) {
+        releaseCursor();
+        overlay.hide();
+        notice.show(game.monitor, uiText(80), kPlayModeNoticeMs);
+        Log::info(L"Play mode on: overlay hidden, cursor released");
+    } else {
+        overlay.placeOnMonitor(game.monitor);
+        overlay.show();
+        anchorCursor();
+        notice.show(game.monitor, uiText(81), kPlayModeNoticeMs);
+        Log::info(L"Play mode off: cursor map on");
+    }
+    logFocus(L"play-mode");
+}
+
+void MagnifierApp::watchFocus() {
+    FocusWatchInput in;
+    in.applies = zoomOn && !playMode && game.window && settings.stretchWindowed && game.mode == WindowMode::Windowed;
+    in.canResume = zoomOn && !playMode && game.window;
+    in.paused = paused;
+    in.now = GetTickCount();
+    in.focusAwaySince = focusAwaySince;
+    if (in.applies) {
+        const HWND foreground = GetForegroundWindow();
+        const DWORD owner = processOf(foreground);
+        if (!foreground) {
+            in.foreground = Foreground::Nothing;
+        } else if (foreground == game.window || (game.processId != 0 && owner == game.processId)) {
+            in.foreground = Foreground::Game;
+        } else if (owner != GetCurrentProcessId()) {
+            in.foreground = Foreground::Foreign;
+        }
+    }
+    const FocusWatchStep step = watchFocusStep(in);
+    focusAwaySince = step.focusAwaySince;
+    switch (step.action) {
+    case FocusAction::Pause:
+        paused = true;
+        releaseCursor();
+        overlay.hide();
+        inputHooks.setSteering(false);
+        Log::info(L"Лупа приостановлена: на переднем плане другое окно");
+        break;
+    case FocusAction::Resume: resumeMagnifier(); break;
+    case FocusAction::ClearPause: paused = false; break;
+    case FocusAction::None: break;
+    }
+}
+
+void MagnifierApp::resumeMagnifier() {
+    paused = false;
+    overlay.placeOnMonitor(game.monitor);
+    overlay.show();
+    renderer.ensureSize();
+    measureGeometry(view, overlay.window(), game.window);
+    viewDirty = true;
+    lastRenderedFrameCount = 0;
+    renderBoostUntil = GetTickCount() + kResumeBoostMs;
+    inputHooks.setSteering(true);
+    anchorCursor();
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    lastQpc = now.QuadPart;
+    Log::info(L"Лупа возобновлена: фокус вернулся в игру");
+}

@@ -1,0 +1,117 @@
+#include "core/SystemCursors.h"
+
+#include "text/Log.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kShowCursorAttempts = 64;
+
+}  // namespace
+
+// OCR_APPSTARTING, OCR_NORMAL, OCR_CROSS, OCR_HAND, OCR_IBEAM, OCR_NO, OCR_SIZEALL, OCR_SIZENESW,
+// OCR_SIZENS, OCR_SIZENWSE, OCR_SIZEWE, OCR_UP, OCR_WAIT.
+const DWORD SystemCursors::kShapes[kShapeCount] = {32650, 32512, 32515, 32649, 32513, 32648, 32646,
+                                                   32643, 32645, 32642, 32644, 32516, 32514};
+
+HCURSOR makeBlankCursor() {
+    const int width = std::max(1, GetSystemMetrics(SM_CXCURSOR));
+    const int height = std::max(1, GetSystemMetrics(SM_CYCURSOR));
+    const size_t planeBytes = static_cast<size_t>(height) * static_cast<size_t>((width + 15) / 16) * 2;
+    const std::vector<BYTE> andPlane(planeBytes, 0xFF);
+    const std::vector<BYTE> xorPlane(planeBytes, 0x00);
+    return CreateCursor(nullptr, 0, 0, width, height, andPlane.data(), xorPlane.data());
+}
+
+SystemCursors::~SystemCursors() { destroyCopies(); }
+
+void SystemCursors::destroyCopies() {
+    for (HCURSOR& copy : copies_) {
+        if (copy) DestroyCursor(copy);
+        copy = nullptr;
+    }
+}
+
+void SystemCursors::hide() {
+    if (hidden_) return;
+    const HCURSOR blank = makeBlankCursor();
+    if (blank) {
+        destroyCopies();
+        bool any = false;
+        for (size_t i = 0; i < kShapeCount; ++i) {
+            // The shape as it is now, kept in case the system cannot reload its own later.
+            const HCURSOR current = LoadCursorW(nullptr, MAKEINTRESOURCEW(kShapes[i]));
+            HCURSOR saved = current ? CopyCursor(current) : nullptr;
+            const HCURSOR copy = CopyCursor(blank);
+            if (!copy) {
+                if (saved) DestroyCursor(saved);
+                continue;
+            }
+            if (SetSystemCursor(copy, kShapes[i])) {
+                any = true;
+                copies_[i] = saved;
+            } else {
+                DestroyCursor(copy);
+                if (saved) DestroyCursor(saved);
+            }
+        }
+        DestroyCursor(blank);
+        if (any) {
+            replaced_ = true;
+            hidden_ = true;
+            return;
+        }
+        Log::warn(L"SetSystemCursor не сработал: %u", static_cast<unsigned>(GetLastError()));
+    } else {
+        Log::warn(L"Не удалось создать пустой курсор: %u", static_cast<unsigned>(GetLastError()));
+    }
+    // Fall-back: the display counter hides the cursor over this program's windows only.
+    for (int i = 0; i < kShowCursorAttempts && ShowCursor(FALSE) >= 0; ++i) {
+    }
+    hidden_ = true;
+}
+
+bool SystemCursors::putCopiesBack() {
+    bool all = true;
+    for (size_t i = 0; i < kShapeCount; ++i) {
+        if (!copies_[i]) continue;
+        // On success the system owns the copy.
+        if (SetSystemCursor(copies_[i], kShapes[i])) {
+            copies_[i] = nullptr;
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
+void SystemCursors::restore(bool countUp) {
+    if (!hidden_) return;
+    if (countUp) {
+        for (int i = 0; i < kShowCursorAttempts && ShowCursor(TRUE) < 0; ++i) {
+        }
+    }
+    if (replaced_) {
+        ClipCursor(nullptr);
+        if (SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0)) {
+            destroyCopies();
+        } else {
+            const unsigned error = static_cast<unsigned>(GetLastError());
+            const bool back = putCopiesBack();
+            Log::warn(L"SPI_SETCURSORS не сработал: %u, курсоры возвращены из копий%s", error,
+                      back ? L"" : L" (не все)");
+            destroyCopies();
+        }
+        replaced_ = false;
+    } else {
+        for (int i = 0; i < kShowCursorAttempts && ShowCursor(TRUE) < 0; ++i) {
+        }
+    }
+    hidden_ = false;
+}
+
+void SystemCursors::restoreAfterCrash() {
+    if (!SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0) && replaced_) putCopiesBack();
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "input/InputRules.h"
+#include "settings/MagnifierSettings.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+// What the pan reads once per tick.
+struct PanInput {
+    float keyX = 0.0f;     // -1, 0, 1: right minus left
+    float keyY = 0.0f;     // -1, 0, 1: down minus up
+    float mouseDx = 0.0f;  // mouse movement while the mouse is not captured
+    float mouseDy = 0.0f;
+    float stickX = 0.0f;   // right stick of gamepad 0 after the dead zone; y grows downwards
+    float stickY = 0.0f;
+    int32_t zoomSteps = 0;  // +1 per right-shoulder press, -1 per left-shoulder press
+};
+
+// What the cursor step reads once per tick while the mouse is captured.
+struct MouseInput {
+    static constexpr int32_t kMaxEvents = 16;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    int32_t wheel = 0;
+    uint32_t events[kMaxEvents] = {};  // MouseButtonEvent codes in arrival order
+    int32_t count = 0;
+};
+
+// The keyboard and mouse while the game has the focus: a thread of its own with low-level keyboard
+// and mouse hooks, and raw mouse input for the message window. The keyboard hook recognises the
+// hotkeys itself and keeps the pan keys; the mouse hook, while the magnifier steers its own cursor,
+// keeps the mouse from the game and collects movement, wheel and buttons. Everything both threads
+// touch is its own atomic; the hook procedures allocate nothing, take no lock and log nothing.
+// All operations run on the main thread.
+class InputHooks {
+public:
+    InputHooks() = default;
+    ~InputHooks();
+    InputHooks(const InputHooks&) = delete;
+    InputHooks& operator=(const InputHooks&) = delete;
+
+    // Stops a running thread, keeps a copy of the settings and installs both hooks on a new
+    // thread; registers raw mouse input for messageWindow. False (logged) when a hook cannot be
+    // installed; the record is stopped then.
+    bool start(HWND messageWindow, const MagnifierSettings& settings);
+    // Ends the thread (waiting at most 3 s) and removes the hooks and raw input. Safe when stopped.
+    void stop();
+    bool running() const { return thread_ != nullptr; }
+
+    // The per-tick fall-back for hotkeys the hook cannot see: key state read directly.
+    void pollHotkeys();
+
+    // Switches set by the magnifier core.
+    void setActive(bool active);
+    void setSteering(bool steering);
+    void setMouseCaptured(bool captured);
+    void setGameFocused(bool focused);
+    void setGameWindow(HWND window);
+    void setHotkeysSuspended(bool suspended);
+    // The program is about to move the real cursor to point: let that move through uncounted.
+    void expectCursorWarp(POINT point);
+
+    // Relative movement from WM_INPUT; added only while the mouse is captured, the magnifier is
+    // active and the game has the focus. Returns whether it was added.
+    bool addRawMouseDelta(int32_t dx, int32_t dy);
+
+    // Per-tick reads; each takes what it returns.
+    PanInput pollPanInput();
+    MouseInput takeMouseInput();
+    bool takeInjectedClickSeen();
+    bool injectedClickSeen() const;
+
+    bool rawMouseRegistered() const { return rawMouseRegistered_.load(); }
+
+private:
+    static DWORD WINAPI threadMain(void* self);
+    static LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK mouseProc(int code, WPARAM wParam, LPARAM lParam);
+    bool onKey(WPARAM message, const KBDLLHOOKSTRUCT& event);
+    bool onMouse(WPARAM message, const MSLLHOOKSTRUCT& event);
+    const Hotkey& hotkey(int index) const;
+    ModifierBits heldModifiers() const;
+    void clearPanKeys();
+    void takeCursorAsLast();
+    void addMouseDelta(int32_t dx, int32_t dy);
+
+    HWND messageWindow_ = nullptr;
+    MagnifierSettings settings_;
+    HHOOK keyboardHook_ = nullptr;
+    HHOOK mouseHook_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
+    HANDLE readyEvent_ = nullptr;
+
+    std::atomic<HWND> gameWindow_{nullptr};
+    std::atomic<bool> active_{false};
+    std::atomic<bool> hotkeysSuspended_{false};
+    std::atomic<bool> steering_{true};
+    std::atomic<bool> mouseCaptured_{false};
+    std::atomic<bool> gameFocused_{false};
+    std::atomic<bool> rawMouseRegistered_{false};
+    std::atomic<bool> warpPending_{false};
+    std::atomic<LONG> warpTargetX_{0};
+    std::atomic<LONG> warpTargetY_{0};
+    std::atomic<LONG> lastCursorX_{0};
+    std::atomic<LONG> lastCursorY_{0};
+    std::atomic<bool> haveLastCursor_{false};
+    std::atomic<bool> ctrlDown_{false};
+    std::atomic<bool> altDown_{false};
+    std::atomic<bool> shiftDown_{false};
+    std::atomic<bool> winDown_{false};
+    std::atomic<bool> hotkeyLatched_[6] = {};
+    // The hook swallowed the hotkey's release; the poll waits until the key state shows it too.
+    std::atomic<bool> releasedInHook_[6] = {};
+    std::atomic<bool> panLeft_{false};
+    std::atomic<bool> panRight_{false};
+    std::atomic<bool> panUp_{false};
+    std::atomic<bool> panDown_{false};
+    std::atomic<int32_t> mouseDx_{0};
+    std::atomic<int32_t> mouseDy_{0};
+    std::atomic<int32_t> zoomSteps_{0};
+    std::atomic<int32_t> wheelDelta_{0};
+    ButtonQueue buttons_;
+    std::atomic<bool> injectedClickSeen_{false};
+    float stickX_ = 0.0f;
+    float stickY_ = 0.0f;
+    bool rightShoulderDown_ = false;
+    bool leftShoulderDown_ = false;
+};

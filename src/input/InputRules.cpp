@@ -1,0 +1,78 @@
+#include "input/InputRules.h"
+
+#include <windows.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kStickDeadZone = 0.25f;
+
+}  // namespace
+
+uint32_t hotkeyKeyCode(uint32_t virtualKey) {
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) return virtualKey - VK_NUMPAD0 + '0';
+    return virtualKey;
+}
+
+bool matchHotkey(uint32_t key, ModifierBits modifiers, const Hotkey& hotkey) {
+    if (hotkey.key == 0 || hotkey.key != key) return false;
+    return (hotkey.modifiers & kHotkeyModifierMask) == (modifiers & kHotkeyModifierMask);
+}
+
+PanKey classifyPanKey(uint32_t key, ModifierBits modifiers, bool wasdPan) {
+    if ((modifiers & kHotkeyModifierMask) != 0) return PanKey::None;
+    switch (key) {
+    case VK_LEFT: return PanKey::Left;
+    case VK_RIGHT: return PanKey::Right;
+    case VK_UP: return PanKey::Up;
+    case VK_DOWN: return PanKey::Down;
+    default: break;
+    }
+    if (!wasdPan) return PanKey::None;
+    switch (key) {
+    case 'A': return PanKey::Left;
+    case 'D': return PanKey::Right;
+    case 'W': return PanKey::Up;
+    case 'S': return PanKey::Down;
+    default: return PanKey::None;
+    }
+}
+
+float stickAxis(int16_t value) {
+    const float axis = static_cast<float>(value) / 32767.0f;
+    if (std::fabs(axis) < kStickDeadZone) return 0.0f;
+    return axis < -1.0f ? -1.0f : axis;
+}
+
+int32_t shoulderSteps(bool rightBefore, bool leftBefore, bool rightNow, bool leftNow) {
+    return (rightNow && !rightBefore ? 1 : 0) - (leftNow && !leftBefore ? 1 : 0);
+}
+
+bool ButtonQueue::push(uint32_t code) {
+    const uint32_t write = writeIndex_.load(std::memory_order_relaxed);
+    const uint32_t next = (write + 1) % kSlots;
+    if (next == readIndex_.load(std::memory_order_acquire)) return false;
+    slots_[write].store(code, std::memory_order_relaxed);
+    writeIndex_.store(next, std::memory_order_release);
+    return true;
+}
+
+int32_t ButtonQueue::take(uint32_t* out, int32_t maxCount) {
+    uint32_t read = readIndex_.load(std::memory_order_relaxed);
+    const uint32_t write = writeIndex_.load(std::memory_order_acquire);
+    int32_t count = 0;
+    while (read != write && count < maxCount) {
+        out[count++] = slots_[read].load(std::memory_order_relaxed);
+        read = (read + 1) % kSlots;
+    }
+    readIndex_.store(read, std::memory_order_release);
+    return count;
+}
+
+void ButtonQueue::drop() { readIndex_.store(writeIndex_.load(std::memory_order_acquire), std::memory_order_release); }
+
+void ButtonQueue::reset() {
+    writeIndex_.store(0, std::memory_order_release);
+    readIndex_.store(0, std::memory_order_release);
+}

@@ -1,0 +1,144 @@
+#include "core/CursorMotion.h"
+#include "core/FocusWatch.h"
+#include "core/PanSpeed.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(CursorCarry, FractionsAccumulateUntilAWholePixel) {
+    // Sensitivity 0.3 at a fit scale of 1: one-count moves give 0.3, 0.6, 0.9, 1.2.
+    POINT cursor{100, 50};
+    FloatPair carry;
+    std::vector<LONG> xs;
+    for (int i = 0; i < 4; ++i) {
+        const FloatPair d = mouseToCursorDelta(1.0f, -1.0f, 0.3f, {1.0f, 1.0f});
+        cursor = advanceCursor(cursor, carry, d.x, d.y);
+        xs.push_back(cursor.x);
+    }
+    EXPECT_EQ(xs, (std::vector<LONG>{100, 100, 100, 101}));
+    EXPECT_EQ(cursor.y, 49);
+    EXPECT_NEAR(carry.x, 0.2f, 1e-5);
+    EXPECT_NEAR(carry.y, -0.2f, 1e-5);
+
+    struct Case {
+        LONG position;
+        float carry, delta;
+        LONG expected;
+        float carryAfter;
+    };
+    const Case cases[] = {
+        {10, 0.0f, 2.75f, 12, 0.75f},
+        {10, 0.5f, -1.0f, 10, -0.5f},  // truncated toward zero
+        {10, -0.5f, -0.75f, 9, -0.25f},
+        {-5, 0.0f, -0.9f, -5, -0.9f},
+    };
+    for (const Case& c : cases) {
+        float carryNow = c.carry;
+        EXPECT_EQ(advanceWithCarry(c.position, carryNow, c.delta), c.expected) << c.delta;
+        EXPECT_NEAR(carryNow, c.carryAfter, 1e-5) << c.delta;
+    }
+}
+
+TEST(CursorCarry, MouseDeltaIsDividedByTheFitScaleOfAtLeastATenth) {
+    struct Case {
+        float dx, sensitivity;
+        FloatPair scale;
+        float expected;
+    };
+    const Case cases[] = {{10, 1, {2, 2}, 5}, {10, 0.5f, {1, 1}, 5}, {10, 1, {0.01f, 0.01f}, 100}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(mouseToCursorDelta(c.dx, c.dx, c.sensitivity, c.scale).x, c.expected);
+}
+
+TEST(PanMotion, KeysAndStickAtPanSpeedMouseAtSensitivity) {
+    PanInput right;
+    right.keyX = 1;
+    // Holding the right arrow at zoom 4 with the defaults moves 900 / 4 = 225 source pixels a second.
+    FloatPair total;
+    for (int i = 0; i < 100; ++i) {
+        const FloatPair d = panMotion(right, 900, 1, 0.01f);
+        total.x += d.x / 4;
+    }
+    EXPECT_NEAR(total.x, 225, 0.01);
+
+    PanInput mixed;
+    mixed.keyY = -1;
+    mixed.mouseDx = 10;
+    mixed.mouseDy = 4;
+    mixed.stickX = 0.5f;
+    const FloatPair d = panMotion(mixed, 900, 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(d.x, 5 + 900 * 0.5f * 0.05f);
+    EXPECT_FLOAT_EQ(d.y, -900 * 0.05f + 2);
+}
+
+TEST(PanSpeed, StepsWithinTheRangeAndTheSensitivityFollows) {
+    struct Case {
+        float speed, sensitivity;
+        int direction;
+        float expectedSpeed, expectedSensitivity;
+    };
+    const Case cases[] = {
+        {900, 1.0f, -1, 750, 0.8333333f},
+        {150, 0.25f, -1, 150, 0.25f},    // at the minimum: nothing moves
+        {300, 0.3f, -1, 150, 0.2f},      // 0.15 raised to 0.2
+        {3600, 1.0f, +1, 3600, 1.0f},    // at the maximum the sensitivity stays
+        {3500, 1.0f, +1, 3600, 1.0285714f},
+        {900, 3.9f, +1, 1050, 4.0f},     // capped at 4
+        {100, 1.0f, +1, 250, 2.5f},      // below the minimum comes back into the range
+        {900, 1.0f, 0, 900, 1.0f},
+        {0, 1.0f, +1, 150, 1.0f},        // no old speed to scale from
+    };
+    for (const Case& c : cases) {
+        const PanSpeedChange change = changedPanSpeed(c.speed, c.sensitivity, c.direction, 150, 150, 3600);
+        EXPECT_FLOAT_EQ(change.panSpeed, c.expectedSpeed) << c.speed << " " << c.direction;
+        EXPECT_NEAR(change.mouseSensitivity, c.expectedSensitivity, 1e-5) << c.speed << " " << c.direction;
+    }
+    // Repeated presses from the defaults end at 150 with the sensitivity raised to 0.2.
+    PanSpeedChange change{900, 1.0f};
+    for (int i = 0; i < 10; ++i) change = changedPanSpeed(change.panSpeed, change.mouseSensitivity, -1, 150, 150, 3600);
+    EXPECT_FLOAT_EQ(change.panSpeed, 150);
+    EXPECT_FLOAT_EQ(change.mouseSensitivity, 0.2f);
+}
+
+TEST(FocusWatch, PausesAfter200MsOfAForeignWindowAndResumesOnTheGame) {
+    struct Case {
+        const char* what;
+        bool applies, canResume, paused;
+        Foreground foreground;
+        uint32_t now, since;
+        FocusAction action;
+        uint32_t sinceAfter;
+    };
+    const Case cases[] = {
+        {"foreign appears", true, true, false, Foreground::Foreign, 1000, 0, FocusAction::None, 1000},
+        {"still under 200 ms", true, true, false, Foreground::Foreign, 1199, 1000, FocusAction::None, 1000},
+        {"200 ms reached", true, true, false, Foreground::Foreign, 1200, 1000, FocusAction::Pause, 0},
+        {"back before 200 ms", true, true, false, Foreground::Game, 1150, 1000, FocusAction::None, 0},
+        {"own window is not foreign", true, true, false, Foreground::Nothing, 1500, 1000, FocusAction::None, 0},
+        {"across the tick wrap", true, true, false, Foreground::Foreign, 150, 0xFFFFFF00u, FocusAction::Pause, 0},
+        {"spell starting at tick 0", true, true, false, Foreground::Foreign, 0, 0, FocusAction::None, 1},
+        {"paused, still foreign", true, true, true, Foreground::Foreign, 5000, 0, FocusAction::None, 0},
+        {"paused, nothing in front", true, true, true, Foreground::Nothing, 5000, 0, FocusAction::None, 0},
+        {"paused, game in front", true, true, true, Foreground::Game, 5000, 0, FocusAction::Resume, 0},
+        {"watch stopped applying", false, true, true, Foreground::Foreign, 5000, 0, FocusAction::Resume, 0},
+        {"stopped applying, magnifier off", false, false, true, Foreground::Foreign, 5000, 0,
+         FocusAction::ClearPause, 0},
+        {"not applying resets the spell", false, true, false, Foreground::Foreign, 5000, 4000, FocusAction::None, 0},
+    };
+    for (const Case& c : cases) {
+        FocusWatchInput in;
+        in.applies = c.applies;
+        in.canResume = c.canResume;
+        in.paused = c.paused;
+        in.foreground = c.foreground;
+        in.now = c.now;
+        in.focusAwaySince = c.since;
+        const FocusWatchStep step = watchFocusStep(in);
+        EXPECT_EQ(step.action, c.action) << c.what;
+        EXPECT_EQ(step.focusAwaySince, c.sinceAfter) << c.what;
+    }
+}
+
+}  // namespace
