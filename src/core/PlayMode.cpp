@@ -23,7 +23,7 @@ bool MagnifierApp::gameHasFocus() const {
     if (foreground == game.window) return true;
     // A dialog or a second window of the game counts as the game.
     if (foreground && game.processId != 0 && processOf(foreground) == game.processId) return true;
-    return zoomOn && !foreground;
+    return zoomOn && !settingsWindow.isVisible() && !foreground;
 }
 
 void MagnifierApp::togglePlayMode() {
