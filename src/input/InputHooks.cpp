@@ -16,6 +16,12 @@ std::atomic<InputHooks*> publishedHooks{nullptr};
 
 bool keyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
+// A digit hotkey is also pressed on the keypad.
+bool hotkeyKeyDown(uint32_t key) {
+    const bool digit = key >= '0' && key <= '9';
+    return keyDown(static_cast<int>(key)) || (digit && keyDown(static_cast<int>(key + 0x30)));
+}
+
 // A name for debuggers and profilers; SetThreadDescription exists from Windows 10 1607 on, so it
 // is looked up rather than linked.
 void nameThisThread(const wchar_t* name) {
@@ -294,9 +300,7 @@ void InputHooks::pollHotkeys() {
     for (int i = 0; i < kHotkeyCount; ++i) {
         const Hotkey& key = hotkey(i);
         if (key.key == 0) continue;
-        const bool digit = key.key >= '0' && key.key <= '9';
-        const bool down = keyDown(static_cast<int>(key.key)) || (digit && keyDown(static_cast<int>(key.key + 0x30)));
-        if (!down) {
+        if (!hotkeyKeyDown(key.key)) {
             hotkeyLatched_[i].store(false);
             releasedInHook_[i].store(false);
         } else if (releasedInHook_[i].load()) {
@@ -361,7 +365,16 @@ void InputHooks::setGameFocused(bool focused) { gameFocused_.store(focused); }
 
 void InputHooks::setGameWindow(HWND window) { gameWindow_.store(window); }
 
-void InputHooks::setHotkeysSuspended(bool suspended) { hotkeysSuspended_.store(suspended); }
+void InputHooks::setHotkeysSuspended(bool suspended) {
+    if (!suspended) {
+        // The shortcut that ended a capture is usually still held: it counts as a hotkey only
+        // after it was released and pressed again.
+        for (int i = 0; i < kHotkeyCount; ++i) {
+            if (hotkey(i).key != 0 && hotkeyKeyDown(hotkey(i).key)) hotkeyLatched_[i].store(true);
+        }
+    }
+    hotkeysSuspended_.store(suspended);
+}
 
 void InputHooks::expectCursorWarp(POINT point) {
     warpTargetX_.store(point.x);
