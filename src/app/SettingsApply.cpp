@@ -21,6 +21,7 @@ void MagnifierApp::applySettings(const MagnifierSettings& incoming) {
 
     unregisterHotkeys();
     if (!registerHotkeys()) Log::warn(L"RegisterHotKey после смены настроек не сработал, остаётся low-level hook.");
+    restartInputHooks();
 
     refreshViewAfterSettings();
     settingsWindow.refreshFromSettings();
@@ -47,6 +48,18 @@ void MagnifierApp::saveAppliedSettings() {
         configPath = std::exchange(unreadConfigPath, std::wstring());
 }
 
+// The hook thread reads its own copy of the settings, so new hotkeys and pan keys need a new thread;
+// the switches then say again what the magnifier is doing.
+void MagnifierApp::restartInputHooks() {
+    inputHooks.stop();
+    if (!inputHooks.start(messageWindow, settings)) Log::warn(L"Не удалось перезапустить хуки ввода.");
+    inputHooks.setGameWindow(game.window);
+    inputHooks.setActive(zoomOn);
+    inputHooks.setSteering(!playMode);
+    inputHooks.setMouseCaptured(zoomOn && !playMode);
+    inputHooks.setSteering(!playMode);
+}
+
 void MagnifierApp::refreshViewAfterSettings() {
     if (zoomOn) {
         const bool stretch = settings.stretchToMonitor;
@@ -62,7 +75,9 @@ void MagnifierApp::refreshViewAfterSettings() {
 void MagnifierApp::setHotkeyCaptureActive(bool active) {
     if (active) {
         unregisterHotkeys();
+        inputHooks.setHotkeysSuspended(true);
     } else {
+        inputHooks.setHotkeysSuspended(false);
         registerHotkeys();
     }
 }

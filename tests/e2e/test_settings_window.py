@@ -3,7 +3,7 @@ Hide, the tray and a second start, Exit, hotkey capture, and edits that apply li
 
 import json
 
-from lumenvik_bench import (BUILD_DIR, DemoGame, WinProcess, click, mouse_move, press_chord, press_key, wait_until,
+from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key, wait_until,
                             wintool, xdotool)
 
 SETTINGS = "LumenvikSettings"
@@ -163,6 +163,43 @@ def test_hotkey_capture_keeps_alt_q_from_the_magnifier_and_save_registers_the_ne
         lumenvik.log.wait_for("Zoom on 2.0x")
         lumenvik.quit()
         assert process.wait() == 0
+
+
+def test_a_saved_shortcut_that_another_program_holds_works_through_the_restarted_hook(lumenvik, run_folder):
+    # The hook thread reads its own copy of the settings: only a restart teaches it the new one.
+    write_config(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Найдено окно игры")
+        wait_shown(lumenvik)
+        click_control(91)
+        click_control(130)
+        press_chord("ctrl", "alt", "p")
+        wait_text(120, "Ctrl+Alt+P")
+        # Another program takes the shortcut before it is saved.
+        holder = WinProcess(WINTOOL_EXE, ["hold-hotkey", 0x0003, 0x50, 120])
+        try:
+            wait_until(lambda: "held" in holder.text(), what="the other program holding Ctrl+Alt+P")
+            click_control(140)  # Save settings
+            lumenvik.log.wait_for("RegisterHotKey после смены настроек не сработал, остаётся low-level hook.")
+            lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame'")
+
+            click_control(141)
+            wait_gone(lumenvik)
+            click(*game.screen_point(400, 580))
+            press_chord("ctrl", "alt", "p")
+            lumenvik.log.wait_for("Zoom on 2.0x")
+            # The old shortcut is gone from the hook too.
+            press_chord("alt", "q")
+            press_chord("ctrl", "alt", "p")
+            lumenvik.log.wait_for("Zoom in -> 2.5x")
+            lines = lumenvik.log.lines()
+            assert sum("Zoom on" in line for line in lines) == 1
+            assert sum("Zoom in ->" in line for line in lines) == 1
+            lumenvik.quit()
+            assert process.wait() == 0
+        finally:
+            holder.kill()
 
 
 def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
