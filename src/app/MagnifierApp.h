@@ -59,12 +59,12 @@ private:
     // Applying settings
     void retarget();
     void saveAppliedSettings();
+    void restartInputHooks();
     void refreshViewAfterSettings();
 
     // Message window: hotkeys
     bool registerHotkeys();
     void unregisterHotkeys();
-    void onHotkey(WPARAM id);
     void onRawInput(LPARAM lParam);
 
     // Zoom controller
