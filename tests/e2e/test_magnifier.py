@@ -98,15 +98,19 @@ def focus(game, cursor=(400, 300)):
     mouse_move(*game.screen_point(*cursor))
 
 
-def start_on_game(lumenvik, game, run=1, args=(), cursor=(400, 300), **config):
+def start_on_game(lumenvik, game, run=1, args=(), cursor=(400, 300), switches_on_by_itself=False, **config):
     """Starts the program (with args) magnifying the demo game and waits until it has found the
     game (run counts the starts that share the log); the game then gets the focus, with the cursor
-    at that client point."""
+    at that client point. A program that switches on by itself takes the mouse at once, so there
+    the game gets the focus first."""
+    if switches_on_by_itself:
+        focus(game, cursor)
     write_config(lumenvik, **config)
     process = lumenvik.start(*args)
     lumenvik.log.wait_for("Найдено окно игры", count=run)
     lumenvik.hide_settings_window()
-    focus(game, cursor)
+    if not switches_on_by_itself:
+        focus(game, cursor)
     return process
 
 
@@ -157,7 +161,7 @@ def test_hotkeys_magnify_zoom_and_switch_off(lumenvik, game):
 
 
 def test_stretched_window_shows_the_whole_game_and_alt_w_returns_to_it(lumenvik, game):
-    process = start_on_game(lumenvik, game, stretchWindowed=True, lastZoom=4.0)
+    process = start_on_game(lumenvik, game, switches_on_by_itself=True, stretchWindowed=True, lastZoom=4.0)
     # A windowed game with the stretched view switches on by itself once found, at the lowest
     # zoom whatever the last spell ended at.
     lumenvik.log.wait_for("Zoom on 1.0x")
@@ -207,7 +211,7 @@ def test_view_is_remembered_across_runs(lumenvik, game):
 
 
 def test_show_option_switches_on_for_the_first_window_found_only(lumenvik, game):
-    process = start_on_game(lumenvik, game, args=("--show",))
+    process = start_on_game(lumenvik, game, args=("--show",), switches_on_by_itself=True)
     lumenvik.log.wait_for("Zoom on 2.0x")
     magnified_shot(expected_uv(2.0, (400, 300)))
     assert wintool("show-window", hex(game.hwnd), SW_MINIMIZE)[0] == 0
@@ -222,7 +226,7 @@ def test_show_option_switches_on_for_the_first_window_found_only(lumenvik, game)
 
 
 def test_keep_zoom_on_switches_on_whenever_the_game_is_found(lumenvik, game):
-    process = start_on_game(lumenvik, game, keepZoomOn=True)
+    process = start_on_game(lumenvik, game, switches_on_by_itself=True, keepZoomOn=True)
     lumenvik.log.wait_for("Zoom on 2.0x")
     magnified_shot(expected_uv(2.0, (400, 300)))
     # Lost while magnifying: off; found again: on again.
