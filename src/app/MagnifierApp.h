@@ -107,6 +107,7 @@ private:
     float rememberedZoom = 2.0f;
     std::wstring configPath;
     uint32_t lastDiscoveryTick = 0;
+    uint32_t lastTrackCheckTick = 0;
     bool autoEnablePending = false;
     uint32_t lastAutoEnableTick = 0;
     int32_t autoEnableFailures = 0;

@@ -83,6 +83,7 @@ void MagnifierApp::renderStep() {
     if (!zoomOn || !captureRunning) return;
     const uint32_t now = GetTickCount();
     const bool boosting = static_cast<int32_t>(renderBoostUntil - now) > 0;
+    capture.requestFrames();
     // Backends that deliver frames on their own thread count them there; the polled ones only
     // inside latestFrame, so they must be asked every time.
     if (view.sourceSize.known() && !capture.framesArriveOnPoll() &&
@@ -104,6 +105,7 @@ void MagnifierApp::renderStep() {
     if (view.sourceSize.known()) {
         measureGeometry(view, overlay.window(), game.window);
         updateUvRect(view, stretch);
+        capture.setViewArea({view.uvRect.uMin, view.uvRect.vMin, view.uvRect.uMax, view.uvRect.vMax});
     }
 
     const uint64_t frames = capture.frameCount();

@@ -13,6 +13,12 @@ uint32_t lastUnusableWarningTick = 0;
 }  // namespace
 
 void MagnifierApp::trackGame() {
+    // While the magnifier is off nothing follows the game closely: the checks of the tracked
+    // window can wait, and idling costs little more than the wait itself.
+    const uint32_t checkTick = GetTickCount();
+    if (game.window && !zoomOn && ticksSince(checkTick, lastTrackCheckTick) < kIdleTrackCheckIntervalMs) return;
+    lastTrackCheckTick = checkTick;
+
     if (game.window && isWindowUsable(game.window)) {
         followTrackedGame();
         return;

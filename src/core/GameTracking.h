@@ -9,6 +9,8 @@
 using GameWindow = WindowCandidate;
 
 constexpr uint32_t kDiscoveryIntervalMs = 400;
+// How often the tracked window is checked while the magnifier is off (every tick while it is on).
+constexpr uint32_t kIdleTrackCheckIntervalMs = 100;
 constexpr uint32_t kUnusableWarningIntervalMs = 3000;
 constexpr uint32_t kCaptureNoticeMs = 6000;
 constexpr uint32_t kFirstFrameWaitMs = 1500;
