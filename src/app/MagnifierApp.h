@@ -4,6 +4,8 @@
 #include "app/SettingsClient.h"
 #include "capture/CaptureSession.h"
 #include "capture/GraphicsDevice.h"
+#include "core/CaptureLifecycle.h"
+#include "core/FrameTiming.h"
 #include "core/GameTracking.h"
 #include "core/ViewModel.h"
 #include "render/NoticeWindow.h"
@@ -73,6 +75,9 @@ private:
     void requestAutoSwitchOn();
     void reclassifyGame();
     void startCapture();
+    void keepCaptureAlive();
+    void recoverFromDeviceLoss();
+    bool recreateGraphics();
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
@@ -104,6 +109,12 @@ private:
     uint64_t lastRenderedFrameCount = 0;
     bool captureRunning = false;
     bool captureNoticeShown = false;
+    // The exclusive full-screen notice waits until the shell lets notices through.
+    bool exclusiveNoticePending = false;
+    CaptureWatch captureWatch;
+    // The device was lost and could not be made again yet; tried again once a second.
+    bool graphicsLost = false;
+    uint32_t lastGraphicsAttemptTick = 0;
     float rememberedZoom = 2.0f;
     std::wstring configPath;
     uint32_t lastDiscoveryTick = 0;
@@ -121,4 +132,6 @@ private:
     // Seconds since the previous tick, clamped to [0, 0.05].
     float frameTime = 0.0f;
     uint64_t framesDrawn = 0;
+    // Main-thread work per presented frame, summarised in the log every 300 frames.
+    FrameTiming frameTiming{300};
 };
