@@ -33,7 +33,9 @@ struct WgcState;
 // description; frameCount and running are atomic.
 class CaptureSession {
 public:
-    CaptureSession() = default;
+    // duplicate: how desktop duplication is asked for (the system's call unless a test says otherwise).
+    explicit CaptureSession(DxgiDuplicationBackend::Duplicate duplicate = &DxgiDuplicationBackend::duplicateOutput)
+        : duplication_(duplicate) {}
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
