@@ -28,9 +28,9 @@ struct WgcState;
 // Duplication of the window's monitor, then GDI BitBlt of the client area) and keeps the latest
 // frame, cropped to the client area, in one copy texture that the render step reads.
 //
-// Threads: everything runs on the main thread except storeFrame, which the Windows.Graphics.Capture
-// frame handler calls on a system worker thread. The lock guards the copy texture and its
-// description; frameCount and running are atomic.
+// Threads: everything runs on the main thread except storeFrame and storeFrameWith, which the
+// Windows.Graphics.Capture frame handler and the GDI worker call on their own threads. The lock
+// guards the copy texture and its description; frameCount and running are atomic.
 class CaptureSession {
 public:
     // duplicate: how desktop duplication is asked for (the system's call unless a test says otherwise).

@@ -5,10 +5,9 @@
 
 Prints the machine (cores, Wine), then:
 - the GDI copy cost of a 1920 x 1080 frame on each path, against a plain memcpy (GdiCopyBench);
-- the CPU of a Wine program that only waits 16 ms at a time, the reference for the idle figure;
 and for the demo game (animating at 60 fps) borderless at 1920 x 1080 and windowed at 1280 x 720:
-- the CPU used by Lumenvik.exe over 20 s with the game found and the magnifier off, and its
-  ratio to the reference;
+- the CPU used by Lumenvik.exe over 20 s with the game found and the magnifier off, beside a
+  Wine program that only waits 16 ms at a time over the same 20 s, and the ratio;
 - the time from each switch-on's WM_HOTKEY line to the first frame that switch-on rendered (log
   time stamps), 10 switch-ons;
 - frames presented per second while magnifying, after the switch-on's 3 s boost window (during
@@ -32,9 +31,8 @@ os.environ["LUMENVIK_BUILD_DIR"] = str(build)
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 
 from lumenvik_bench import (WINE, DemoGame, LumenvikRun, WinProcess, click, press_chord,  # noqa: E402
-                            wait_until)
+                            wait_until, wine_path)
 
-CLK_TCK = os.sysconf("SC_CLK_TCK")
 BOOST = timedelta(milliseconds=3000)  # every tick draws for this long after a switch-on
 GAMES = [("borderless 1920x1080", ["--borderless"]),
          ("windowed 1280x720", ["--windowed", "1280x720+100+100"])]
@@ -47,24 +45,36 @@ def log_time(line):
 
 
 def cpu_seconds(pid):
-    """User and system time of one process so far."""
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+    """CPU time of all threads of one process so far, to the nanosecond (the scheduler's count;
+    /proc/PID/stat counts only 10 ms ticks, too coarse for an idle process)."""
+    tasks = Path(f"/proc/{pid}/task")
+    return sum(int((tasks / t / "schedstat").read_text().split()[0]) for t in os.listdir(tasks)) / 1e9
 
 
-def unix_pid(exe_name):
-    """The host process that runs a Windows program (Wine runs each in a process of its own)."""
-    out = subprocess.run(["pgrep", "-f", exe_name], capture_output=True, text=True).stdout.split()
-    pids = [int(p) for p in out if Path(f"/proc/{p}/cmdline").exists()
-            and exe_name.lower() in Path(f"/proc/{p}/cmdline").read_bytes().decode(errors="replace").lower()
-            and b"bwrap" not in Path(f"/proc/{p}/cmdline").read_bytes()]
-    return max(pids) if pids else None
+def unix_pid(exe):
+    """The host process that runs the Windows program at path exe (Wine runs each in a process of
+    its own). Matched by the program's full path, POSIX or Windows form, so that programs of the
+    same name started elsewhere on the machine are never taken for it."""
+    names = [str(exe).lower(), wine_path(exe).lower()]
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            cmdline = (entry / "cmdline").read_bytes()
+        except OSError:
+            continue
+        text = cmdline.replace(b"\0", b" ").decode(errors="replace").lower()
+        if b"bwrap" not in cmdline and any(name in text for name in names):
+            found.append(int(entry.name))
+    return max(found) if found else None
 
 
-def cpu_over(pid, seconds):
-    before = cpu_seconds(pid)
+def cpu_over(pids, seconds):
+    """CPU seconds each process used over the same stretch of time."""
+    before = [cpu_seconds(pid) for pid in pids]
     time.sleep(seconds)
-    return cpu_seconds(pid) - before
+    return [cpu_seconds(pid) - b for pid, b in zip(pids, before)]
 
 
 def wine_version():
@@ -143,26 +153,29 @@ def gdi_copy_figures(folder):
     return report.read_text(errors="replace").strip()
 
 
-def idle_reference():
+def idle_cpu(lumenvik_pid):
+    """Lumenvik's CPU over 20 s and that of the reference waiter, measured side by side so that
+    both see the same load of the machine."""
     reference = WinProcess(build / "tools" / "IdleReference.exe", ["40"])
     try:
-        pid = wait_until(lambda: unix_pid("IdleReference.exe"), what="the reference process")
-        time.sleep(2)
-        return cpu_over(pid, 20)
+        wait_until(lambda: unix_pid(build / "tools" / "IdleReference.exe"), what="the reference process")
+        time.sleep(2)  # past the start, whose launcher processes share the name
+        return cpu_over([lumenvik_pid, unix_pid(build / "tools" / "IdleReference.exe")], 20)
     finally:
         reference.kill()
 
 
-def measure_game(folder, name, args, reference):
+def measure_game(folder, name, args):
     print(f"\ndemo game {name}:")
     with DemoGame(folder / "game", *args) as game:
         run, process = start_lumenvik(folder / "app", game)
         try:
-            pid = wait_until(lambda: unix_pid("Lumenvik.exe"), what="Lumenvik's process")
+            wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
             time.sleep(2)
-            idle = cpu_over(pid, 20)
-            print(f"  idle CPU over 20 s, game found, magnifier off: {idle:.3f} s, "
-                  f"{idle / reference if reference > 0 else float('inf'):.2f} x the 16 ms waiter")
+            idle, reference = idle_cpu(unix_pid(run.exe))
+            print(f"  idle CPU over 20 s, game found, magnifier off: {idle:.3f} s; a Wine program that only "
+                  f"waits 16 ms at a time, beside it: {reference:.3f} s; ratio "
+                  f"{idle / reference if reference > 0 else float('inf'):.2f}")
 
             delays = switch_on_latency(run)
             print(f"  hotkey to first rendered frame, 10 switch-ons: median {statistics.median(delays):.0f} ms "
@@ -183,10 +196,8 @@ def main():
     print(f"machine: {os.cpu_count()} cores, {wine_version()}; run folder {folder}")
     print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
     print(gdi_copy_figures(folder))
-    reference = idle_reference()
-    print(f"\nCPU over 20 s of a Wine program that only waits 16 ms at a time: {reference:.3f} s")
     for index, (name, args) in enumerate(GAMES):
-        measure_game(folder / f"game-{index}", name, args, reference)
+        measure_game(folder / f"game-{index}", name, args)
 
 
 if __name__ == "__main__":
