@@ -65,7 +65,7 @@ std::optional<ClientSize> clientCopySize(const std::optional<RECT>& clientRect) 
 }
 
 GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, bool wholeNeeded,
-                        float lastViewWidthPx, float lastViewHeightPx) {
+                        const GdiCopyPlan& last) {
     GdiCopyPlan plan;
     plan.area = RECT{0, 0, static_cast<LONG>(client.width), static_cast<LONG>(client.height)};
     if (!view) return plan;
@@ -78,17 +78,23 @@ GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, 
     plan.viewWidthPx = right - left;
     plan.viewHeightPx = bottom - top;
     // A grown view shows parts the last copies left out; half a pixel absorbs rounding.
-    const bool grew = plan.viewWidthPx > lastViewWidthPx + 0.5f || plan.viewHeightPx > lastViewHeightPx + 0.5f;
+    const bool grew = plan.viewWidthPx > last.viewWidthPx + 0.5f || plan.viewHeightPx > last.viewHeightPx + 0.5f;
     if (wholeNeeded || grew || !std::isfinite(plan.viewWidthPx) || !std::isfinite(plan.viewHeightPx)) return plan;
 
+    const RECT seen{clampToSide(std::floor(left), client.width), clampToSide(std::floor(top), client.height),
+                    clampToSide(std::ceil(right), client.width), clampToSide(std::ceil(bottom), client.height)};
+    if (seen.right <= seen.left || seen.bottom <= seen.top) return plan;
+    const bool withinLast = seen.left >= last.area.left && seen.top >= last.area.top &&
+                            seen.right <= last.area.right && seen.bottom <= last.area.bottom;
+    if (!withinLast) return plan;
+
     const float margin = static_cast<float>(kGdiViewMarginPx);
-    const RECT area{clampToSide(std::floor(left) - margin, client.width), clampToSide(std::floor(top) - margin, client.height),
-                    clampToSide(std::ceil(right) + margin, client.width),
-                    clampToSide(std::ceil(bottom) + margin, client.height)};
-    if (area.right <= area.left || area.bottom <= area.top) return plan;
-    plan.area = area;
-    plan.whole = area.left == 0 && area.top == 0 && area.right == static_cast<LONG>(client.width) &&
-                 area.bottom == static_cast<LONG>(client.height);
+    plan.area = RECT{clampToSide(std::floor(left) - margin, client.width),
+                     clampToSide(std::floor(top) - margin, client.height),
+                     clampToSide(std::ceil(right) + margin, client.width),
+                     clampToSide(std::ceil(bottom) + margin, client.height)};
+    plan.whole = plan.area.left == 0 && plan.area.top == 0 && plan.area.right == static_cast<LONG>(client.width) &&
+                 plan.area.bottom == static_cast<LONG>(client.height);
     return plan;
 }
 
@@ -266,7 +272,7 @@ bool GdiBackend::copyFrame() {
         const std::lock_guard<std::mutex> guard(viewLock_);
         view = view_;
     }
-    const GdiCopyPlan plan = planGdiCopy(*size, view, wholeNeeded_, lastViewWidthPx_, lastViewHeightPx_);
+    const GdiCopyPlan plan = planGdiCopy(*size, view, wholeNeeded_, lastPlan_);
 
     HDC source = GetDC(window_);
     if (!source) {
@@ -295,9 +301,9 @@ bool GdiBackend::copyFrame() {
     if (stored) {
         lastSize_ = *size;
         if (plan.whole) wholeNeeded_ = false;
-        // Remember the view of every copy, so that a shrunk view growing back copies the whole.
-        lastViewWidthPx_ = plan.viewWidthPx;
-        lastViewHeightPx_ = plan.viewHeightPx;
+        // Every copy's view and area, so that a shrunk view growing back, or one moving out of
+        // what was copied, copies the whole.
+        lastPlan_ = plan;
     } else {
         wholeNeeded_ = true;
     }

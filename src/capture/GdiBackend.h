@@ -51,11 +51,12 @@ struct GdiCopyPlan {
 };
 
 // The part of a client area of `client` size that the next copy needs: the visible part plus the
-// margin, or the whole area when asked for (the first copy, a new size), when no view is known,
-// when the view grew since the last copy (lastViewWidthPx, lastViewHeightPx: what was visible
-// then) or when the visible part lies outside the frame.
+// margin. The whole area when asked for (the first copy, a new size), when no view is known, when
+// the visible part lies outside the frame, when the view grew since the last stored copy, or
+// when it moved out of what that copy took (`last`: the plan of that copy): the parts it now
+// shows would otherwise be as old as the last whole copy.
 GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, bool wholeNeeded,
-                        float lastViewWidthPx, float lastViewHeightPx);
+                        const GdiCopyPlan& last);
 
 // The client-area pixels of a window, held in a DIB section between copies: GDI writes them
 // without touching the device, then they are uploaded into a texture.
@@ -133,7 +134,6 @@ private:
     GdiFrameBuffer buffer_;
     bool wholeNeeded_ = true;
     ClientSize lastSize_;
-    float lastViewWidthPx_ = 0.0f;
-    float lastViewHeightPx_ = 0.0f;
+    GdiCopyPlan lastPlan_;
     bool failureLogged_ = false;
 };

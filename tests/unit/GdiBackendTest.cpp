@@ -67,43 +67,51 @@ bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrows) {
+TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrowsOrLeavesIt) {
     const ClientSize client{1920, 1080};
     const RECT whole{0, 0, 1920, 1080};
     const LONG m = static_cast<LONG>(kGdiViewMarginPx);
     const ViewArea middle{0.25f, 0.25f, 0.75f, 0.75f};  // a 2x view: 960 x 540 pixels
+    const RECT middleArea{480 - m, 270 - m, 1440 + m, 810 + m};
+    // The last copy: whole, or the middle view with its margin; both for a 960 x 540 view.
+    const GdiCopyPlan afterWhole{whole, true, 960, 540};
+    const GdiCopyPlan afterMiddle{middleArea, false, 960, 540};
     const struct {
         const char* what;
         std::optional<ViewArea> view;
         bool wholeNeeded;
-        float lastWidth, lastHeight;
+        GdiCopyPlan last;
         RECT area;
         bool isWhole;
     } cases[] = {
-        {"no view yet", std::nullopt, false, 0, 0, whole, true},
-        {"first copy of a view", middle, true, 960, 540, whole, true},
-        {"same view again", middle, false, 960, 540, {480 - m, 270 - m, 1440 + m, 810 + m}, false},
-        {"view shrank (zoom in)", ViewArea{0.375f, 0.375f, 0.625f, 0.625f}, false, 960, 540,
+        {"no view yet", std::nullopt, false, afterWhole, whole, true},
+        {"first copy of a view", middle, true, GdiCopyPlan{whole, true, 0, 0}, whole, true},
+        {"a view seen whole before", middle, false, afterWhole, middleArea, false},
+        {"same view again", middle, false, afterMiddle, middleArea, false},
+        {"view shrank (zoom in)", ViewArea{0.375f, 0.375f, 0.625f, 0.625f}, false, afterMiddle,
          {720 - m, 405 - m, 1200 + m, 675 + m}, false},
-        {"view grew (zoom out)", ViewArea{0.2f, 0.2f, 0.8f, 0.8f}, false, 960, 540, whole, true},
-        {"view grew by a rounding error", ViewArea{0.25f, 0.25f, 0.7502f, 0.75f}, false, 960, 540,
+        {"view grew (zoom out)", ViewArea{0.2f, 0.2f, 0.8f, 0.8f}, false, afterWhole, whole, true},
+        {"view grew by a rounding error", ViewArea{0.25f, 0.25f, 0.7502f, 0.75f}, false, afterWhole,
          {480 - m, 270 - m, 1441 + m, 810 + m}, false},
-        {"view at the edge: the margin is clipped", ViewArea{0.0f, 0.0f, 0.5f, 0.5f}, false, 960, 540,
+        {"view panned within the last margin", ViewArea{0.255f, 0.25f, 0.755f, 0.75f}, false, afterMiddle,
+         {489 - m, 270 - m, 1450 + m, 810 + m}, false},
+        {"view panned out of the last copy", ViewArea{0.3f, 0.25f, 0.8f, 0.75f}, false, afterMiddle, whole, true},
+        {"view at the edge: the margin is clipped", ViewArea{0.0f, 0.0f, 0.5f, 0.5f}, false, afterWhole,
          {0, 0, 960 + m, 540 + m}, false},
-        {"view reaching outside the frame", ViewArea{-0.25f, 0.5f, 0.25f, 1.0f}, false, 960, 540,
+        {"view reaching outside the frame", ViewArea{-0.25f, 0.5f, 0.25f, 1.0f}, false, afterWhole,
          {0, 540 - m, 480 + m, 1080}, false},
-        {"view wholly outside the frame", ViewArea{1.5f, 0.25f, 2.0f, 0.75f}, false, 960, 540, whole, true},
-        {"view that is not a number", ViewArea{NAN, 0.25f, 0.75f, 0.75f}, false, 960, 540, whole, true},
+        {"view wholly outside the frame", ViewArea{1.5f, 0.25f, 2.0f, 0.75f}, false, afterWhole, whole, true},
+        {"view that is not a number", ViewArea{NAN, 0.25f, 0.75f, 0.75f}, false, afterWhole, whole, true},
     };
     for (const auto& c : cases) {
-        const GdiCopyPlan plan = planGdiCopy(client, c.view, c.wholeNeeded, c.lastWidth, c.lastHeight);
+        const GdiCopyPlan plan = planGdiCopy(client, c.view, c.wholeNeeded, c.last);
         EXPECT_TRUE(sameRect(plan.area, c.area))
             << c.what << ": " << plan.area.left << "," << plan.area.top << "-" << plan.area.right << ","
             << plan.area.bottom;
         EXPECT_EQ(plan.whole, c.isWhole) << c.what;
     }
     // The plan remembers the view it was made for, so that the next one can tell growth.
-    const GdiCopyPlan plan = planGdiCopy(client, middle, true, 0, 0);
+    const GdiCopyPlan plan = planGdiCopy(client, middle, true, afterWhole);
     EXPECT_FLOAT_EQ(plan.viewWidthPx, 960.0f);
     EXPECT_FLOAT_EQ(plan.viewHeightPx, 540.0f);
 }
