@@ -25,7 +25,8 @@ const wchar_t* captureBackendText(CaptureBackend backend);
 struct WgcState;
 
 // Captures one target window: picks a backend (Windows.Graphics.Capture, then DXGI Desktop
-// Duplication of the window's monitor, then GDI BitBlt of the client area) and keeps the latest
+// Duplication of the window's monitor unless the overlay would be captured too, then GDI BitBlt
+// of the client area) and keeps the latest
 // frame, cropped to the client area, in one copy texture that the render step reads.
 //
 // Threads: everything runs on the main thread except storeFrame and storeFrameWith, which the

@@ -86,8 +86,8 @@ private:
 };
 
 // The fall-back of last resort: a worker thread copies the target window's client area with GDI
-// BitBlt, once per refresh interval of the game's monitor, into a DIB section and uploads it into
-// the session's copy texture. Only the visible part and a margin is copied while the view does
+// BitBlt, once per refresh interval of the game's monitor (read again when the window moves to
+// another monitor), into a DIB section and uploads it into the session's copy texture. Only the visible part and a margin is copied while the view does
 // not grow. The worker holds no texture DC, so the render thread may draw at any time; it copies
 // only while frames are asked for (CaptureSession::requestFrames) and sleeps otherwise.
 class GdiBackend {
