@@ -89,6 +89,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     if (!graphics.create()) return false;
     if (!capture.init(graphics.device(), graphics.context())) return false;
     if (!overlay.create(instance)) return false;
+    capture.setDuplicationAllowed(overlay.excludedFromCapture());
     if (!renderer.init(graphics.device(), graphics.context(), graphics.factory(), overlay.window())) return false;
     if (!notice.create(instance)) return false;
     if (!createMessageWindow()) return false;

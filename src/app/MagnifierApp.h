@@ -4,6 +4,8 @@
 #include "app/SettingsClient.h"
 #include "capture/CaptureSession.h"
 #include "capture/GraphicsDevice.h"
+#include "core/CaptureLifecycle.h"
+#include "core/FrameTiming.h"
 #include "core/GameTracking.h"
 #include "core/SystemCursors.h"
 #include "core/ViewModel.h"
@@ -113,6 +115,9 @@ private:
     void requestAutoSwitchOn();
     void reclassifyGame();
     void startCapture();
+    void keepCaptureAlive();
+    void recoverFromDeviceLoss();
+    bool recreateGraphics();
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
@@ -158,6 +163,12 @@ private:
     uint64_t lastRenderedFrameCount = 0;
     bool captureRunning = false;
     bool captureNoticeShown = false;
+    // The exclusive full-screen notice waits until the shell lets notices through.
+    bool exclusiveNoticePending = false;
+    CaptureWatch captureWatch;
+    // The device was lost and could not be made again yet; tried again once a second.
+    bool graphicsLost = false;
+    uint32_t lastGraphicsAttemptTick = 0;
     float rememberedZoom = 2.0f;
     // Where saves go; empty while config.json exists but could not be read at start.
     std::wstring configPath;
@@ -165,6 +176,7 @@ private:
     // writes it (and makes it configPath again).
     std::wstring unreadConfigPath;
     uint32_t lastDiscoveryTick = 0;
+    uint32_t lastTrackCheckTick = 0;
     bool autoEnablePending = false;
     uint32_t lastAutoEnableTick = 0;
     int32_t autoEnableFailures = 0;
@@ -178,4 +190,6 @@ private:
     // Seconds since the previous tick, clamped to [0, 0.05].
     float frameTime = 0.0f;
     uint64_t framesDrawn = 0;
+    // Main-thread work per presented frame, summarised in the log every 300 frames.
+    FrameTiming frameTiming{300};
 };

@@ -1,6 +1,7 @@
 #include "app/MagnifierApp.h"
 
 #include "core/FrameClock.h"
+#include "core/FrameTiming.h"
 #include "core/Ticks.h"
 #include "target/GameFinder.h"
 #include "text/Log.h"
@@ -14,11 +15,14 @@ constexpr DWORD kIdleWaitMs = 16;
 constexpr uint32_t kAutoSwitchOnIntervalMs = 800;
 constexpr int32_t kAutoSwitchOnAttempts = 4;
 constexpr uint32_t kTopmostIntervalMs = 500;
+constexpr uint32_t kGraphicsRetryMs = 1000;
 
 }  // namespace
 
 int MagnifierApp::run() {
     MSG message{};
+    LARGE_INTEGER woke{};
+    QueryPerformanceCounter(&woke);
     for (;;) {
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
@@ -28,7 +32,14 @@ int MagnifierApp::run() {
             continue;
         }
         tick();
+        // Everything but the wait is the main thread's work for the frames it presents.
+        LARGE_INTEGER beforeWait{};
+        QueryPerformanceCounter(&beforeWait);
+        if (zoomOn && qpcFrequency > 0)
+            frameTiming.addBusy(static_cast<double>(beforeWait.QuadPart - woke.QuadPart) * 1000.0 /
+                                static_cast<double>(qpcFrequency));
         MsgWaitForMultipleObjects(0, nullptr, FALSE, zoomOn ? kMagnifyingWaitMs : kIdleWaitMs, kWakeMask);
+        QueryPerformanceCounter(&woke);
     }
 }
 
@@ -43,6 +54,11 @@ void MagnifierApp::tick() {
     QueryPerformanceCounter(&now);
     frameTime = frameSeconds(lastQpc, now.QuadPart, qpcFrequency);
     lastQpc = now.QuadPart;
+
+    if (graphicsLost && ticksSince(GetTickCount(), lastGraphicsAttemptTick) >= kGraphicsRetryMs) {
+        lastGraphicsAttemptTick = GetTickCount();
+        graphicsLost = !recreateGraphics();
+    }
 
     watchFocus();
     if (!zoomOn) {
@@ -98,9 +114,12 @@ void MagnifierApp::autoSwitchOnStep() {
 }
 
 void MagnifierApp::renderStep() {
+    if (!zoomOn) return;
+    keepCaptureAlive();
     if (!zoomOn || !captureRunning) return;
     const uint32_t now = GetTickCount();
     const bool boosting = static_cast<int32_t>(renderBoostUntil - now) > 0;
+    capture.requestFrames();
     // Backends that deliver frames on their own thread count them there; the polled ones only
     // inside latestFrame, so they must be asked every time.
     if (view.sourceSize.known() && !capture.framesArriveOnPoll() &&
@@ -123,6 +142,7 @@ void MagnifierApp::renderStep() {
     if (view.sourceSize.known()) {
         measureGeometry(view, overlay.window(), game.window);
         updateUvRect(view, stretch);
+        capture.setViewArea({view.uvRect.uMin, view.uvRect.vMin, view.uvRect.uMax, view.uvRect.vMax});
     }
 
     const uint64_t frames = capture.frameCount();
@@ -131,9 +151,21 @@ void MagnifierApp::renderStep() {
     const UvRect& uv = view.uvRect;
     renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, cursor.x, cursor.y,
                        settings.scalerMode, settings.sharpness);
+    if (renderer.deviceLost()) {
+        texture.Reset();
+        recoverFromDeviceLoss();
+        return;
+    }
     lastRenderedFrameCount = frames;
     viewDirty = false;
     ++framesDrawn;
+    // Frames forced by the boost window come every tick and would hide the steady cost.
+    if (boosting) {
+        frameTiming.reset();
+    } else if (const std::optional<TimingSummary> timing = frameTiming.framePresented()) {
+        Log::info(L"Main thread per presented frame: median %.2f ms p99 %.2f ms over %u frames", timing->medianMs,
+                  timing->p99Ms, timing->frames);
+    }
     if (framesDrawn == 1 || framesDrawn % 300 == 0 || logNextFrame) {
         logNextFrame = false;
         Log::info(L"Rendered zoom frames=%llu src=%ux%u zoom=%.1f uv=%.3f,%.3f-%.3f,%.3f center=%.1f,%.1f "
@@ -143,4 +175,32 @@ void MagnifierApp::renderStep() {
                   view.overlaySize.y, renderer.swapWidth(), renderer.swapHeight(), view.gameClientSize.x,
                   view.gameClientSize.y, stretch ? 1 : 0);
     }
+}
+
+void MagnifierApp::recoverFromDeviceLoss() {
+    // The overlay must not stay over the game with a picture that can no longer change.
+    switchOff();
+    capture.stop();
+    captureRunning = false;
+    lastGraphicsAttemptTick = GetTickCount();
+    graphicsLost = !recreateGraphics();
+}
+
+bool MagnifierApp::recreateGraphics() {
+    // Everything made on the old device goes first, last made first.
+    renderer.release();
+    capture.release();
+    graphics.release();
+    if (!graphics.create() || !capture.init(graphics.device(), graphics.context())) {
+        Log::error(L"Direct3D device not recreated, trying again in 1 s");
+        return false;
+    }
+    capture.setDuplicationAllowed(overlay.excludedFromCapture());
+    if (!renderer.init(graphics.device(), graphics.context(), graphics.factory(), overlay.window())) {
+        Log::error(L"Direct3D device not recreated, trying again in 1 s");
+        return false;
+    }
+    applyCursorStyle();
+    Log::info(L"Direct3D device, capture session and renderer recreated");
+    return true;
 }

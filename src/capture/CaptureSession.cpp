@@ -60,8 +60,12 @@ bool CaptureSession::start(HWND targetWindow, HMONITOR targetMonitor) {
         return false;
     }
 
-    Log::warn(L"WGC недоступен, пробую DXGI Desktop Duplication. Оверлей должен быть исключён из захвата.");
-    if (duplication_.start(*this, targetMonitor)) return true;
+    if (duplicationAllowed_) {
+        Log::warn(L"WGC недоступен, пробую DXGI Desktop Duplication. Оверлей должен быть исключён из захвата.");
+        if (duplication_.start(*this, targetMonitor)) return true;
+    } else {
+        Log::warn(L"DXGI Desktop Duplication пропускаю: оверлей не исключён из захвата и попал бы в кадр");
+    }
 
     Log::warn(L"Пробую GDI BitBlt: WGC и DXGI недоступны");
     if (gdi_.start(*this, targetWindow, targetMonitor)) return true;
@@ -93,13 +97,8 @@ void CaptureSession::release() {
 }
 
 bool CaptureSession::latestFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height) {
-    if (running_.load()) {
-        switch (backend_.load()) {
-        case CaptureBackend::DxgiDuplication: duplication_.poll(*this); break;
-        case CaptureBackend::GdiBitBlt: gdi_.poll(*this); break;
-        default: break;
-        }
-    }
+    if (running_.load() && backend_.load() == CaptureBackend::DxgiDuplication) duplication_.poll(*this);
+    requestFrames();
 
     std::lock_guard<std::mutex> guard(lock_);
     if (!copyTexture_) return false;
@@ -109,9 +108,14 @@ bool CaptureSession::latestFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& wid
     return true;
 }
 
-bool CaptureSession::framesArriveOnPoll() const {
-    const CaptureBackend which = backend_.load();
-    return which == CaptureBackend::DxgiDuplication || which == CaptureBackend::GdiBitBlt;
+bool CaptureSession::framesArriveOnPoll() const { return backend_.load() == CaptureBackend::DxgiDuplication; }
+
+void CaptureSession::requestFrames() {
+    if (backend_.load() == CaptureBackend::GdiBitBlt) gdi_.requestFrames();
+}
+
+void CaptureSession::setViewArea(const ViewArea& area) {
+    if (backend_.load() == CaptureBackend::GdiBitBlt) gdi_.setViewArea(area);
 }
 
 void CaptureSession::markRunning(CaptureBackend which) {
@@ -155,7 +159,7 @@ void CaptureSession::storeFrame(ID3D11Texture2D* source) {
     shape.height = crop.box.bottom - crop.box.top;
     shape.format = desc.Format;
     const bool wholeFrame = !crop.valid || (shape.width == desc.Width && shape.height == desc.Height);
-    storeFrameWith(shape, [&](ID3D11Texture2D* copy) {
+    storeFrameWith(shape, [&](ID3D11Texture2D* copy, bool) {
         if (wholeFrame)
             context_->CopyResource(copy, source);
         else
@@ -171,11 +175,11 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
     if (!running_.load() || !device_ || !context_) return false;
 
     const bool reshape = !copyTexture_ || copyWidth_ != shape.width || copyHeight_ != shape.height ||
-                         copyFormat_ != shape.format || copyGdiCompatible_ != shape.gdiCompatible;
+                         copyFormat_ != shape.format;
     ComPtr<ID3D11Texture2D> target = copyTexture_;
     if (reshape) {
         const D3D11_TEXTURE2D_DESC desc =
-            frameTextureDesc(shape.width, shape.height, shape.format, shape.gdiCompatible);
+            frameTextureDesc(shape.width, shape.height, shape.format, false);
         target.Reset();
         const HRESULT hr = device_->CreateTexture2D(&desc, nullptr, &target);
         if (FAILED(hr)) {
@@ -185,14 +189,13 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
     }
 
     // Until the new texture holds a picture, the last stored frame stays the one served.
-    if (!fill(target.Get())) return false;
+    if (!fill(target.Get(), reshape)) return false;
 
     if (reshape) {
         copyTexture_ = target;
         copyWidth_ = shape.width;
         copyHeight_ = shape.height;
         copyFormat_ = shape.format;
-        copyGdiCompatible_ = shape.gdiCompatible;
         Log::info(L"Capture texture %ux%u format=%u", copyWidth_, copyHeight_, static_cast<unsigned>(copyFormat_));
     }
     frameCount_.fetch_add(1);

@@ -25,15 +25,18 @@ const wchar_t* captureBackendText(CaptureBackend backend);
 struct WgcState;
 
 // Captures one target window: picks a backend (Windows.Graphics.Capture, then DXGI Desktop
-// Duplication of the window's monitor, then GDI BitBlt of the client area) and keeps the latest
+// Duplication of the window's monitor unless the overlay would be captured too, then GDI BitBlt
+// of the client area) and keeps the latest
 // frame, cropped to the client area, in one copy texture that the render step reads.
 //
-// Threads: everything runs on the main thread except storeFrame, which the Windows.Graphics.Capture
-// frame handler calls on a system worker thread. The lock guards the copy texture and its
-// description; frameCount and running are atomic.
+// Threads: everything runs on the main thread except storeFrame and storeFrameWith, which the
+// Windows.Graphics.Capture frame handler and the GDI worker call on their own threads. The lock
+// guards the copy texture and its description; frameCount and running are atomic.
 class CaptureSession {
 public:
-    CaptureSession() = default;
+    // duplicate: how desktop duplication is asked for (the system's call unless a test says otherwise).
+    explicit CaptureSession(DxgiDuplicationBackend::Duplicate duplicate = &DxgiDuplicationBackend::duplicateOutput)
+        : duplication_(duplicate) {}
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
@@ -51,8 +54,9 @@ public:
     // stop(), then forgets the device and context.
     void release();
 
-    // The latest stored frame: false until one is stored. Polls the polled backends first.
-    // The caller's reference is replaced only when it holds another texture.
+    // The latest stored frame: false until one is stored. Polls desktop duplication first and
+    // asks for frames (requestFrames). The caller's reference is replaced only when it holds
+    // another texture.
     bool latestFrame(Microsoft::WRL::ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height);
 
     const wchar_t* backendName() const { return captureBackendText(backend()); }
@@ -62,9 +66,20 @@ public:
     // Frames stored since the last start; readable without the lock.
     uint64_t frameCount() const { return frameCount_.load(); }
 
-    // True while frames arrive only from the poll inside latestFrame (desktop duplication and
-    // GDI), so a caller must not skip latestFrame because frameCount has not moved.
+    // True while frames arrive only from the poll inside latestFrame (desktop duplication), so
+    // a caller must not skip latestFrame because frameCount has not moved.
     bool framesArriveOnPoll() const;
+
+    // Frames are wanted now; a backend that copies on demand (GDI) sleeps when nobody asks for
+    // them for a while. The render step calls it on every tick.
+    void requestFrames();
+
+    // The part of the frame the render step shows, for a backend that copies only what is seen.
+    void setViewArea(const ViewArea& area);
+
+    // Whether desktop duplication may be tried: it sees whatever is on the screen, so an overlay
+    // that is not excluded from capture would be captured along with the game.
+    void setDuplicationAllowed(bool allowed) { duplicationAllowed_ = allowed; }
 
     // ---- For the backends ----
 
@@ -93,10 +108,10 @@ public:
         uint32_t width = 0;
         uint32_t height = 0;
         DXGI_FORMAT format = DXGI_FORMAT_B8G8R8A8_UNORM;
-        bool gdiCompatible = false;  // render target + GDI-compatible, for IDXGISurface1::GetDC
     };
-    // Writes the frame into the copy texture; false when the copy failed.
-    using CopyFill = std::function<bool(ID3D11Texture2D* copyTexture)>;
+    // Writes the frame into the copy texture (fresh: made for this frame, holding nothing yet);
+    // false when the copy failed.
+    using CopyFill = std::function<bool(ID3D11Texture2D* copyTexture, bool fresh)>;
 
     // The one routine every frame goes through: under the lock, lets fill write the frame into
     // the copy texture, made anew when the shape changed, and counts it. A frame is dropped (not
@@ -119,10 +134,10 @@ private:
     uint32_t copyWidth_ = 0;
     uint32_t copyHeight_ = 0;
     DXGI_FORMAT copyFormat_ = DXGI_FORMAT_B8G8R8A8_UNORM;
-    bool copyGdiCompatible_ = false;
 
     std::atomic<uint64_t> frameCount_{0};
     WgcState* wgc_ = nullptr;
+    bool duplicationAllowed_ = true;
     DxgiDuplicationBackend duplication_;
     GdiBackend gdi_;
 };

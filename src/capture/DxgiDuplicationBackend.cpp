@@ -5,6 +5,11 @@
 
 using Microsoft::WRL::ComPtr;
 
+HRESULT DxgiDuplicationBackend::duplicateOutput(IDXGIOutput1* output, IUnknown* device,
+                                                IDXGIOutputDuplication** duplication) {
+    return output->DuplicateOutput(device, duplication);
+}
+
 bool DxgiDuplicationBackend::start(CaptureSession& session, HMONITOR monitor) {
     stop();
     ID3D11Device* device = session.device();
@@ -32,7 +37,8 @@ bool DxgiDuplicationBackend::start(CaptureSession& session, HMONITOR monitor) {
 
     ComPtr<IDXGIOutput1> output1;
     if (FAILED(match.As(&output1))) return false;
-    const HRESULT hr = output1->DuplicateOutput(device, &duplication_);
+    HRESULT hr = duplicate_(output1.Get(), device, duplication_.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr) && !duplication_) hr = E_POINTER;
     if (FAILED(hr)) {
         Log::warn(L"DuplicateOutput failed: 0x%08X", static_cast<unsigned>(hr));
         duplication_.Reset();
@@ -59,7 +65,7 @@ void DxgiDuplicationBackend::poll(CaptureSession& session) {
     if (FAILED(hr)) return;
 
     ComPtr<ID3D11Texture2D> texture;
-    if (SUCCEEDED(resource.As(&texture))) session.storeFrame(texture.Get());
+    if (resource && SUCCEEDED(resource.As(&texture))) session.storeFrame(texture.Get());
     // Never hold the desktop frame across ticks.
     duplication_->ReleaseFrame();
 }

@@ -1,18 +1,18 @@
 #include "capture/GdiBackend.h"
 
-#include "capture/FrameTexture.h"
-
 #include "capture/CaptureSession.h"
+#include "core/Ticks.h"
 #include "text/Log.h"
 
-#include <dxgi.h>
-#include <wrl/client.h>
-
-using Microsoft::WRL::ComPtr;
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr uint32_t kDefaultRefreshHz = 60;
+// The render step asks for frames on every tick while magnifying; this long without a request
+// the magnifier is off and the worker sleeps.
+constexpr uint32_t kIdleAfterMs = 250;
 
 int64_t nowMicroseconds() {
     static const int64_t frequency = [] {
@@ -37,17 +37,10 @@ uint32_t monitorRefreshHz(HMONITOR monitor) {
     return mode.dmDisplayFrequency;
 }
 
-// Whether this device can give a DC for a texture; some drivers cannot.
-bool textureDcSupported(ID3D11Device* device) {
-    const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(1, 1, DXGI_FORMAT_B8G8R8A8_UNORM, true);
-    ComPtr<ID3D11Texture2D> texture;
-    ComPtr<IDXGISurface1> surface;
-    HDC dc = nullptr;
-    if (FAILED(device->CreateTexture2D(&desc, nullptr, &texture)) || FAILED(texture.As(&surface)) ||
-        FAILED(surface->GetDC(TRUE, &dc)))
-        return false;
-    surface->ReleaseDC(nullptr);
-    return true;
+LONG clampToSide(float value, uint32_t side) {
+    if (!(value > 0.0f)) return 0;  // also NaN
+    if (value >= static_cast<float>(side)) return static_cast<LONG>(side);
+    return static_cast<LONG>(value);
 }
 
 }  // namespace
@@ -57,9 +50,10 @@ int64_t refreshIntervalUs(uint32_t displayFrequencyHz) {
     return 1000000 / int64_t{hz};
 }
 
-bool copyDue(bool polledBefore, int64_t nowUs, int64_t lastUs, int64_t intervalUs) {
-    // A clock that went backwards must not stall the copies.
-    return !polledBefore || nowUs < lastUs || nowUs - lastUs >= intervalUs;
+int64_t nextCopyDueUs(int64_t previousDueUs, int64_t nowUs, int64_t intervalUs) {
+    const int64_t next = previousDueUs + intervalUs;
+    if (nowUs - next >= intervalUs || nowUs < previousDueUs) return nowUs;
+    return next;
 }
 
 std::optional<ClientSize> clientCopySize(const std::optional<RECT>& clientRect) {
@@ -68,6 +62,90 @@ std::optional<ClientSize> clientCopySize(const std::optional<RECT>& clientRect) 
     const int64_t height = int64_t{clientRect->bottom} - clientRect->top;
     if (width < 1 || height < 1) return std::nullopt;
     return ClientSize{static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+}
+
+GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, bool wholeNeeded,
+                        const GdiCopyPlan& last) {
+    GdiCopyPlan plan;
+    plan.area = RECT{0, 0, static_cast<LONG>(client.width), static_cast<LONG>(client.height)};
+    if (!view) return plan;
+    const float width = static_cast<float>(client.width);
+    const float height = static_cast<float>(client.height);
+    const float left = view->uMin * width;
+    const float top = view->vMin * height;
+    const float right = view->uMax * width;
+    const float bottom = view->vMax * height;
+    plan.viewWidthPx = right - left;
+    plan.viewHeightPx = bottom - top;
+    // A grown view shows parts the last copies left out; half a pixel absorbs rounding.
+    const bool grew = plan.viewWidthPx > last.viewWidthPx + 0.5f || plan.viewHeightPx > last.viewHeightPx + 0.5f;
+    if (wholeNeeded || grew || !std::isfinite(plan.viewWidthPx) || !std::isfinite(plan.viewHeightPx)) return plan;
+
+    const RECT seen{clampToSide(std::floor(left), client.width), clampToSide(std::floor(top), client.height),
+                    clampToSide(std::ceil(right), client.width), clampToSide(std::ceil(bottom), client.height)};
+    if (seen.right <= seen.left || seen.bottom <= seen.top) return plan;
+    const bool withinLast = seen.left >= last.area.left && seen.top >= last.area.top &&
+                            seen.right <= last.area.right && seen.bottom <= last.area.bottom;
+    if (!withinLast) return plan;
+
+    const float margin = static_cast<float>(kGdiViewMarginPx);
+    plan.area = RECT{clampToSide(std::floor(left) - margin, client.width),
+                     clampToSide(std::floor(top) - margin, client.height),
+                     clampToSide(std::ceil(right) + margin, client.width),
+                     clampToSide(std::ceil(bottom) + margin, client.height)};
+    plan.whole = plan.area.left == 0 && plan.area.top == 0 && plan.area.right == static_cast<LONG>(client.width) &&
+                 plan.area.bottom == static_cast<LONG>(client.height);
+    return plan;
+}
+
+bool GdiFrameBuffer::grab(HDC source, uint32_t width, uint32_t height, const RECT& area) {
+    if (!bitmap_ || width_ != width || height_ != height) {
+        release();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = static_cast<LONG>(width);
+        info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, like the texture
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = CreateCompatibleDC(nullptr);
+        if (dc_) bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (!bitmap_ || !bits_) {
+            const DWORD error = GetLastError();
+            release();
+            SetLastError(error != 0 ? error : ERROR_NOT_ENOUGH_MEMORY);
+            return false;
+        }
+        previous_ = SelectObject(dc_, bitmap_);
+        width_ = width;
+        height_ = height;
+    }
+    if (!BitBlt(dc_, area.left, area.top, area.right - area.left, area.bottom - area.top, source, area.left, area.top,
+                SRCCOPY))
+        return false;
+    GdiFlush();  // the bits must be complete before the upload reads them
+    return true;
+}
+
+void GdiFrameBuffer::upload(ID3D11DeviceContext* context, ID3D11Texture2D* target, const RECT& area) const {
+    if (!bits_) return;
+    const UINT pitch = width_ * 4;
+    const D3D11_BOX box{static_cast<UINT>(area.left), static_cast<UINT>(area.top), 0, static_cast<UINT>(area.right),
+                        static_cast<UINT>(area.bottom), 1};
+    const auto* first = static_cast<const uint8_t*>(bits_) + size_t{box.top} * pitch + size_t{box.left} * 4;
+    context->UpdateSubresource(target, 0, &box, first, pitch, 0);
+}
+
+void GdiFrameBuffer::release() {
+    if (dc_ && previous_) SelectObject(dc_, previous_);
+    if (bitmap_) DeleteObject(bitmap_);
+    if (dc_) DeleteDC(dc_);
+    dc_ = nullptr;
+    bitmap_ = nullptr;
+    previous_ = nullptr;
+    bits_ = nullptr;
+    width_ = 0;
+    height_ = 0;
 }
 
 bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
@@ -79,129 +157,155 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
     if (!probe) return false;
     ReleaseDC(window, probe);
 
-    if (!monitor) monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    demandEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!stopEvent_ || !demandEvent_) {
+        Log::warn(L"GDI BitBlt: CreateEvent failed: %u", static_cast<unsigned>(GetLastError()));
+        stop();
+        return false;
+    }
+    session_ = &session;
     window_ = window;
-    intervalUs_ = refreshIntervalUs(monitorRefreshHz(monitor));
-    copiedBefore_ = false;
+    monitor_ = monitor ? monitor : MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    intervalUs_ = refreshIntervalUs(monitorRefreshHz(monitor_));
+    wholeNeeded_ = true;
+    lastSize_ = {};
     failureLogged_ = false;
-    textureDcWorks_ = textureDcSupported(session.device());
+    lastDemandTick_.store(GetTickCount());
+    {
+        const std::lock_guard<std::mutex> guard(viewLock_);
+        view_.reset();
+    }
 
+    // Running before the worker's first frame, so that the frame is not dropped.
     session.markRunning(CaptureBackend::GdiBitBlt);
+    try {
+        worker_ = std::thread([this] { work(); });
+    } catch (...) {
+        Log::warn(L"GDI BitBlt: worker thread failed to start");
+        session.markRunning(CaptureBackend::None);
+        session.markSourceLost();
+        stop();
+        return false;
+    }
     Log::info(L"GDI BitBlt capture started for HWND=%p size=%dx%d", static_cast<void*>(window),
               static_cast<int>(client.right - client.left), static_cast<int>(client.bottom - client.top));
     return true;
 }
 
-void GdiBackend::poll(CaptureSession& session) {
-    if (!window_) return;
-    const int64_t now = nowMicroseconds();
-    if (!copyDue(copiedBefore_, now, lastCopyUs_, intervalUs_)) return;
-    copiedBefore_ = true;
-    lastCopyUs_ = now;
-    if (copyFrame(session)) failureLogged_ = false;
+void GdiBackend::requestFrames() {
+    if (!demandEvent_) return;
+    lastDemandTick_.store(GetTickCount());
+    if (sleeping_.load()) SetEvent(demandEvent_);
+}
+
+void GdiBackend::setViewArea(const ViewArea& area) {
+    const std::lock_guard<std::mutex> guard(viewLock_);
+    view_ = area;
 }
 
 void GdiBackend::stop() {
+    if (stopEvent_) SetEvent(stopEvent_);
+    if (worker_.joinable()) worker_.join();
+    if (stopEvent_) CloseHandle(stopEvent_);
+    if (demandEvent_) CloseHandle(demandEvent_);
+    stopEvent_ = nullptr;
+    demandEvent_ = nullptr;
+    session_ = nullptr;
     window_ = nullptr;
-    copiedBefore_ = false;
-    freeDibSection();
+    buffer_.release();
 }
 
-bool GdiBackend::copyFrame(CaptureSession& session) {
+void GdiBackend::work() {
+    int64_t due = nowMicroseconds();
+    for (;;) {
+        if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0) return;
+        if (ticksSince(GetTickCount(), lastDemandTick_.load()) > kIdleAfterMs) {
+            sleeping_.store(true);
+            // A request between the check and the flag would be lost without this second look.
+            if (ticksSince(GetTickCount(), lastDemandTick_.load()) > kIdleAfterMs) {
+                const HANDLE events[] = {stopEvent_, demandEvent_};
+                const DWORD woke = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+                sleeping_.store(false);
+                if (woke != WAIT_OBJECT_0 + 1) return;
+            }
+            sleeping_.store(false);
+            // The view may have changed at will meanwhile.
+            wholeNeeded_ = true;
+            due = nowMicroseconds();
+        }
+        waitUntilDue(due);
+        if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0) return;
+
+        // The game may have moved to a monitor with another refresh rate.
+        const HMONITOR monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTONULL);
+        if (monitor && monitor != monitor_) {
+            monitor_ = monitor;
+            intervalUs_ = refreshIntervalUs(monitorRefreshHz(monitor));
+        }
+        if (copyFrame()) failureLogged_ = false;
+        due = nextCopyDueUs(due, nowMicroseconds(), intervalUs_);
+    }
+}
+
+void GdiBackend::waitUntilDue(int64_t dueUs) {
+    const int64_t left = dueUs - nowMicroseconds();
+    if (left <= 0) return;
+    // Rounded up: a copy is never early, and the schedule itself does not drift.
+    WaitForSingleObject(stopEvent_, static_cast<DWORD>((left + 999) / 1000));
+}
+
+bool GdiBackend::copyFrame() {
     RECT client{};
     const std::optional<ClientSize> size =
         clientCopySize(GetClientRect(window_, &client) ? std::optional<RECT>(client) : std::nullopt);
     if (!size) return true;  // nothing to show (minimised, collapsed or gone), not a failed copy
 
-    // One line per run of failures: the poll repeats every refresh interval.
+    // One line per run of failures: the copies repeat every refresh interval.
     const auto logFailure = [this](DWORD error) {
         if (!failureLogged_) Log::warn(L"GDI BitBlt copy failed: %u", static_cast<unsigned>(error));
         failureLogged_ = true;
     };
+    if (size->width != lastSize_.width || size->height != lastSize_.height) wholeNeeded_ = true;
+    std::optional<ViewArea> view;
+    {
+        const std::lock_guard<std::mutex> guard(viewLock_);
+        view = view_;
+    }
+    const GdiCopyPlan plan = planGdiCopy(*size, view, wholeNeeded_, lastPlan_);
+
     HDC source = GetDC(window_);
     if (!source) {
         logFailure(GetLastError());
         return false;
     }
+    SetLastError(0);
+    const bool grabbed = buffer_.grab(source, size->width, size->height, plan.area);
+    const DWORD error = GetLastError();
+    ReleaseDC(window_, source);
+    if (!grabbed) {
+        logFailure(error);
+        return false;
+    }
+
     CaptureSession::CopyShape shape;
     shape.width = size->width;
     shape.height = size->height;
     shape.format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    shape.gdiCompatible = textureDcWorks_;
-    bool copyFailed = false;
-    DWORD error = 0;
-    session.storeFrameWith(shape, [&](ID3D11Texture2D* target) {
-        SetLastError(0);
-        const bool copied = textureDcWorks_
-                                ? copyThroughTextureDc(source, size->width, size->height, target)
-                                : copyThroughDibSection(source, size->width, size->height, session.context(), target);
-        if (!copied) {
-            copyFailed = true;
-            error = GetLastError();
-        }
-        return copied;
+    const bool stored = session_->storeFrameWith(shape, [&](ID3D11Texture2D* target, bool fresh) {
+        // A new texture holds nothing yet: only a whole copy may fill it.
+        if (fresh && !plan.whole) return false;
+        buffer_.upload(session_->context(), target, plan.area);
+        return true;
     });
-    ReleaseDC(window_, source);
-    if (copyFailed) logFailure(error);
-    return !copyFailed;
-}
-
-bool GdiBackend::copyThroughTextureDc(HDC source, uint32_t width, uint32_t height, ID3D11Texture2D* target) {
-    ComPtr<IDXGISurface1> surface;
-    HDC dc = nullptr;
-    if (FAILED(target->QueryInterface(IID_PPV_ARGS(&surface))) || FAILED(surface->GetDC(FALSE, &dc))) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return false;
+    if (stored) {
+        lastSize_ = *size;
+        if (plan.whole) wholeNeeded_ = false;
+        // Every copy's view and area, so that a shrunk view growing back, or one moving out of
+        // what was copied, copies the whole.
+        lastPlan_ = plan;
+    } else {
+        wholeNeeded_ = true;
     }
-    const BOOL copied = BitBlt(dc, 0, 0, static_cast<int>(width), static_cast<int>(height), source, 0, 0, SRCCOPY);
-    const DWORD error = GetLastError();
-    surface->ReleaseDC(nullptr);
-    SetLastError(error);
-    return copied != FALSE;
-}
-
-bool GdiBackend::copyThroughDibSection(HDC source, uint32_t width, uint32_t height, ID3D11DeviceContext* context,
-                                       ID3D11Texture2D* target) {
-    if (!ensureDibSection(width, height)) return false;
-    if (!BitBlt(dibDc_, 0, 0, static_cast<int>(width), static_cast<int>(height), source, 0, 0, SRCCOPY))
-        return false;
-    GdiFlush();  // the bits must be complete before the upload reads them
-    context->UpdateSubresource(target, 0, nullptr, dibBits_, width * 4, 0);
     return true;
-}
-
-bool GdiBackend::ensureDibSection(uint32_t width, uint32_t height) {
-    if (dib_ && dibWidth_ == width && dibHeight_ == height) return true;
-    freeDibSection();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, like the texture
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dibDc_ = CreateCompatibleDC(nullptr);
-    if (dibDc_) dib_ = CreateDIBSection(dibDc_, &info, DIB_RGB_COLORS, &dibBits_, nullptr, 0);
-    if (!dib_ || !dibBits_) {
-        const DWORD error = GetLastError();
-        freeDibSection();
-        SetLastError(error != 0 ? error : ERROR_NOT_ENOUGH_MEMORY);
-        return false;
-    }
-    dibPrevious_ = SelectObject(dibDc_, dib_);
-    dibWidth_ = width;
-    dibHeight_ = height;
-    return true;
-}
-
-void GdiBackend::freeDibSection() {
-    if (dibDc_ && dibPrevious_) SelectObject(dibDc_, dibPrevious_);
-    if (dib_) DeleteObject(dib_);
-    if (dibDc_) DeleteDC(dibDc_);
-    dibDc_ = nullptr;
-    dib_ = nullptr;
-    dibPrevious_ = nullptr;
-    dibBits_ = nullptr;
-    dibWidth_ = 0;
-    dibHeight_ = 0;
 }

@@ -4,8 +4,11 @@
 
 #include <d3d11.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 class CaptureSession;
 
@@ -13,8 +16,10 @@ class CaptureSession;
 // 0 and 1 ("hardware default") count as 60 Hz.
 int64_t refreshIntervalUs(uint32_t displayFrequencyHz);
 
-// Whether a copy is due at nowUs when the last one was at lastUs (none yet when !polledBefore).
-bool copyDue(bool polledBefore, int64_t nowUs, int64_t lastUs, int64_t intervalUs);
+// When the copy after the one due at previousDueUs is due. Copies keep their cadence by counting
+// from the previous due time, not from when the last copy happened to run; a copy that fell a
+// whole interval behind (a stall, a clock that went back) starts the count again from now.
+int64_t nextCopyDueUs(int64_t previousDueUs, int64_t nowUs, int64_t intervalUs);
 
 struct ClientSize {
     uint32_t width = 0;
@@ -24,9 +29,67 @@ struct ClientSize {
 // Size of the client area to copy; none when the rectangle is unknown or below 1 x 1.
 std::optional<ClientSize> clientCopySize(const std::optional<RECT>& clientRect);
 
-// The fall-back of last resort: copies the target window's client area with GDI BitBlt into the
-// session's copy texture. No thread of its own: CaptureSession::latestFrame polls it on the main
-// thread, and it copies at most once per refresh interval of the game's monitor.
+// The visible part of the frame in texture coordinates, as the render step last drew it.
+struct ViewArea {
+    float uMin = 0.0f;
+    float vMin = 0.0f;
+    float uMax = 1.0f;
+    float vMax = 1.0f;
+};
+
+// Source pixels copied around the visible part: the widest scaler kernel (Lanczos-3 on a reduced
+// picture reaches 9 pixels) and a frame's worth of panning.
+constexpr uint32_t kGdiViewMarginPx = 16;
+
+// What one copy takes from the client area.
+struct GdiCopyPlan {
+    RECT area{0, 0, 0, 0};  // client pixels, inside the client area
+    bool whole = true;
+    // Size of the visible part this plan was made for, in source pixels; 0 for no view.
+    float viewWidthPx = 0.0f;
+    float viewHeightPx = 0.0f;
+};
+
+// The part of a client area of `client` size that the next copy needs: the visible part plus the
+// margin. The whole area when asked for (the first copy, a new size), when no view is known, when
+// the visible part lies outside the frame, when the view grew since the last stored copy, or
+// when it moved out of what that copy took (`last`: the plan of that copy): the parts it now
+// shows would otherwise be as old as the last whole copy.
+GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, bool wholeNeeded,
+                        const GdiCopyPlan& last);
+
+// The client-area pixels of a window, held in a DIB section between copies: GDI writes them
+// without touching the device, then they are uploaded into a texture.
+class GdiFrameBuffer {
+public:
+    GdiFrameBuffer() = default;
+    ~GdiFrameBuffer() { release(); }
+    GdiFrameBuffer(const GdiFrameBuffer&) = delete;
+    GdiFrameBuffer& operator=(const GdiFrameBuffer&) = delete;
+
+    // Copies `area` of the source DC into the same place of a width x height buffer (made anew
+    // when the size changed). False with the last error set when it fails.
+    bool grab(HDC source, uint32_t width, uint32_t height, const RECT& area);
+
+    // Uploads `area` of the buffer into the same place of a texture of the buffer's size.
+    void upload(ID3D11DeviceContext* context, ID3D11Texture2D* target, const RECT& area) const;
+
+    void release();
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    void* bits_ = nullptr;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+};
+
+// The fall-back of last resort: a worker thread copies the target window's client area with GDI
+// BitBlt, once per refresh interval of the game's monitor (read again when the window moves to
+// another monitor), into a DIB section and uploads it into the session's copy texture. Only the visible part and a margin is copied while the view does
+// not grow. The worker holds no texture DC, so the render thread may draw at any time; it copies
+// only while frames are asked for (CaptureSession::requestFrames) and sleeps otherwise.
 class GdiBackend {
 public:
     GdiBackend() = default;
@@ -34,43 +97,43 @@ public:
     GdiBackend(const GdiBackend&) = delete;
     GdiBackend& operator=(const GdiBackend&) = delete;
 
-    // Checks that the window's client area can be read; on success the session runs with this
-    // backend.
+    // Checks that the window's client area can be read and starts the worker; on success the
+    // session runs with this backend.
     bool start(CaptureSession& session, HWND window, HMONITOR monitor);
 
-    // Copies the client area when a refresh interval has passed since the last copy.
-    void poll(CaptureSession& session);
+    // Frames are wanted: wakes a sleeping worker. Any thread.
+    void requestFrames();
 
-    // Forgets the window and frees the copy buffers; safe to call again.
+    // What the render step shows; the worker copies that part. Any thread.
+    void setViewArea(const ViewArea& area);
+
+    // Ends the worker and frees its buffer; safe to call again.
     void stop();
 
-    // The two ways a client area gets into a texture; public for the copy benchmark. The texture
-    // DC is used wherever the device offers it: under Wine it costs about half of the other.
-    // Straight into a GDI-compatible texture through its DC: no trip through system memory.
-    static bool copyThroughTextureDc(HDC source, uint32_t width, uint32_t height, ID3D11Texture2D* target);
-    // Into a DIB section kept between frames, then uploaded with UpdateSubresource; the way for
-    // devices that cannot give a texture DC.
-    bool copyThroughDibSection(HDC source, uint32_t width, uint32_t height, ID3D11DeviceContext* context,
-                               ID3D11Texture2D* target);
-
 private:
-    // Copies the client area now; false when a copy was tried and failed (logged once per run of
-    // failures). An empty client area stores nothing and is no failure.
-    bool copyFrame(CaptureSession& session);
-    bool ensureDibSection(uint32_t width, uint32_t height);
-    void freeDibSection();
+    void work();
+    // Copies one frame now; false when the copy failed (logged once per run of failures). An
+    // empty client area stores nothing and is no failure.
+    bool copyFrame();
+    void waitUntilDue(int64_t dueUs);
 
+    CaptureSession* session_ = nullptr;
     HWND window_ = nullptr;
+    HMONITOR monitor_ = nullptr;
     int64_t intervalUs_ = 0;
-    int64_t lastCopyUs_ = 0;
-    bool copiedBefore_ = false;
-    bool failureLogged_ = false;     // one line per run of failed copies
-    bool textureDcWorks_ = true;     // the device gives texture DCs; probed at start
+    HANDLE stopEvent_ = nullptr;
+    HANDLE demandEvent_ = nullptr;
+    std::thread worker_;
+    std::atomic<uint32_t> lastDemandTick_{0};
+    std::atomic<bool> sleeping_{false};
 
-    HDC dibDc_ = nullptr;
-    HBITMAP dib_ = nullptr;
-    HGDIOBJ dibPrevious_ = nullptr;
-    void* dibBits_ = nullptr;
-    uint32_t dibWidth_ = 0;
-    uint32_t dibHeight_ = 0;
+    std::mutex viewLock_;  // guards view_
+    std::optional<ViewArea> view_;
+
+    // Worker only.
+    GdiFrameBuffer buffer_;
+    bool wholeNeeded_ = true;
+    ClientSize lastSize_;
+    GdiCopyPlan lastPlan_;
+    bool failureLogged_ = false;
 };

@@ -280,26 +280,34 @@ bool WgcBackend::start(CaptureSession& session, HWND window) {
         return false;
     }
 
-    std::unique_ptr<WgcState> state(new (std::nothrow) WgcState);
-    if (!state) return false;
-    state->owner = &session;
-
-    state->device = wrapDevice(session.device());
-    if (!state->device) return false;
+    WgcStartParts parts;
+    parts.device = wrapDevice(session.device());
+    if (!parts.device) return false;
 
     wgcabi::IGraphicsCaptureItemInterop* itemInterop = nullptr;
     hr = activationFactory(wgcabi::kGraphicsCaptureItemClass, &itemInterop);
+    if (SUCCEEDED(hr)) hr = activationFactory(wgcabi::kDirect3D11CaptureFramePoolClass, &parts.poolStatics);
     if (FAILED(hr)) {
         logStartFailure(hr);
         return false;
     }
     hr = itemInterop->CreateForWindow(window, wgcabi::IGraphicsCaptureItem::iid,
-                                      reinterpret_cast<void**>(state->item.GetAddressOf()));
-    if (SUCCEEDED(hr) && !state->item) hr = E_POINTER;
+                                      reinterpret_cast<void**>(parts.item.GetAddressOf()));
+    if (SUCCEEDED(hr) && !parts.item) hr = E_POINTER;
     if (FAILED(hr)) {
         Log::warn(L"CreateForWindow failed: 0x%08X", static_cast<unsigned>(hr));
         return false;
     }
+    return startWith(session, window, std::move(parts));
+}
+
+bool WgcBackend::startWith(CaptureSession& session, HWND window, WgcStartParts parts) {
+    if (!parts.device || !parts.item || !parts.poolStatics) return false;
+    std::unique_ptr<WgcState> state(new (std::nothrow) WgcState);
+    if (!state) return false;
+    state->owner = &session;
+    state->device = std::move(parts.device);
+    state->item = std::move(parts.item);
 
     bool published = false;
     // Every later failure: withdraw what was published, undo what was made, one line.
@@ -316,7 +324,7 @@ bool WgcBackend::start(CaptureSession& session, HWND window) {
     };
 
     wgcabi::SizeInt32 size{};
-    hr = state->item->get_Size(&size);
+    HRESULT hr = state->item->get_Size(&size);
     if (FAILED(hr)) return abandon(hr);
     if (!wgcItemCapturable(size)) {
         Log::warn(L"WGC: окно слишком маленькое для захвата: %dx%d", size.Width, size.Height);
@@ -324,11 +332,8 @@ bool WgcBackend::start(CaptureSession& session, HWND window) {
         return false;
     }
 
-    wgcabi::IDirect3D11CaptureFramePoolStatics2* poolStatics = nullptr;
-    hr = activationFactory(wgcabi::kDirect3D11CaptureFramePoolClass, &poolStatics);
-    if (SUCCEEDED(hr))
-        hr = poolStatics->CreateFreeThreaded(state->device.Get(), kPixelFormat, kPoolBuffers, size,
-                                             state->framePool.GetAddressOf());
+    hr = parts.poolStatics->CreateFreeThreaded(state->device.Get(), kPixelFormat, kPoolBuffers, size,
+                                               state->framePool.GetAddressOf());
     if (SUCCEEDED(hr) && !state->framePool) hr = E_POINTER;
     if (FAILED(hr)) return abandon(hr);
 

@@ -35,6 +35,15 @@ bool wgcItemCapturable(wgcabi::SizeInt32 itemSize);
 // non-empty size that differs from the one the pool was made with (a minimised window reports 0 x 0).
 bool wgcPoolResizeNeeded(wgcabi::SizeInt32 contentSize, wgcabi::SizeInt32 poolSize);
 
+// What a capture starts from: the session's device wrapped for the runtime, the capture item of
+// the window and the factory of free-threaded frame pools (borrowed; the system's factories are
+// kept for the life of the process).
+struct WgcStartParts {
+    Microsoft::WRL::ComPtr<wgcabi::IDirect3DDevice> device;
+    Microsoft::WRL::ComPtr<wgcabi::IGraphicsCaptureItem> item;
+    wgcabi::IDirect3D11CaptureFramePoolStatics2* poolStatics = nullptr;
+};
+
 // Captures the target window itself through Windows.Graphics.Capture, with a free-threaded frame
 // pool whose worker thread stores every frame through CaptureSession::storeFrame.
 // start and stop run on the main thread, which has joined the multithreaded apartment.
@@ -45,6 +54,10 @@ public:
     // holds the state; on failure everything made on the way is released and the session holds
     // no state, does not run and has no backend.
     static bool start(CaptureSession& session, HWND window);
+
+    // The part of start after the system has given its objects: the pool, the handlers and the
+    // capture session, published to the session, then started; the same promise on failure.
+    static bool startWith(CaptureSession& session, HWND window, WgcStartParts parts);
 
     // Removes the handlers, closes the capture session and the pool and frees the state; does
     // nothing when the session holds none. A frame handler still in flight keeps what it uses.

@@ -1,5 +1,6 @@
 #include "app/MagnifierApp.h"
 
+#include "core/CaptureLifecycle.h"
 #include "core/Ticks.h"
 #include "target/GameFinder.h"
 #include "text/Log.h"
@@ -13,6 +14,12 @@ uint32_t lastUnusableWarningTick = 0;
 }  // namespace
 
 void MagnifierApp::trackGame() {
+    // While the magnifier is off nothing follows the game closely: the checks of the tracked
+    // window can wait, and idling costs little more than the wait itself.
+    const uint32_t checkTick = GetTickCount();
+    if (game.window && !zoomOn && ticksSince(checkTick, lastTrackCheckTick) < kIdleTrackCheckIntervalMs) return;
+    lastTrackCheckTick = checkTick;
+
     if (game.window && isWindowUsable(game.window)) {
         followTrackedGame();
         return;
@@ -42,17 +49,46 @@ void MagnifierApp::followTrackedGame() {
     if (zoomOn && (game.monitor != monitorBefore || !EqualRect(&game.windowRect, &windowBefore)))
         overlay.placeOnMonitor(game.monitor);
 
-    if (game.mode == WindowMode::ExclusiveSuspected) {
+    ExclusiveInput input;
+    input.exclusive = game.mode == WindowMode::ExclusiveSuspected;
+    input.zoomOn = zoomOn;
+    input.captureRunning = captureRunning;
+    input.noticeShown = captureNoticeShown;
+    input.noticePending = exclusiveNoticePending;
+    // The shell is asked only while a notice could be waiting for it.
+    input.fullscreenActive = (input.exclusive || exclusiveNoticePending) && isExclusiveFullscreenActive();
+    const ExclusiveStep step = exclusiveStep(input);
+    if (step.switchOff) {
+        Log::warn(L"Игра перешла в exclusive fullscreen: лупа выключена");
+        switchOff();
+    }
+    if (step.stopCapture) {
+        capture.stop();
+        captureRunning = false;
+    }
+    captureNoticeShown = step.noticeShown;
+    exclusiveNoticePending = step.noticePending;
+    if (step.showNotice) notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
+}
+
+void MagnifierApp::keepCaptureAlive() {
+    switch (watchCapture(captureWatch, captureRunning, capture.running(), GetTickCount())) {
+    case CaptureWatchAction::None: return;
+    case CaptureWatchAction::Stop:
+        Log::warn(L"Захват остановился (backend=%s), перезапуск через 1 с", capture.backendName());
+        capture.stop();
+        captureRunning = false;
+        return;
+    case CaptureWatchAction::Restart:
+        startCapture();
         if (captureRunning) {
-            capture.stop();
-            captureRunning = false;
+            viewDirty = true;
+            return;
         }
-        if (!captureNoticeShown) {
-            captureNoticeShown = true;
-            notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
-        }
-    } else {
-        captureNoticeShown = false;
+        // startCapture has shown why; the overlay must not stay over a picture that no longer moves.
+        Log::warn(L"Захват не перезапустился, лупа выключена");
+        switchOff();
+        return;
     }
 }
 

@@ -18,6 +18,8 @@ constexpr float kNoBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 unsigned hex(HRESULT hr) { return static_cast<unsigned>(hr); }
 
+bool isDeviceLoss(HRESULT hr) { return hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET; }
+
 RECT clientRect(HWND window) {
     RECT rect{};
     GetClientRect(window, &rect);
@@ -280,7 +282,7 @@ bool OverlayRenderer::ensureSize() {
         0, width, height, DXGI_FORMAT_UNKNOWN,
         tearingSupported_ ? DXGI_SWAP_CHAIN_FLAG_ALLOW_TEARING : 0);
     if (FAILED(hr)) {
-        Log::error(L"ResizeBuffers failed: 0x%08X", hex(hr));
+        if (!noteDeviceLoss(hr)) Log::error(L"ResizeBuffers failed: 0x%08X", hex(hr));
         return false;
     }
     swapWidth_ = width;
@@ -310,7 +312,7 @@ bool OverlayRenderer::bindSource(ID3D11Texture2D* source) {
 bool OverlayRenderer::drawFrame(ID3D11Texture2D* source, uint32_t srcW, uint32_t srcH, float uMin,
                                 float vMin, float uMax, float vMax, float cursorX, float cursorY,
                                 ScalerMode scalerMode, float sharpness) {
-    if (!swapChain_ || !source) return false;
+    if (!swapChain_ || !source || deviceLost_) return false;
     if (!ensureSize()) return false;
     if (!bindSource(source)) return false;
 
@@ -353,8 +355,17 @@ bool OverlayRenderer::drawFrame(ID3D11Texture2D* source, uint32_t srcW, uint32_t
 
     const HRESULT hr = swapChain_->Present(0, tearingSupported_ ? DXGI_PRESENT_ALLOW_TEARING : 0);
     if (FAILED(hr)) {
-        Log::error(L"Present failed: 0x%08X", hex(hr));
+        if (!noteDeviceLoss(hr)) Log::error(L"Present failed: 0x%08X", hex(hr));
         return false;
+    }
+    return true;
+}
+
+bool OverlayRenderer::noteDeviceLoss(HRESULT hr) {
+    if (!isDeviceLoss(hr)) return false;
+    if (!deviceLost_) {
+        Log::error(L"Direct3D device lost: 0x%08X, reason 0x%08X", hex(hr), hex(device_->GetDeviceRemovedReason()));
+        deviceLost_ = true;
     }
     return true;
 }
@@ -418,4 +429,5 @@ void OverlayRenderer::release() {
     window_ = nullptr;
     swapWidth_ = 0;
     swapHeight_ = 0;
+    deviceLost_ = false;
 }

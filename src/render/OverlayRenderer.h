@@ -68,6 +68,9 @@ public:
     bool fsrCompileFinished() const { return fsrCompiled_.load(); }
     // Size of the texture between the two passes; 0 x 0 while there is none.
     SIZE intermediateSize() const;
+    // Present or a resize found the device removed or reset (logged once, with the reason);
+    // nothing is drawn until the renderer is released and made again on a new device.
+    bool deviceLost() const { return deviceLost_; }
 
 private:
     bool createPipeline();
@@ -79,6 +82,8 @@ private:
     void drawPass(ID3D11RenderTargetView* target, ID3D11PixelShader* shader,
                   ID3D11ShaderResourceView* view);
     void drawCursor(float x, float y);
+    // True (and logged the first time) when hr means the device is gone.
+    bool noteDeviceLoss(HRESULT hr);
 
     template <typename T>
     using ComPtr = Microsoft::WRL::ComPtr<T>;
@@ -122,4 +127,5 @@ private:
     uint32_t swapWidth_ = 0;
     uint32_t swapHeight_ = 0;
     bool tearingSupported_ = false;
+    bool deviceLost_ = false;
 };

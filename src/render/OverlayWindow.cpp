@@ -62,6 +62,7 @@ bool OverlayWindow::create(HINSTANCE instance) {
     if (overlayCaptureAllowed()) {
         Log::warn(L"LUMENVIK_ALLOW_CAPTURE: оверлей не исключён из захвата экрана");
     } else if (setDisplayAffinity_(hwnd_, WDA_EXCLUDEFROMCAPTURE)) {
+        excludedFromCapture_ = true;
         Log::info(L"Overlay excluded from capture");
     } else {
         Log::warn(L"WDA_EXCLUDEFROMCAPTURE недоступен: %u", static_cast<unsigned>(GetLastError()));
@@ -126,6 +127,7 @@ void OverlayWindow::destroy() {
     if (transparentCursor_) DestroyCursor(transparentCursor_);
     transparentCursor_ = nullptr;
     visible_ = false;
+    excludedFromCapture_ = false;
 }
 
 LRESULT CALLBACK OverlayWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

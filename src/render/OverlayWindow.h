@@ -36,6 +36,8 @@ public:
 
     HWND window() const { return hwnd_; }
     bool visible() const { return visible_; }
+    // Creation excluded the window from screen capture.
+    bool excludedFromCapture() const { return excludedFromCapture_; }
 
     // A cursor that leaves the screen unchanged, set while the program steers the game cursor;
     // null when it could not be made.
@@ -48,6 +50,7 @@ private:
     HWND hwnd_ = nullptr;
     HINSTANCE instance_ = nullptr;
     bool visible_ = false;
+    bool excludedFromCapture_ = false;
     HCURSOR transparentCursor_ = nullptr;
 };
 

@@ -175,7 +175,7 @@ protected:
 TEST_F(CaptureSessionTest, FallsThroughToGdiAndServesTheClientPicture) {
     startOnGdi();
     EXPECT_TRUE(session_.running());
-    EXPECT_TRUE(session_.framesArriveOnPoll());
+    EXPECT_FALSE(session_.framesArriveOnPoll()) << "GDI frames come from its worker";
 
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
@@ -207,46 +207,73 @@ TEST_F(CaptureSessionTest, FallsThroughToGdiAndServesTheClientPicture) {
     EXPECT_THAT(text, Not(HasSubstr("Не удалось запустить захват окна")));
 }
 
-// The session takes the texture DC wherever the device offers one; the DIB section is the way
-// for devices that cannot, so both must give the same picture.
-TEST_F(CaptureSessionTest, BothGdiCopyPathsGiveTheClientPicture) {
-    GdiBackend backend;
+// The GDI backend's buffer: the whole client area first, later only the part the view needs,
+// each in its place, leaving the rest of the texture as it was.
+TEST_F(CaptureSessionTest, GdiBufferCopiesTheWholeClientOrOnlyAPartInPlace) {
+    GdiFrameBuffer buffer;
     HDC source = GetDC(window_);
     ASSERT_NE(source, nullptr);
-    ComPtr<ID3D11Texture2D> throughDc = clientSizedTexture(device_.device(), true);
-    ComPtr<ID3D11Texture2D> throughDib = clientSizedTexture(device_.device(), false);
-    ASSERT_TRUE(throughDc && throughDib);
-    EXPECT_TRUE(GdiBackend::copyThroughTextureDc(source, kClientWidth, kClientHeight, throughDc.Get()));
-    EXPECT_TRUE(backend.copyThroughDibSection(source, kClientWidth, kClientHeight, device_.context(), throughDib.Get()));
+    ComPtr<ID3D11Texture2D> whole = clientSizedTexture(device_.device(), false);
+    ComPtr<ID3D11Texture2D> part = coordinateTexture(device_.device(), kClientWidth, kClientHeight,
+                                                     DXGI_FORMAT_B8G8R8A8_UNORM);
+    ASSERT_TRUE(whole && part);
+    const RECT all{0, 0, kClientWidth, kClientHeight};
+    const RECT middle{300, 200, 340, 280};  // across all four quadrants
+    EXPECT_TRUE(buffer.grab(source, kClientWidth, kClientHeight, all));
+    buffer.upload(device_.context(), whole.Get(), all);
+    EXPECT_TRUE(buffer.grab(source, kClientWidth, kClientHeight, middle));
+    buffer.upload(device_.context(), part.Get(), middle);
     ReleaseDC(window_, source);
-    expectPattern(readBack(device_.device(), device_.context(), throughDc.Get()), "texture DC");
-    expectPattern(readBack(device_.device(), device_.context(), throughDib.Get()), "DIB section");
+    expectPattern(readBack(device_.device(), device_.context(), whole.Get()), "whole");
+
+    const Pixels pixels = readBack(device_.device(), device_.context(), part.Get());
+    ASSERT_EQ(pixels.width, static_cast<uint32_t>(kClientWidth));
+    const struct {
+        uint32_t x, y, colour;
+    } probes[] = {{300, 200, kTopLeft}, {339, 200, kTopRight}, {300, 279, kBottomLeft}, {339, 279, kBottomRight},
+                  {299, 200, coordinateColour(299, 200)}, {340, 279, coordinateColour(340, 279)},
+                  {320, 199, coordinateColour(320, 199)}, {320, 280, coordinateColour(320, 280)},
+                  {0, 0, coordinateColour(0, 0)}};
+    for (const auto& p : probes) EXPECT_EQ(pixels.at(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
-TEST_F(CaptureSessionTest, CopiesOnlyOnPollsAndAtMostOncePerRefreshInterval) {
+TEST_F(CaptureSessionTest, CopiesWhileFramesAreWantedAtTheRefreshCadence) {
     startOnGdi();
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
     waitForFrame(texture, width, height);
     ID3D11Texture2D* const first = texture.Get();
 
-    // Without polls nothing is copied.
+    // Nobody asks for frames: the worker goes to sleep and copies nothing.
+    Sleep(500);
     const uint64_t idle = session_.frameCount();
-    Sleep(100);
+    Sleep(300);
     EXPECT_EQ(session_.frameCount(), idle);
 
+    // Asked for on every millisecond, as the render step does: one copy per refresh interval of
+    // the bench's 60 Hz display, neither more nor (the cadence counts from the due times) many fewer.
     const uint64_t before = session_.frameCount();
     const int64_t start = nowUs();
-    pollFor(500);
+    pollFor(1000);
     const int64_t elapsed = nowUs() - start;
     const uint64_t copied = session_.frameCount() - before;
-    EXPECT_LE(copied, static_cast<uint64_t>(elapsed / kDisplayRefreshIntervalUs + 1));
-    EXPECT_GE(copied, 5u) << "polls every millisecond for half a second";
+    EXPECT_LE(copied, static_cast<uint64_t>(elapsed / kDisplayRefreshIntervalUs + 2));
+    EXPECT_GE(copied, static_cast<uint64_t>(elapsed / kDisplayRefreshIntervalUs * 8 / 10));
 
     // Frames of the same size reuse the texture and do not log it again.
     ASSERT_TRUE(session_.latestFrame(texture, width, height));
     EXPECT_EQ(texture.Get(), first);
     EXPECT_EQ(countOf(log_.text(), "Capture texture"), 1u);
+}
+
+// Without an overlay excluded from capture, duplicating the desktop would show the overlay too.
+TEST_F(CaptureSessionTest, SkipsDesktopDuplicationWhenTheOverlayWouldBeCaptured) {
+    session_.setDuplicationAllowed(false);
+    startOnGdi();
+    const std::string text = log_.text();
+    EXPECT_THAT(text, HasSubstr("DXGI Desktop Duplication пропускаю: оверлей не исключён из захвата"));
+    EXPECT_THAT(text, Not(HasSubstr("DuplicateOutput")));
+    EXPECT_THAT(text, Not(HasSubstr("пробую DXGI Desktop Duplication")));
 }
 
 TEST_F(CaptureSessionTest, StopAndReleaseAreSafeAtAnyTime) {
@@ -269,8 +296,8 @@ TEST_F(CaptureSessionTest, StopAndReleaseAreSafeAtAnyTime) {
     EXPECT_EQ(session_.targetWindow(), nullptr);
     ComPtr<ID3D11Texture2D> afterStop;
     EXPECT_FALSE(session_.latestFrame(afterStop, width, height));
-    EXPECT_FALSE(session_.storeFrameWith({kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM, false},
-                                         [](ID3D11Texture2D*) { return true; }))
+    EXPECT_FALSE(session_.storeFrameWith({kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM},
+                                         [](ID3D11Texture2D*, bool) { return true; }))
         << "a frame arriving after stop";
     EXPECT_FALSE(session_.latestFrame(afterStop, width, height));
 
@@ -295,6 +322,7 @@ TEST_F(CaptureSessionTest, EmptyClientAreaStoresNothingAndResizeMakesANewTexture
     RECT client{};
     GetClientRect(window_, &client);
     ASSERT_EQ(client.right, 0);
+    Sleep(100);  // a copy the worker began before the resize ends first
     const uint64_t before = session_.frameCount();
     pollFor(200);
     EXPECT_EQ(session_.frameCount(), before);
@@ -322,10 +350,10 @@ TEST_F(CaptureSessionTest, FailedCopyDropsOnlyThatFrame) {
     ID3D11Texture2D* const first = texture.Get();
     const uint64_t before = session_.frameCount();
 
-    const auto failing = [](ID3D11Texture2D*) { return false; };
+    const auto failing = [](ID3D11Texture2D*, bool) { return false; };
     const CaptureSession::CopyShape shapes[] = {
-        {kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM, true},  // the texture in use
-        {800, 600, DXGI_FORMAT_B8G8R8A8_UNORM, true},                     // a new size
+        {kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM},  // the texture in use
+        {800, 600, DXGI_FORMAT_B8G8R8A8_UNORM},                     // a new size
     };
     for (const auto& shape : shapes) {
         EXPECT_FALSE(session_.storeFrameWith(shape, failing)) << shape.width;
@@ -335,9 +363,10 @@ TEST_F(CaptureSessionTest, FailedCopyDropsOnlyThatFrame) {
         EXPECT_EQ(width, static_cast<uint32_t>(kClientWidth)) << shape.width;
     }
 
-    // The window goes away under the running capture: polls copy nothing and serve the last frame.
+    // The window goes away under the running capture: nothing is copied and the last frame is served.
     DestroyWindow(window_);
     pumpMessages();
+    Sleep(100);  // a copy the worker began before ends first
     const uint64_t gone = session_.frameCount();
     pollFor(200);
     EXPECT_EQ(session_.frameCount(), gone);
@@ -349,6 +378,9 @@ TEST_F(CaptureSessionTest, FailedCopyDropsOnlyThatFrame) {
 // the session crops them to the client area.
 TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
     startOnGdi();
+    // Frames now come from the other backends; once nobody asks the GDI worker, it sleeps.
+    session_.markRunning(CaptureBackend::Wgc);
+    Sleep(500);
     const struct {
         const char* what;
         CaptureBackend backend;
@@ -360,7 +392,6 @@ TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
         {"monitor frame: client at its screen position", CaptureBackend::DxgiDuplication, 1920, 1080, 100, 100},
     };
     for (const auto& c : cases) {
-        // Frames now come from that backend; GDI is no longer polled.
         session_.markRunning(c.backend);
         ComPtr<ID3D11Texture2D> source =
             coordinateTexture(device_.device(), c.frameWidth, c.frameHeight, DXGI_FORMAT_B8G8R8A8_UNORM);

@@ -622,3 +622,39 @@ TEST(OverlayRendererLifetime, InitNeedsEveryPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// What recovering from a lost device does: everything of the old device released, a new device,
+// and the renderer made again on the same overlay, which must then draw as before.
+TEST_F(OverlayRendererTest, ARendererOnANewDeviceDrawsOnTheSameOverlay) {
+    const RECT monitor = primaryMonitorRect();
+    const float width = static_cast<float>(monitor.right - monitor.left);
+    const float height = static_cast<float>(monitor.bottom - monitor.top);
+    Scene scene;  // source pixel (x, y) on screen pixel (x, y)
+    scene.uMax = width / kSourceSize;
+    scene.vMax = height / kSourceSize;
+    const RECT area{0, 0, 300, 300};
+    const auto showsSource = [&](const ScreenArea& shot) {
+        return closeTo(shot.at(10, 20), 10, 20, 128, 3) && closeTo(shot.at(200, 40), 200, 40, 128, 3) &&
+               isBlack(shot.at(280, 280));
+    };
+    ASSERT_TRUE(showsSource(show(scene, area))) << "before";
+
+    for (int round = 0; round < 2; ++round) {
+        renderer_.release();
+        source_.Reset();
+        graphics_ = Graphics{};
+        ASSERT_TRUE(graphics_.create()) << round;
+        ASSERT_TRUE(renderer_.init(graphics_.device.Get(), graphics_.context.Get(), graphics_.factory.Get(),
+                                   overlay_.window()))
+            << round << "\n" << log_.text();
+        source_ = graphics_.texture(kSourceSize, kSourceSize, sourcePattern());
+        ASSERT_TRUE(source_);
+        EXPECT_TRUE(showsSource(show(scene, area))) << "after making it again, round " << round;
+        EXPECT_FALSE(renderer_.deviceLost());
+    }
+    EXPECT_EQ(log_.text().find("[ERROR]"), std::string::npos) << log_.text();
+}
+
+}  // namespace

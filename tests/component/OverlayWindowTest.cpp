@@ -251,6 +251,8 @@ TEST_F(OverlayWindowTest, CaptureExclusionUnlessTheEnvironmentAllowsCapture) {
         ASSERT_TRUE(overlay.create(GetModuleHandleW(nullptr))) << c.name << ": creation failed";
         EXPECT_TRUE(caseLog.hasLine(c.createLevel, c.createLine)) << c.name << "\n" << caseLog.text();
         ASSERT_EQ(affinityCalls.size(), c.excluded ? 1u : 0u) << c.name;
+        // What decides whether desktop duplication may be tried.
+        EXPECT_EQ(overlay.excludedFromCapture(), c.excluded && c.affinityWorks) << c.name;
         if (c.excluded) {
             EXPECT_EQ(affinityCalls[0].window, overlay.window()) << c.name;
             EXPECT_EQ(affinityCalls[0].affinity, DWORD{0x11}) << c.name;

@@ -166,7 +166,7 @@ private:
     FakeSurface& surface_;
 };
 
-class FakePool final : public FakeInspectable<wgcabi::IDirect3D11CaptureFramePool> {
+class FakePool final : public FakeInspectable<wgcabi::IDirect3D11CaptureFramePool, wgcabi::IClosable> {
 public:
     struct Recreation {
         wgcabi::IDirect3DDevice* device;
@@ -190,26 +190,127 @@ public:
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE add_FrameArrived(wgcabi::IFrameArrivedHandler*, EventRegistrationToken*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE add_FrameArrived(wgcabi::IFrameArrivedHandler* handler,
+                                               EventRegistrationToken* token) override {
+        frameHandler = handler;  // held, as the system's pool holds it
+        token->value = 7;
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE remove_FrameArrived(EventRegistrationToken) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE remove_FrameArrived(EventRegistrationToken token) override {
+        if (token.value == 7) frameHandler.Reset();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE CreateCaptureSession(wgcabi::IGraphicsCaptureItem*,
-                                                   wgcabi::IGraphicsCaptureSession**) override {
-        return E_NOTIMPL;
+                                                   wgcabi::IGraphicsCaptureSession** result) override {
+        *result = nullptr;
+        if (FAILED(sessionResult) || !captureSession) return FAILED(sessionResult) ? sessionResult : E_NOTIMPL;
+        captureSession->AddRef();
+        *result = captureSession;
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_DispatcherQueue(IInspectable**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Close() override {
+        ++closes;
+        return S_OK;
+    }
 
     FakeFrame* frame = nullptr;
     HRESULT takeResult = S_OK;
     int takes = 0;
     std::vector<Recreation> recreations;
+    ComPtr<wgcabi::IFrameArrivedHandler> frameHandler;
+    wgcabi::IGraphicsCaptureSession* captureSession = nullptr;
+    HRESULT sessionResult = S_OK;
+    int closes = 0;
 
 private:
     void* find(REFIID riid) override {
         if (riid == __uuidof(IUnknown) || riid == __uuidof(IInspectable) ||
             riid == wgcabi::IDirect3D11CaptureFramePool::iid)
             return static_cast<wgcabi::IDirect3D11CaptureFramePool*>(this);
+        if (riid == wgcabi::IClosable::iid) return static_cast<wgcabi::IClosable*>(this);
+        return nullptr;
+    }
+};
+
+class FakeItem final : public FakeInspectable<wgcabi::IGraphicsCaptureItem> {
+public:
+    HRESULT STDMETHODCALLTYPE get_DisplayName(HSTRING*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Size(wgcabi::SizeInt32* value) override {
+        *value = size;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE add_Closed(wgcabi::ICaptureItemClosedHandler* handler,
+                                         EventRegistrationToken* token) override {
+        if (FAILED(addClosedResult)) return addClosedResult;
+        closedHandler = handler;
+        token->value = 9;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE remove_Closed(EventRegistrationToken token) override {
+        if (token.value == 9) closedHandler.Reset();
+        return S_OK;
+    }
+
+    wgcabi::SizeInt32 size{640, 480};
+    HRESULT addClosedResult = S_OK;
+    ComPtr<wgcabi::ICaptureItemClosedHandler> closedHandler;
+
+private:
+    void* find(REFIID riid) override {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IInspectable) || riid == wgcabi::IGraphicsCaptureItem::iid)
+            return static_cast<wgcabi::IGraphicsCaptureItem*>(this);
+        return nullptr;
+    }
+};
+
+class FakeCaptureSession final : public FakeInspectable<wgcabi::IGraphicsCaptureSession, wgcabi::IClosable> {
+public:
+    HRESULT STDMETHODCALLTYPE StartCapture() override {
+        ++starts;
+        return startResult;
+    }
+    HRESULT STDMETHODCALLTYPE Close() override {
+        ++closes;
+        return S_OK;
+    }
+
+    HRESULT startResult = S_OK;
+    int starts = 0;
+    int closes = 0;
+
+private:
+    void* find(REFIID riid) override {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IInspectable) ||
+            riid == wgcabi::IGraphicsCaptureSession::iid)
+            return static_cast<wgcabi::IGraphicsCaptureSession*>(this);
+        if (riid == wgcabi::IClosable::iid) return static_cast<wgcabi::IClosable*>(this);
+        return nullptr;
+    }
+};
+
+class FakePoolFactory final : public FakeInspectable<wgcabi::IDirect3D11CaptureFramePoolStatics2> {
+public:
+    HRESULT STDMETHODCALLTYPE CreateFreeThreaded(wgcabi::IDirect3DDevice*, wgcabi::DirectXPixelFormat, int32_t buffers,
+                                                 wgcabi::SizeInt32 size, wgcabi::IDirect3D11CaptureFramePool** result) override {
+        ++creations;
+        lastBuffers = buffers;
+        lastSize = size;
+        pool->AddRef();
+        *result = pool;
+        return S_OK;
+    }
+
+    FakePool* pool = nullptr;
+    int creations = 0;
+    int32_t lastBuffers = 0;
+    wgcabi::SizeInt32 lastSize{};
+
+private:
+    void* find(REFIID riid) override {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IInspectable) ||
+            riid == wgcabi::IDirect3D11CaptureFramePoolStatics2::iid)
+            return static_cast<wgcabi::IDirect3D11CaptureFramePoolStatics2*>(this);
         return nullptr;
     }
 };
@@ -416,6 +517,83 @@ TEST_F(WgcBackendTest, HandlersAnswerAsAgileDelegatesOfTheirEvent) {
             EXPECT_EQ(object, nullptr);
         }
         EXPECT_EQ(referencesOf(c.handler), 1u);
+    }
+}
+
+// The start after the system has handed over its objects, with stand-ins for them: a failure
+// at any step leaves nothing registered, open or held, and a session that neither runs nor
+// holds state; a start that succeeds is undone the same way by stop.
+TEST_F(WgcBackendTest, StartRollsBackEverythingOnFailureAndStopUndoesASuccess) {
+    const struct {
+        const char* name;
+        wgcabi::SizeInt32 itemSize;
+        HRESULT addClosed, createSession, startCapture;
+        bool started;
+        bool poolMade;
+        bool sessionMade;
+        const char* line;
+    } cases[] = {
+        {"StartCapture fails", {640, 480}, S_OK, S_OK, E_FAIL, false, true, true, "[WARN] StartWgc exception: 0x80004005 "},
+        {"CreateCaptureSession fails", {640, 480}, S_OK, E_ACCESSDENIED, S_OK, false, true, false,
+         "[WARN] StartWgc exception: 0x80070005 "},
+        {"the Closed handler is refused", {640, 480}, E_INVALIDARG, S_OK, S_OK, false, true, false,
+         "[WARN] StartWgc exception: 0x80070057 "},
+        {"window too small", {199, 600}, S_OK, S_OK, S_OK, false, false, false,
+         "[WARN] WGC: окно слишком маленькое для захвата: 199x600"},
+        {"everything works", {640, 480}, S_OK, S_OK, S_OK, true, true, true, "[INFO] WGC capture started for HWND="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session_.stop();
+        FakeDevice device;
+        FakeItem item;
+        item.size = c.itemSize;
+        item.addClosedResult = c.addClosed;
+        FakeCaptureSession capture;
+        capture.startResult = c.startCapture;
+        FakePool pool;
+        pool.captureSession = &capture;
+        pool.sessionResult = c.createSession;
+        FakePoolFactory factory;
+        factory.pool = &pool;
+
+        const size_t logged = log_.text().size();
+        WgcStartParts parts;
+        parts.device = &device;
+        parts.item = &item;
+        parts.poolStatics = &factory;
+        const bool started = WgcBackend::startWith(session_, window_, std::move(parts));
+        const std::string added = log_.text().substr(logged);
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(countOf(added, c.line), 1u) << added;
+        EXPECT_EQ(factory.creations, c.poolMade ? 1 : 0);
+        if (c.poolMade) {
+            EXPECT_EQ(factory.lastBuffers, 2);
+            EXPECT_EQ(factory.lastSize.Width, c.itemSize.Width);
+        }
+
+        if (started) {
+            ASSERT_NE(session_.wgcState(), nullptr);
+            EXPECT_TRUE(session_.running());
+            EXPECT_EQ(session_.backend(), CaptureBackend::Wgc);
+            EXPECT_EQ(capture.starts, 1);
+            EXPECT_NE(pool.frameHandler, nullptr);
+            EXPECT_NE(item.closedHandler, nullptr);
+            session_.stop();
+        } else {
+            EXPECT_THAT(added, Not(HasSubstr("WGC capture started")));
+        }
+        // Whatever happened, it is all undone now.
+        expectStoppedWithoutState(session_);
+        EXPECT_EQ(pool.frameHandler, nullptr) << "FrameArrived handler left registered";
+        EXPECT_EQ(item.closedHandler, nullptr) << "Closed handler left registered";
+        EXPECT_EQ(capture.closes, c.sessionMade ? 1 : 0);
+        EXPECT_EQ(pool.closes, c.poolMade ? 1 : 0);
+        EXPECT_EQ(device.references.load(), 1u);
+        EXPECT_EQ(item.references.load(), 1u);
+        EXPECT_EQ(capture.references.load(), 1u);
+        EXPECT_EQ(pool.references.load(), 1u);
+        EXPECT_EQ(factory.references.load(), 1u);
     }
 }
 

@@ -153,7 +153,9 @@ def test_hotkeys_magnify_zoom_and_switch_off(lumenvik, game):
 
     texts = [message for _, message in lumenvik.log.messages()]
     expected_order = ["Найдено окно игры", "Windows.Graphics.Capture не поддерживается этой системой",
-                      "DuplicateOutput failed: 0x80004001", "Пробую GDI BitBlt: WGC и DXGI недоступны",
+                      # Wine cannot exclude the overlay from capture, so duplication would show it.
+                      "DXGI Desktop Duplication пропускаю: оверлей не исключён из захвата",
+                      "Пробую GDI BitBlt: WGC и DXGI недоступны",
                       "GDI BitBlt capture started for HWND=", "First frame 800x600",
                       "Capture ready backend=GDI BitBlt ", "Zoom on 2.0x ", "Rendered zoom frames=1 "]
     positions = [next(i for i, t in enumerate(texts) if t.startswith(e) or e in t) for e in expected_order]

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -12,21 +13,25 @@ TEST(GdiBackend, CopiesOncePerRefreshIntervalOfTheMonitor) {
     EXPECT_EQ(refreshIntervalUs(0), 16666) << "hardware default";
     EXPECT_EQ(refreshIntervalUs(1), 16666) << "hardware default";
 
+    // Each copy is due one interval after the previous due time, however late that copy ran.
     const int64_t interval = refreshIntervalUs(60);
     const struct {
         const char* what;
-        bool polledBefore;
-        int64_t now, last;
-        bool due;
+        int64_t previousDue, now, next;
     } cases[] = {
-        {"first copy at once", false, 5, 5, true},
-        {"just copied", true, 1000, 1000, false},
-        {"one microsecond short", true, 1000 + interval - 1, 1000, false},
-        {"exactly one interval", true, 1000 + interval, 1000, true},
-        {"long after", true, 10'000'000, 1000, true},
-        {"clock went back", true, 500, 1000, true},
+        {"on time", 1000, 1000, 1000 + interval},
+        {"ran late: the cadence holds", 1000, 1000 + 9000, 1000 + interval},
+        {"ran after its successor was due: caught up at once", 1000, 1000 + interval + 10, 1000 + interval},
+        {"a whole interval behind: starts again from now", 1000, 1000 + 2 * interval, 1000 + 2 * interval},
+        {"long stall", 1000, 10'000'000, 10'000'000},
+        {"clock went back", 1000, 500, 500},
     };
-    for (const auto& c : cases) EXPECT_EQ(copyDue(c.polledBefore, c.now, c.last, interval), c.due) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(nextCopyDueUs(c.previousDue, c.now, interval), c.next) << c.what;
+
+    // Sixty copies at 60 Hz take one second, not sixty rounded-up waits.
+    int64_t due = 0;
+    for (int i = 0; i < 60; ++i) due = nextCopyDueUs(due, due + 700, interval);
+    EXPECT_EQ(due, 60 * interval);
 }
 
 TEST(GdiBackend, CopiesOnlyAClientAreaOfAtLeastOnePixel) {
@@ -52,6 +57,63 @@ TEST(GdiBackend, CopiesOnlyAClientAreaOfAtLeastOnePixel) {
         EXPECT_EQ(size->width, c.width) << c.what;
         EXPECT_EQ(size->height, c.height) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrowsOrLeavesIt) {
+    const ClientSize client{1920, 1080};
+    const RECT whole{0, 0, 1920, 1080};
+    const LONG m = static_cast<LONG>(kGdiViewMarginPx);
+    const ViewArea middle{0.25f, 0.25f, 0.75f, 0.75f};  // a 2x view: 960 x 540 pixels
+    const RECT middleArea{480 - m, 270 - m, 1440 + m, 810 + m};
+    // The last copy: whole, or the middle view with its margin; both for a 960 x 540 view.
+    const GdiCopyPlan afterWhole{whole, true, 960, 540};
+    const GdiCopyPlan afterMiddle{middleArea, false, 960, 540};
+    const struct {
+        const char* what;
+        std::optional<ViewArea> view;
+        bool wholeNeeded;
+        GdiCopyPlan last;
+        RECT area;
+        bool isWhole;
+    } cases[] = {
+        {"no view yet", std::nullopt, false, afterWhole, whole, true},
+        {"first copy of a view", middle, true, GdiCopyPlan{whole, true, 0, 0}, whole, true},
+        {"a view seen whole before", middle, false, afterWhole, middleArea, false},
+        {"same view again", middle, false, afterMiddle, middleArea, false},
+        {"view shrank (zoom in)", ViewArea{0.375f, 0.375f, 0.625f, 0.625f}, false, afterMiddle,
+         {720 - m, 405 - m, 1200 + m, 675 + m}, false},
+        {"view grew (zoom out)", ViewArea{0.2f, 0.2f, 0.8f, 0.8f}, false, afterWhole, whole, true},
+        {"view grew by a rounding error", ViewArea{0.25f, 0.25f, 0.7502f, 0.75f}, false, afterWhole,
+         {480 - m, 270 - m, 1441 + m, 810 + m}, false},
+        {"view panned within the last margin", ViewArea{0.255f, 0.25f, 0.755f, 0.75f}, false, afterMiddle,
+         {489 - m, 270 - m, 1450 + m, 810 + m}, false},
+        {"view panned out of the last copy", ViewArea{0.3f, 0.25f, 0.8f, 0.75f}, false, afterMiddle, whole, true},
+        {"view at the edge: the margin is clipped", ViewArea{0.0f, 0.0f, 0.5f, 0.5f}, false, afterWhole,
+         {0, 0, 960 + m, 540 + m}, false},
+        {"view reaching outside the frame", ViewArea{-0.25f, 0.5f, 0.25f, 1.0f}, false, afterWhole,
+         {0, 540 - m, 480 + m, 1080}, false},
+        {"view wholly outside the frame", ViewArea{1.5f, 0.25f, 2.0f, 0.75f}, false, afterWhole, whole, true},
+        {"view that is not a number", ViewArea{NAN, 0.25f, 0.75f, 0.75f}, false, afterWhole, whole, true},
+    };
+    for (const auto& c : cases) {
+        const GdiCopyPlan plan = planGdiCopy(client, c.view, c.wholeNeeded, c.last);
+        EXPECT_TRUE(sameRect(plan.area, c.area))
+            << c.what << ": " << plan.area.left << "," << plan.area.top << "-" << plan.area.right << ","
+            << plan.area.bottom;
+        EXPECT_EQ(plan.whole, c.isWhole) << c.what;
+    }
+    // The plan remembers the view it was made for, so that the next one can tell growth.
+    const GdiCopyPlan plan = planGdiCopy(client, middle, true, afterWhole);
+    EXPECT_FLOAT_EQ(plan.viewWidthPx, 960.0f);
+    EXPECT_FLOAT_EQ(plan.viewHeightPx, 540.0f);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // GdiCopyBench: what one GDI copy of a 1920x1080 client area into a Direct3D 11 texture costs,
-// for each way the GDI capture backend can take, against a plain memcpy of the same bytes.
+// against a plain memcpy of the same bytes: straight into a GDI-compatible texture through its DC
+// (possible only on the render thread, since no Direct3D call may run while a texture DC is out),
+// and the GDI backend's way, BitBlt into a DIB section and an upload, for the whole area and for
+// the part a 2x view needs (a quarter, plus the margin). The BitBlt alone is what the backend's
+// worker spends outside the device.
 //
 // The source is a window of a second copy of this program (as a game's window would be) and,
-// for comparison, a window of this process. Each figure is the mean over many frames and includes
-// waiting for the device to finish the frame. Prints figures only; it judges nothing.
+// for comparison, a window of this process. Each figure is the mean over many frames and, except
+// for the BitBlt alone, includes waiting for the device to finish the frame. Prints figures only;
+// it judges nothing.
 //
 // Usage: GdiCopyBench [frames]      (default 200)
 #include "capture/FrameTexture.h"
@@ -77,6 +82,17 @@ int runSourceWindow() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     return 0;
+}
+
+// Straight into a GDI-compatible texture through its DC.
+bool copyThroughTextureDc(HDC source, ID3D11Texture2D* target, const RECT& area) {
+    ComPtr<IDXGISurface1> surface;
+    HDC dc = nullptr;
+    if (FAILED(target->QueryInterface(IID_PPV_ARGS(&surface))) || FAILED(surface->GetDC(FALSE, &dc))) return false;
+    const BOOL copied = BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, source,
+                               area.left, area.top, SRCCOPY);
+    surface->ReleaseDC(nullptr);
+    return copied != FALSE;
 }
 
 void pumpMessages() {
@@ -208,7 +224,11 @@ int wmain(int argc, wchar_t** argv) {
                 frames);
     std::printf("%-58s %9.3f ms  %7.2f x memcpy\n", "memcpy of the same bytes (floor)", memcpyMs, 1.0);
 
-    GdiBackend backend;
+    const RECT whole{0, 0, kWidth, kHeight};
+    // A 2x view in the middle and the backend's margin around it.
+    const LONG margin = static_cast<LONG>(kGdiViewMarginPx);
+    const RECT quarter{kWidth / 4 - margin, kHeight / 4 - margin, kWidth * 3 / 4 + margin, kHeight * 3 / 4 + margin};
+    GdiFrameBuffer buffer;
     const struct {
         const char* name;
         HWND window;
@@ -221,18 +241,28 @@ int wmain(int argc, wchar_t** argv) {
         HDC dc = GetDC(source.window);
         const struct {
             const char* name;
-            ID3D11Texture2D* target;
+            ID3D11Texture2D* target;  // null: nothing reaches the device
             std::function<bool()> copy;
         } ways[] = {
-            {"GDI-compatible texture DC", gdiTexture.Get(),
+            {"texture DC, whole", gdiTexture.Get(),
              [&] {
-                 const bool ok = GdiBackend::copyThroughTextureDc(dc, kWidth, kHeight, gdiTexture.Get());
+                 const bool ok = copyThroughTextureDc(dc, gdiTexture.Get(), whole);
                  finish(device, context);
                  return ok;
              }},
-            {"DIB section + UpdateSubresource", plainTexture.Get(),
+            {"DIB section BitBlt alone, whole", nullptr, [&] { return buffer.grab(dc, kWidth, kHeight, whole); }},
+            {"DIB section + upload, whole", plainTexture.Get(),
              [&] {
-                 const bool ok = backend.copyThroughDibSection(dc, kWidth, kHeight, context, plainTexture.Get());
+                 const bool ok = buffer.grab(dc, kWidth, kHeight, whole);
+                 buffer.upload(context, plainTexture.Get(), whole);
+                 finish(device, context);
+                 return ok;
+             }},
+            {"DIB section BitBlt alone, 2x view", nullptr, [&] { return buffer.grab(dc, kWidth, kHeight, quarter); }},
+            {"DIB section + upload, 2x view", plainTexture.Get(),
+             [&] {
+                 const bool ok = buffer.grab(dc, kWidth, kHeight, quarter);
+                 buffer.upload(context, plainTexture.Get(), quarter);
                  finish(device, context);
                  return ok;
              }},
@@ -242,14 +272,14 @@ int wmain(int argc, wchar_t** argv) {
             const double ms = measure(frames, way.copy, succeeded);
             char label[128];
             std::snprintf(label, sizeof label, "%s, %s", source.name, way.name);
+            const bool empty = way.target && !showsPicture(device, context, way.target);
             std::printf("%-58s %9.3f ms  %7.2f x memcpy%s%s\n", label, ms, ms / memcpyMs,
-                        succeeded ? "" : "  (some copies failed)",
-                        showsPicture(device, context, way.target) ? "" : "  (picture empty)");
+                        succeeded ? "" : "  (some copies failed)", empty ? "  (picture empty)" : "");
         }
         ReleaseDC(source.window, dc);
     }
 
-    backend.stop();
+    buffer.release();
     if (own) DestroyWindow(own);
     if (foreign) PostMessageW(foreign, WM_CLOSE, 0, 0);
     if (sourceProcess.hProcess) {

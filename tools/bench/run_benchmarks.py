@@ -3,22 +3,27 @@
 
   bench/session -- /usr/bin/python3 tools/bench/run_benchmarks.py build
 
-Prints, for a demo game in an 800 x 600 window:
-- the time from the hotkey's WM_HOTKEY line to the first rendered frame (log time stamps),
-  median of 10 switch-ons;
-- the GDI copy cost of a 1920 x 1080 frame against a plain memcpy of the same bytes;
-- the CPU used by Lumenvik.exe over 20 s with the game found and the magnifier off, against a
-  Wine program that only waits 16 ms at a time;
-- frames presented per second while magnifying the demo game, which animates at 60 fps.
-It is a benchmark: it prints figures and asserts nothing about them."""
+Prints the machine (cores, Wine), then:
+- the GDI copy cost of a 1920 x 1080 frame on each path, against a plain memcpy (GdiCopyBench);
+and for the demo game (animating at 60 fps) borderless at 1920 x 1080 and windowed at 1280 x 720:
+- the CPU used by Lumenvik.exe over 20 s with the game found and the magnifier off, beside a
+  Wine program that only waits 16 ms at a time over the same 20 s, and the ratio;
+- the time from each switch-on's WM_HOTKEY line to the first frame that switch-on rendered (log
+  time stamps), 10 switch-ons;
+- frames presented per second while magnifying, after the switch-on's 3 s boost window (during
+  it every tick draws), and the main thread's time per presented frame (median, p99) over the
+  same kind of 300-frame stretch, as the program logs it.
+Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
+of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
 
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
 import time
-from datetime import datetime
+from datetime import datetime, timedelta
 from pathlib import Path
 
 build = Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
@@ -26,10 +31,13 @@ os.environ["LUMENVIK_BUILD_DIR"] = str(build)
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 
 from lumenvik_bench import (WINE, DemoGame, LumenvikRun, WinProcess, click, press_chord,  # noqa: E402
-                            wait_until)
+                            wait_until, wine_path)
 
-WORK = build / "bench-runs"
-CLK_TCK = os.sysconf("SC_CLK_TCK")
+BOOST = timedelta(milliseconds=3000)  # every tick draws for this long after a switch-on
+GAMES = [("borderless 1920x1080", ["--borderless"]),
+         ("windowed 1280x720", ["--windowed", "1280x720+100+100"])]
+RENDERED = re.compile(r"Rendered zoom frames=(\d+) ")
+TIMING = re.compile(r"Main thread per presented frame: median ([\d.]+) ms p99 ([\d.]+) ms over (\d+) frames")
 
 
 def log_time(line):
@@ -37,24 +45,56 @@ def log_time(line):
 
 
 def cpu_seconds(pid):
-    """User and system time of one process so far."""
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+    """CPU time of all threads of one process so far, to the nanosecond (the scheduler's count;
+    /proc/PID/stat counts only 10 ms ticks, too coarse for an idle process)."""
+    tasks = Path(f"/proc/{pid}/task")
+    return sum(int((tasks / t / "schedstat").read_text().split()[0]) for t in os.listdir(tasks)) / 1e9
 
 
-def unix_pid(exe_name):
-    """The host process that runs a Windows program (Wine runs each in a process of its own)."""
-    out = subprocess.run(["pgrep", "-f", exe_name], capture_output=True, text=True).stdout.split()
-    pids = [int(p) for p in out if Path(f"/proc/{p}/cmdline").exists()
-            and exe_name.lower() in Path(f"/proc/{p}/cmdline").read_bytes().decode(errors="replace").lower()
-            and b"bwrap" not in Path(f"/proc/{p}/cmdline").read_bytes()]
-    return max(pids) if pids else None
+def unix_pid(exe):
+    """The host process that runs the Windows program at path exe (Wine runs each in a process of
+    its own). Matched by the program's full path, POSIX or Windows form, so that programs of the
+    same name started elsewhere on the machine are never taken for it."""
+    names = [str(exe).lower(), wine_path(exe).lower()]
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            cmdline = (entry / "cmdline").read_bytes()
+        except OSError:
+            continue
+        text = cmdline.replace(b"\0", b" ").decode(errors="replace").lower()
+        if b"bwrap" not in cmdline and any(name in text for name in names):
+            found.append(int(entry.name))
+    return max(found) if found else None
 
 
-def cpu_over(pid, seconds):
-    before = cpu_seconds(pid)
+def cpu_over(pids, seconds):
+    """CPU seconds each process used over the same stretch of time."""
+    before = [cpu_seconds(pid) for pid in pids]
     time.sleep(seconds)
-    return cpu_seconds(pid) - before
+    return [cpu_seconds(pid) - b for pid, b in zip(pids, before)]
+
+
+def wine_version():
+    out = subprocess.run([WINE, "--version"], capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    return out.stdout.strip() or "unknown"
+
+
+def line_after(log, start, matches, what, timeout=60):
+    """The first log line from index start on for which matches(line) holds: (index, line)."""
+    def found():
+        lines = log.lines()
+        for index in range(start, len(lines)):
+            if matches(lines[index]):
+                return index, lines[index]
+        return None
+    return wait_until(found, timeout, what=what)
+
+
+def containing(text):
+    return lambda line: text in line
 
 
 def start_lumenvik(folder, game):
@@ -63,63 +103,101 @@ def start_lumenvik(folder, game):
                                       "stretchWindowed": False, "rememberView": False}), encoding="utf-8")
     process = run.start()
     run.log.wait_for("Найдено окно игры")
-    click(*game.screen_point(400, 580))
+    click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
     return run, process
 
 
 def switch_on_latency(run, rounds=10):
+    """Each switch-on paired with the first frame rendered after its own hotkey line."""
     delays = []
-    for i in range(1, rounds + 1):
+    for _ in range(rounds):
+        start = len(run.log.lines())
         press_chord("alt", "q")
-        hotkey = run.log.wait_for("WM_HOTKEY id=1", count=i)
-        frame = run.log.wait_for("Rendered zoom frames=", count=i)
+        at, hotkey = line_after(run.log, start, containing("WM_HOTKEY id=1"), "the switch-on's hotkey line")
+        at, frame = line_after(run.log, at + 1, containing("Rendered zoom frames="), "the switch-on's first frame")
         delays.append((log_time(frame) - log_time(hotkey)).total_seconds() * 1000)
         press_chord("alt", "w")
-        run.log.wait_for("Zoom off", count=i)
+        line_after(run.log, at + 1, containing("Zoom off"), "the switch-off")
     return delays
 
 
-def presented_fps(run):
-    """Frames drawn per second between two of the render step's every-300th-frame lines."""
+def magnifying_figures(run):
+    """Presented frames per second between two every-300th-frame lines after the boost window,
+    and the first main-thread timing summary (which covers only frames after the boost)."""
+    start = len(run.log.lines())
     press_chord("alt", "q")
-    first = run.log.wait_for("Rendered zoom frames=300 ", timeout=120)
-    second = run.log.wait_for("Rendered zoom frames=600 ", timeout=120)
-    return 300 / (log_time(second) - log_time(first)).total_seconds()
+    at, zoom_on = line_after(run.log, start, containing("Zoom on "), "the switch-on")
+    boost_end = log_time(zoom_on) + BOOST
+
+    def steady_rendered(line):
+        match = RENDERED.search(line)
+        return match and int(match.group(1)) % 300 == 0 and log_time(line) >= boost_end
+
+    first_at, first = line_after(run.log, at + 1, steady_rendered, "a 300th frame after the boost", timeout=120)
+    frames = int(RENDERED.search(first).group(1))
+    _, second = line_after(run.log, first_at + 1, containing(f"Rendered zoom frames={frames + 300} "),
+                           "the next 300th frame", timeout=120)
+    fps = 300 / (log_time(second) - log_time(first)).total_seconds()
+    _, timing = line_after(run.log, at + 1, lambda line: TIMING.search(line), "a main-thread timing line", timeout=120)
+    median, p99, _ = TIMING.search(timing).groups()
+    backend = next((line.split("backend=")[1].split(" mode=")[0] for line in run.log.lines()
+                    if "Capture ready backend=" in line), "unknown")
+    press_chord("alt", "w")
+    return fps, float(median), float(p99), backend
 
 
-def gdi_copy_figures():
-    report = WORK / "gdi-copy.txt"
+def gdi_copy_figures(folder):
+    report = folder / "gdi-copy.txt"
     process = WinProcess(build / "tools" / "GdiCopyBench.exe", output=report)
     process.wait(timeout=300)
     return report.read_text(errors="replace").strip()
 
 
-def main():
-    WORK.mkdir(parents=True, exist_ok=True)
-    print("GDI copy of a 1920x1080 frame (GdiCopyBench):")
-    print(gdi_copy_figures())
+def idle_cpu(lumenvik_pid):
+    """Lumenvik's CPU over 20 s and that of the reference waiter, measured side by side so that
+    both see the same load of the machine."""
+    reference = WinProcess(build / "tools" / "IdleReference.exe", ["40"])
+    try:
+        wait_until(lambda: unix_pid(build / "tools" / "IdleReference.exe"), what="the reference process")
+        time.sleep(2)  # past the start, whose launcher processes share the name
+        return cpu_over([lumenvik_pid, unix_pid(build / "tools" / "IdleReference.exe")], 20)
+    finally:
+        reference.kill()
 
-    with DemoGame(WORK / "game", "--windowed", "800x600+100+100") as game:
-        run, process = start_lumenvik(WORK / "app", game)
+
+def measure_game(folder, name, args):
+    print(f"\ndemo game {name}:")
+    with DemoGame(folder / "game", *args) as game:
+        run, process = start_lumenvik(folder / "app", game)
         try:
-            pid = wait_until(lambda: unix_pid("Lumenvik.exe"), what="Lumenvik's process")
-            idle = cpu_over(pid, 20)
-            reference = WinProcess(build / "tools" / "IdleReference.exe", ["40"])
-            ref_pid = wait_until(lambda: unix_pid("IdleReference.exe"), what="the reference process")
+            wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
             time.sleep(2)
-            ref = cpu_over(ref_pid, 20)
-            reference.kill()
-            print(f"idle CPU over 20 s, game found, magnifier off: Lumenvik {idle:.3f} s, "
-                  f"16 ms waiter {ref:.3f} s, ratio {idle / ref if ref > 0 else float('inf'):.2f}")
+            idle, reference = idle_cpu(unix_pid(run.exe))
+            print(f"  idle CPU over 20 s, game found, magnifier off: {idle:.3f} s; a Wine program that only "
+                  f"waits 16 ms at a time, beside it: {reference:.3f} s; ratio "
+                  f"{idle / reference if reference > 0 else float('inf'):.2f}")
 
             delays = switch_on_latency(run)
-            print(f"hotkey to first rendered frame, 10 switch-ons: median {statistics.median(delays):.0f} ms "
+            print(f"  hotkey to first rendered frame, 10 switch-ons: median {statistics.median(delays):.0f} ms "
                   f"(min {min(delays):.0f}, max {max(delays):.0f})")
 
-            print(f"frames presented per second while magnifying a 60 fps game: {presented_fps(run):.1f}")
+            fps, median, p99, backend = magnifying_figures(run)
+            print(f"  capture backend: {backend}")
+            print(f"  frames presented per second while magnifying a 60 fps game: {fps:.1f}")
+            print(f"  main-thread time per presented frame: median {median:.2f} ms, p99 {p99:.2f} ms")
         finally:
             run.close()
             process.kill()
+
+
+def main():
+    folder = build / "bench-runs" / datetime.now().strftime("%Y%m%d-%H%M%S-%f")
+    folder.mkdir(parents=True)
+    print(f"machine: {os.cpu_count()} cores, {wine_version()}; run folder {folder}")
+    print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
+    print(gdi_copy_figures(folder))
+    for index, (name, args) in enumerate(GAMES):
+        measure_game(folder / f"game-{index}", name, args)
 
 
 if __name__ == "__main__":

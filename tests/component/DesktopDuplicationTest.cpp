@@ -1,0 +1,206 @@
+#include "capture/CaptureSession.h"
+#include "capture/FrameTexture.h"
+
+#include "CaptureTestSupport.h"
+#include "DesktopTestSupport.h"
+#include "TestLog.h"
+
+#include <gmock/gmock.h>
+
+#include <windows.h>
+
+#include <d3d11.h>
+#include <dxgi1_2.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr wchar_t kTargetClass[] = L"LumenvikDuplicationTestTarget";
+
+HWND makeTargetWindow() {
+    registerTestWindowClass(kTargetClass, DefWindowProcW, RGB(255, 255, 255));
+    return createTestWindow(kTargetClass, L"Duplication target", WS_POPUP | WS_VISIBLE, RECT{100, 100, 740, 580});
+}
+
+// The platform's interfaces have no virtual destructor, by design.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+
+// A desktop duplication that answers AcquireNextFrame from a script, one step per call, and
+// counts what is taken and given back. It lives on the test's stack.
+class FakeDuplication final : public IDXGIOutputDuplication {
+public:
+    struct Step {
+        HRESULT result;
+        ComPtr<IDXGIResource> resource;  // handed out on success; may be null
+    };
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDXGIObject) || riid == __uuidof(IDXGIOutputDuplication)) {
+            *object = this;
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID, UINT, const void*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID, const IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID, UINT*, void*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetParent(REFIID, void**) override { return E_NOTIMPL; }
+    void STDMETHODCALLTYPE GetDesc(DXGI_OUTDUPL_DESC*) override {}
+    HRESULT STDMETHODCALLTYPE AcquireNextFrame(UINT timeout, DXGI_OUTDUPL_FRAME_INFO*, IDXGIResource** resource) override {
+        timeouts.push_back(timeout);
+        *resource = nullptr;
+        if (next >= script.size()) return DXGI_ERROR_WAIT_TIMEOUT;
+        const Step& step = script[next++];
+        if (FAILED(step.result)) return step.result;
+        ++held;
+        ++acquired;
+        if (step.resource) {
+            step.resource->AddRef();
+            *resource = step.resource.Get();
+        }
+        return step.result;
+    }
+    HRESULT STDMETHODCALLTYPE GetFrameDirtyRects(UINT, RECT*, UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFrameMoveRects(UINT, DXGI_OUTDUPL_MOVE_RECT*, UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFramePointerShape(UINT, void*, UINT*, DXGI_OUTDUPL_POINTER_SHAPE_INFO*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE MapDesktopSurface(DXGI_MAPPED_RECT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnMapDesktopSurface() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ReleaseFrame() override {
+        ++released;
+        if (held == 0) ++releasedUnheld;
+        else --held;
+        return S_OK;
+    }
+
+    std::vector<Step> script;
+    size_t next = 0;
+    std::vector<UINT> timeouts;
+    int acquired = 0;
+    int held = 0;  // acquired and not yet released
+    int released = 0;
+    int releasedUnheld = 0;
+    std::atomic<ULONG> references{1};
+};
+
+FakeDuplication* offered = nullptr;
+
+// Stands in for IDXGIOutput1::DuplicateOutput: hands out the test's fake, or fails as Wine does.
+HRESULT duplicateFake(IDXGIOutput1*, IUnknown*, IDXGIOutputDuplication** duplication) {
+    *duplication = nullptr;
+    if (!offered) return E_NOTIMPL;
+    offered->AddRef();
+    *duplication = offered;
+    return S_OK;
+}
+
+ComPtr<IDXGIResource> resourceOf(IUnknown* object) {
+    ComPtr<IDXGIResource> resource;
+    if (object) object->QueryInterface(IID_PPV_ARGS(&resource));
+    return resource;
+}
+
+class DesktopDuplicationTest : public CaptureFixture {
+protected:
+    DesktopDuplicationTest() : CaptureFixture(L"duplication.log", makeTargetWindow) {}
+
+    void TearDown() override {
+        duplicating_.release();
+        offered = nullptr;
+        CaptureFixture::TearDown();
+    }
+
+    bool startDuplicating(FakeDuplication& fake) {
+        offered = &fake;
+        return duplicating_.init(device_.device(), device_.context()) &&
+               duplicating_.start(window_, MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST));
+    }
+
+    CaptureSession duplicating_{&duplicateFake};
+};
+
+TEST_F(DesktopDuplicationTest, EveryTakenFrameIsGivenBackAndLostAccessEndsThePollsWithOneLine) {
+    const RECT monitor = primaryMonitorRect();
+    const D3D11_TEXTURE2D_DESC desc =
+        frameTextureDesc(static_cast<uint32_t>(monitor.right - monitor.left),
+                         static_cast<uint32_t>(monitor.bottom - monitor.top), DXGI_FORMAT_B8G8R8A8_UNORM, false);
+    ComPtr<ID3D11Texture2D> desktop;
+    ASSERT_HRESULT_SUCCEEDED(device_.device()->CreateTexture2D(&desc, nullptr, &desktop));
+    D3D11_BUFFER_DESC bufferDesc{};
+    bufferDesc.ByteWidth = 256;
+    bufferDesc.BindFlags = D3D11_BIND_VERTEX_BUFFER;
+    ComPtr<ID3D11Buffer> notATexture;
+    ASSERT_HRESULT_SUCCEEDED(device_.device()->CreateBuffer(&bufferDesc, nullptr, &notATexture));
+
+    FakeDuplication fake;
+    fake.script = {
+        {S_OK, resourceOf(desktop.Get())},        // a desktop frame: stored
+        {DXGI_ERROR_WAIT_TIMEOUT, nullptr},       // nothing new
+        {S_OK, resourceOf(notATexture.Get())},    // a frame that is no texture: given back unstored
+        {S_OK, nullptr},                          // a frame without a resource: given back too
+        {E_FAIL, nullptr},                        // another failure: nothing taken
+        {DXGI_ERROR_ACCESS_LOST, nullptr},        // a UAC prompt, the lock screen, a mode change
+        {S_OK, resourceOf(desktop.Get())},        // never asked for: the polls have ended
+    };
+    ASSERT_TRUE(startDuplicating(fake)) << log_.text();
+    ASSERT_STREQ(duplicating_.backendName(), L"DXGI Desktop Duplication");
+    EXPECT_TRUE(duplicating_.framesArriveOnPoll());
+
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    const struct {
+        uint64_t frames;
+        bool running;
+        bool served;
+    } after[] = {{1, true, true}, {1, true, true}, {1, true, true}, {1, true, true}, {1, true, true},
+                 {1, false, true}, {1, false, true}, {1, false, true}};
+    int call = 0;
+    for (const auto& expected : after) {
+        EXPECT_EQ(duplicating_.latestFrame(texture, width, height), expected.served) << "call " << call;
+        EXPECT_EQ(duplicating_.frameCount(), expected.frames) << "call " << call;
+        EXPECT_EQ(duplicating_.running(), expected.running) << "call " << call;
+        EXPECT_EQ(fake.held, 0) << "a frame kept across calls, call " << call;
+        ++call;
+    }
+    // The client area, cut out of the monitor's frame.
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 480u);
+
+    EXPECT_EQ(fake.next, 6u) << "no poll after access was lost";
+    EXPECT_EQ(fake.acquired, 3);
+    EXPECT_EQ(fake.released, 3);
+    EXPECT_EQ(fake.releasedUnheld, 0) << "ReleaseFrame only for frames taken";
+    for (const UINT timeout : fake.timeouts) EXPECT_EQ(timeout, 0u) << "a poll never waits";
+    EXPECT_EQ(countOf(log_.text(), "DXGI duplication access lost"), 1u) << log_.text();
+    EXPECT_TRUE(log_.hasLine("WARN", L"DXGI duplication access lost"));
+
+    // The session lets the duplication go when stopped, and serves nothing after that.
+    texture.Reset();
+    duplicating_.stop();
+    EXPECT_EQ(fake.references.load(), 1u);
+    EXPECT_FALSE(duplicating_.latestFrame(texture, width, height));
+}
+
+TEST_F(DesktopDuplicationTest, RefusedDuplicationFallsThroughToGdi) {
+    offered = nullptr;
+    ASSERT_TRUE(duplicating_.init(device_.device(), device_.context()));
+    ASSERT_TRUE(duplicating_.start(window_, MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)));
+    EXPECT_STREQ(duplicating_.backendName(), L"GDI BitBlt");
+    EXPECT_TRUE(log_.hasLine("WARN", L"DuplicateOutput failed: 0x80004001")) << log_.text();
+}
+
+}  // namespace
