@@ -91,7 +91,8 @@ def focus(game, cursor=(400, 300)):
     the click (hotkeys reach a focused desktop), and puts the real cursor at that client point:
     the magnifier centres its view on the game cursor, which starts where the real one is."""
     seen = len(game.events())
-    click(*game.screen_point(400, 580))
+    # Near the bottom edge, clear of the points the tests look at, inside even a small window.
+    click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
     wait_until(lambda: any(fnmatchcase(e, "button left up *") for e in game.events()[seen:]), timeout=20,
                what="the game's report of the focusing click")
     keyboard_to_pointer_window()
