@@ -52,19 +52,10 @@ protected:
 
     // Draws until the screen over `area` stays the same for a few reads.
     ScreenArea show(const RECT& area) {
-        ScreenArea last;
-        int unchanged = 0;
-        for (int round = 0; round < 200; ++round) {
+        return readWhenSteady(area, [&] {
             EXPECT_TRUE(renderer_.drawFrame(source_.Get(), 64, 64, 0.0f, 0.0f, 1.0f, 1.0f, static_cast<float>(kTipX),
                                             static_cast<float>(kTipY), ScalerMode::Bilinear, 0.0f));
-            pumpMessages();
-            Sleep(40);
-            ScreenArea shot = ScreenArea::read(area);
-            unchanged = shot.pixels == last.pixels ? unchanged + 1 : 0;
-            last = std::move(shot);
-            if (round >= 5 && unchanged >= 2) break;
-        }
-        return last;
+        });
     }
 
     TestLog log_{L"cursor-preview.log"};

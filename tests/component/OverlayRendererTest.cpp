@@ -194,18 +194,7 @@ protected:
     // Draws the scene, as the application does on every tick, until the screen over `area` has
     // stayed the same for a few reads, and returns what it shows.
     ScreenArea show(const Scene& scene, const RECT& area, ID3D11Texture2D* texture = nullptr) {
-        ScreenArea last;
-        int unchanged = 0;
-        for (int round = 0; round < 200; ++round) {
-            EXPECT_TRUE(draw(scene, texture));
-            pumpMessages();
-            Sleep(40);
-            ScreenArea shot = ScreenArea::read(area);
-            unchanged = shot.pixels == last.pixels ? unchanged + 1 : 0;
-            last = std::move(shot);
-            if (round >= 5 && unchanged >= 2) break;
-        }
-        return last;
+        return readWhenSteady(area, [&] { EXPECT_TRUE(draw(scene, texture)); });
     }
 
     TestLog log_{L"renderer.log"};

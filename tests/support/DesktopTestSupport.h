@@ -165,6 +165,23 @@ struct ScreenArea {
     }
 };
 
+// Draws until the area has stayed the same for a few reads, and returns what it then shows: a
+// presented frame reaches the screen a little later.
+inline ScreenArea readWhenSteady(const RECT& area, const std::function<void()>& draw) {
+    ScreenArea last;
+    int unchanged = 0;
+    for (int round = 0; round < 200; ++round) {
+        draw();
+        pumpMessages();
+        Sleep(40);
+        ScreenArea shot = ScreenArea::read(area);
+        unchanged = shot.pixels == last.pixels ? unchanged + 1 : 0;
+        last = std::move(shot);
+        if (round >= 5 && unchanged >= 2) break;
+    }
+    return last;
+}
+
 inline int redOf(uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
 inline int greenOf(uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
 inline int blueOf(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
