@@ -186,6 +186,13 @@ def measure_game(folder, name, args):
             print(f"  frames presented per second while magnifying a 60 fps game: {fps:.1f}")
             print(f"  main-thread time per presented frame: median {median:.2f} ms, p99 {p99:.2f} ms")
         finally:
+            # Ended through its own loop: a program killed from outside may still hold the
+            # single-instance mutex when the next game's run starts, which would then just exit.
+            try:
+                run.quit()
+                process.wait(timeout=30)
+            except (AssertionError, TimeoutError):
+                pass
             run.close()
             process.kill()
 
