@@ -287,6 +287,13 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
 
 void InputHooks::pollHotkeys() {
     if (hotkeysSuspended_.load()) return;
+    // Reading every hotkey's keys was most of the idle tick under Wine (about 90 us); with no
+    // input since the last read nothing can differ, and the last input's time is one call.
+    LASTINPUTINFO lastInput{};
+    lastInput.cbSize = sizeof lastInput;
+    const bool inputTickKnown = GetLastInputInfo(&lastInput) != FALSE;
+    if (!keyStateMayHaveChanged(keyPoll_, inputTickKnown, lastInput.dwTime)) return;
+    keyPoll_ = KeyPollMemo{inputTickKnown, lastInput.dwTime, GetTickCount()};
     ctrlDown_.store(keyDown(VK_CONTROL));
     altDown_.store(keyDown(VK_MENU));
     shiftDown_.store(keyDown(VK_SHIFT));

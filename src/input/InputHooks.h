@@ -113,6 +113,8 @@ private:
     std::atomic<bool> shiftDown_{false};
     std::atomic<bool> winDown_{false};
     std::atomic<bool> hotkeyLatched_[6] = {};
+    // Main thread only: the poll's last full read.
+    KeyPollMemo keyPoll_;
     // The hook swallowed the hotkey's release; the poll waits until the key state shows it too.
     std::atomic<bool> releasedInHook_[6] = {};
     std::atomic<bool> panLeft_{false};

@@ -49,6 +49,10 @@ int32_t shoulderSteps(bool rightBefore, bool leftBefore, bool rightNow, bool lef
     return (rightNow && !rightBefore ? 1 : 0) - (leftNow && !leftBefore ? 1 : 0);
 }
 
+bool keyStateMayHaveChanged(const KeyPollMemo& memo, bool inputTickKnown, uint32_t inputTick) {
+    return !inputTickKnown || !memo.valid || memo.inputTick != inputTick || memo.readTick == inputTick;
+}
+
 bool ButtonQueue::push(uint32_t code) {
     const uint32_t write = writeIndex_.load(std::memory_order_relaxed);
     const uint32_t next = (write + 1) % kSlots;

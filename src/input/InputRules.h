@@ -47,6 +47,18 @@ float stickAxis(int16_t value);
 // edge from released to pressed.
 int32_t shoulderSteps(bool rightBefore, bool leftBefore, bool rightNow, bool leftNow);
 
+// What the hotkey poll remembers of its last full read of the key state.
+struct KeyPollMemo {
+    bool valid = false;           // a full read happened and may stand for later ticks
+    uint32_t inputTick = 0;       // the system's last-input tick count it saw
+    uint32_t readTick = 0;        // when it read
+};
+
+// Whether the key state can differ from the last full read: always when the system's last-input
+// time is unknown or moved on, and also when the read fell in the same millisecond as that input
+// (a later event of that millisecond may not have been in it).
+bool keyStateMayHaveChanged(const KeyPollMemo& memo, bool inputTickKnown, uint32_t inputTick);
+
 // Button codes from the hook thread (one producer) to the main thread (one consumer), without a
 // lock: the producer writes a slot and then publishes writeIndex; the consumer reads up to it and
 // then publishes readIndex. Holds at most 31 codes; further ones are dropped.

@@ -84,6 +84,24 @@ TEST(Gamepad, StickDeadZoneAndShoulderEdges) {
         EXPECT_EQ(shoulderSteps(e.rightBefore, e.leftBefore, e.rightNow, e.leftNow), e.steps);
 }
 
+TEST(HotkeyPoll, ReadsTheKeysAgainOnlyWhenInputMayHaveChangedThem) {
+    const struct {
+        const char* name;
+        KeyPollMemo memo;
+        bool known;
+        uint32_t inputTick;
+        bool mayHaveChanged;
+    } cases[] = {
+        {"no read yet", {false, 100, 200}, true, 100, true},
+        {"no input since a later read", {true, 100, 200}, true, 100, false},
+        {"new input", {true, 100, 200}, true, 101, true},
+        {"input and read in one millisecond", {true, 200, 200}, true, 200, true},
+        {"last input unknown", {true, 100, 200}, false, 100, true},
+        {"across the tick wrap", {true, 0xFFFFFFF0u, 5}, true, 0xFFFFFFF0u, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keyStateMayHaveChanged(c.memo, c.known, c.inputTick), c.mayHaveChanged) << c.name;
+}
+
 TEST(ButtonQueue, KeepsOrderDropsWhenFullAndHandsOutSixteenAtATime) {
     ButtonQueue queue;
     for (uint32_t i = 0; i < 20; ++i) ASSERT_TRUE(queue.push(i % 6 + 1));
