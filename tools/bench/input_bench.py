@@ -91,6 +91,7 @@ def main():
                                               "stretchWindowed": False, "rememberView": False}), encoding="utf-8")
             run.start()
             run.log.wait_for("Найдено окно игры")
+            run.hide_settings_window()
             click(*game.screen_point(400, 580))
             keyboard_to_pointer_window()
             mouse_move(*game.screen_point(400, 300))
