@@ -1,4 +1,5 @@
 #include "ui/CursorPreview.h"
+#include "ui/CursorPreviewPanels.h"
 #include "ui/SettingsLayout.h"
 #include "ui/SettingsWindow.h"
 #include "ui/Theme.h"
@@ -185,29 +186,7 @@ void SettingsWindow::paintPreview(HDC dc) {
     const RECT& area = previewRect_;
     roundedBox(dc, area, palette.inputBackground, palette.border, scaleLength(12, dpi_));
 
-    const int g = scaleLength(4, dpi_);
-    const int p = (area.right - area.left - 2 * g) / 3;
-    const int offset = scaleLength(22, dpi_);
-    for (int i = 0; i < 3; ++i) {
-        const RECT panel{area.left + g + i * p, area.top + g, area.left + g + (i + 1) * p, area.bottom - g};
-        fillWith(dc, panel, kPreviewBackgrounds[static_cast<size_t>(i)]);
-        const CursorBitmap bitmap = rasterizeCursor(style, kPreviewBackgrounds[static_cast<size_t>(i)]);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = bitmap.width;
-        info.bmiHeader.biHeight = -bitmap.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        const POINT copies[2] = {
-            {panel.left + offset, panel.top + offset},
-            {panel.left + p / 2 - bitmap.width / 2, panel.top + (area.bottom - area.top - 2 * g) / 2},
-        };
-        for (const POINT& at : copies) {
-            SetDIBitsToDevice(dc, at.x, at.y, static_cast<DWORD>(bitmap.width), static_cast<DWORD>(bitmap.height), 0,
-                              0, 0, static_cast<UINT>(bitmap.height), bitmap.pixels.data(), &info, DIB_RGB_COLORS);
-        }
-    }
+    paintCursorPanels(dc, area, style, dpi_);
 }
 
 void SettingsWindow::drawButton(const DRAWITEMSTRUCT& item) {

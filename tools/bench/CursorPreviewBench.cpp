@@ -1,10 +1,11 @@
 // CursorPreviewBench: what the settings window's cursor preview costs on each repaint (it is
-// recomputed pixel by pixel on every keystroke in the Cursor page's fields): six cursor bitmaps
-// rasterised and drawn into a memory DC, at the default size and at the largest, against the
-// 16.7 ms of one frame at 60 Hz. Prints figures only; it judges nothing.
+// recomputed pixel by pixel on every keystroke in the Cursor page's fields): the three panels with
+// their six cursors, drawn into a memory DC by the window's own routine, at the default size and
+// at the largest, against the 16.7 ms of one frame at 60 Hz. Prints figures only; it judges nothing.
 //
 // Usage: CursorPreviewBench [repaints]      (default 200)
-#include "ui/CursorPreview.h"
+#include "ui/CursorPreviewPanels.h"
+#include "ui/SettingsLayout.h"
 
 #include <windows.h>
 
@@ -22,26 +23,11 @@ double secondsNow() {
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// Mean milliseconds of one preview repaint: three panels, two cursors each.
-double repaintMs(const CursorPreviewStyle& style, int repaints, HDC dc) {
+// Mean milliseconds of one preview repaint: what the settings window draws, three panels with
+// two cursors each, in the preview's own rectangle at 96 dpi.
+double repaintMs(const CursorPreviewStyle& style, int repaints, HDC dc, const RECT& area) {
     const double start = secondsNow();
-    for (int i = 0; i < repaints; ++i) {
-        for (uint32_t background : kPreviewBackgrounds) {
-            for (int copy = 0; copy < 2; ++copy) {
-                const CursorBitmap bitmap = rasterizeCursor(style, background);
-                BITMAPINFO info{};
-                info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-                info.bmiHeader.biWidth = bitmap.width;
-                info.bmiHeader.biHeight = -bitmap.height;
-                info.bmiHeader.biPlanes = 1;
-                info.bmiHeader.biBitCount = 32;
-                info.bmiHeader.biCompression = BI_RGB;
-                SetDIBitsToDevice(dc, copy * 80, 0, static_cast<DWORD>(bitmap.width), static_cast<DWORD>(bitmap.height),
-                                  0, 0, 0, static_cast<UINT>(bitmap.height), bitmap.pixels.data(), &info,
-                                  DIB_RGB_COLORS);
-            }
-        }
-    }
+    for (int i = 0; i < repaints; ++i) paintCursorPanels(dc, area, style, 96);
     return (secondsNow() - start) * 1000.0 / repaints;
 }
 
@@ -51,7 +37,9 @@ int wmain(int argc, wchar_t** argv) {
     const int repaints = argc > 1 ? std::max(1, _wtoi(argv[1])) : 200;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP target = CreateCompatibleBitmap(screen, 200, 120);
+    // The preview where the window puts it: its client area at 96 dpi is 964 x 781.
+    const RECT area = computeSettingsLayout(964, 781, 96).preview;
+    HBITMAP target = CreateCompatibleBitmap(screen, area.right, area.bottom);
     HGDIOBJ previous = SelectObject(dc, target);
 
     CursorPreviewStyle normal;  // scale 1.5, black ring 2.5
@@ -60,8 +48,8 @@ int wmain(int argc, wchar_t** argv) {
     largest.outlineMode = 3;
     largest.outlineWidth = 8.0f;
     constexpr double kFrameMs = 1000.0 / 60.0;
-    const double normalMs = repaintMs(normal, repaints, dc);
-    const double largestMs = repaintMs(largest, repaints, dc);
+    const double normalMs = repaintMs(normal, repaints, dc, area);
+    const double largestMs = repaintMs(largest, repaints, dc, area);
     std::printf("cursor preview repaint, %d repaints each (reference: one 60 Hz frame, %.2f ms)\n", repaints, kFrameMs);
     std::printf("  scale 1.5, black ring:        %.3f ms, %.1f%% of a frame\n", normalMs, normalMs / kFrameMs * 100.0);
     std::printf("  scale 4, two rings of 8 px:   %.3f ms, %.1f%% of a frame\n", largestMs, largestMs / kFrameMs * 100.0);
