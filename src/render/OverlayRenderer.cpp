@@ -1,5 +1,6 @@
 #include "render/OverlayRenderer.h"
 
+#include "capture/FrameTexture.h"
 #include "render/ShaderCompiler.h"
 #include "render/ShaderSources.h"
 #include "text/Log.h"
@@ -205,15 +206,9 @@ bool OverlayRenderer::ensureFsrShaders() {
 
 bool OverlayRenderer::ensureIntermediateTarget() {
     if (intermediateTexture_ && intermediateTarget_ && intermediateView_) return true;
-    D3D11_TEXTURE2D_DESC desc{};
-    desc.Width = swapWidth_;
-    desc.Height = swapHeight_;
-    desc.MipLevels = 1;
-    desc.ArraySize = 1;
-    desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    desc.SampleDesc = {1, 0};
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    // A frame of the swap chain's size that the first pass renders into.
+    D3D11_TEXTURE2D_DESC desc = frameTextureDesc(swapWidth_, swapHeight_, DXGI_FORMAT_B8G8R8A8_UNORM, false);
+    desc.BindFlags |= D3D11_BIND_RENDER_TARGET;
     if (SUCCEEDED(device_->CreateTexture2D(&desc, nullptr, &intermediateTexture_)) &&
         SUCCEEDED(device_->CreateRenderTargetView(intermediateTexture_.Get(), nullptr,
                                                   &intermediateTarget_)) &&
