@@ -58,6 +58,13 @@ def type_into(control, text):
     xdotool("type", "--delay", 80, text)
 
 
+def capture_shortcut(set_button, field, *keys):
+    """Presses Set beside a hotkey field, then the shortcut, and waits for the field to show it."""
+    click_control(set_button)
+    press_chord(*keys)
+    wait_text(field, "+".join(key.capitalize() if len(key) > 1 else key.upper() for key in keys))
+
+
 def tray_click(mouse_message):
     assert wintool("post-message", "LumenvikMessage", TRAY_CALLBACK, 0, mouse_message)[0] == 0
 
@@ -138,15 +145,9 @@ def test_hotkey_capture_keeps_alt_q_from_the_magnifier_and_save_registers_the_ne
         click_control(91)
 
         # Alt+Q while the play-mode field captures becomes that field's text, nothing else.
-        click_control(135)
-        press_chord("alt", "q")
-        wait_text(125, "Alt+Q")
-        click_control(135)
-        press_chord("ctrl", "alt", "e")
-        wait_text(125, "Ctrl+Alt+E")
-        click_control(130)
-        press_chord("ctrl", "alt", "p")
-        wait_text(120, "Ctrl+Alt+P")
+        capture_shortcut(135, 125, "alt", "q")
+        capture_shortcut(135, 125, "ctrl", "alt", "e")
+        capture_shortcut(130, 120, "ctrl", "alt", "p")
         assert not any("WM_HOTKEY" in line or "Zoom on" in line for line in lumenvik.log.lines())
 
         click_control(140)  # Save settings
@@ -173,9 +174,7 @@ def test_a_saved_shortcut_that_another_program_holds_works_through_the_restarted
         lumenvik.log.wait_for("Найдено окно игры")
         wait_shown(lumenvik)
         click_control(91)
-        click_control(130)
-        press_chord("ctrl", "alt", "p")
-        wait_text(120, "Ctrl+Alt+P")
+        capture_shortcut(130, 120, "ctrl", "alt", "p")
         # Another program takes the shortcut before it is saved.
         holder = WinProcess(WINTOOL_EXE, ["hold-hotkey", 0x0003, 0x50, 120])
         try:
