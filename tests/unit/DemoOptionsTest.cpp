@@ -14,6 +14,7 @@ struct Case {
     DemoGeometry geometry;
     std::wstring title;
     std::wstring report;
+    bool still = false;
 };
 
 const DemoGeometry kDefault{};
@@ -34,6 +35,7 @@ TEST(DemoOptions, ParsesTheCommandLine) {
         {{L"--title", L""}, true, DemoMode::windowed, kDefault, L"", L""},
         // A value that looks like an option is still the value.
         {{L"--title", L"--borderless"}, true, DemoMode::windowed, kDefault, L"--borderless", L""},
+        {{L"--borderless", L"--still"}, true, DemoMode::borderless, kDefault, kTitle, L"", true},
 
         {{L"--windowed"}, false, {}, {}, {}, {}},
         {{L"--title"}, false, {}, {}, {}, {}},
@@ -67,6 +69,7 @@ TEST(DemoOptions, ParsesTheCommandLine) {
         EXPECT_EQ(options->geometry, c.geometry);
         EXPECT_EQ(options->title, c.title);
         EXPECT_EQ(options->reportPath, c.report);
+        EXPECT_EQ(options->still, c.still);
     }
 }
 

@@ -1,6 +1,7 @@
 // LumenvikDemoGame: a stand-in game for the test bench and for trying the magnifier out.
 // It shows a position-coded picture (DemoPattern.h) drawn with GDI, keeps a small square
-// moving along the bottom so frames keep changing, and reports the input it receives.
+// moving along the bottom so frames keep changing (unless told to keep still), and reports the
+// input it receives.
 //
 // Options:
 //   --windowed WxH+X+Y      client area size and its screen position (default 1280x720+100+100);
@@ -8,6 +9,7 @@
 //   --borderless            popup window covering the monitor nearest that rectangle
 //   --captioned-fullscreen  captioned window whose window rectangle covers that monitor
 //   --title TEXT            window title (default "Lumenvik Demo Game"; the class name stays that)
+//   --still                 the square stays at the left end of the strip: nothing ever changes
 //   --report PATH           report file, emptied at start; without it nothing is written
 //
 // Report lines, each ended by "\n" and flushed at once; coordinates are client pixels in
@@ -178,6 +180,7 @@ public:
     explicit DemoGame(ReportFile& report) : report_(report) {}
 
     bool create(const DemoOptions& options) {
+        still_ = options.still;
         const HINSTANCE instance = GetModuleHandleW(nullptr);
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
@@ -312,6 +315,7 @@ private:
     }
 
     void animate(uint64_t ms) {
+        if (still_) return;
         squareLeft_ = animationSquareLeft(ms, canvas_.width());
         if (!canvas_.moveSquare(squareLeft_)) return;
         RECT client{};
@@ -358,6 +362,7 @@ private:
     Canvas canvas_;
     HWND window_ = nullptr;
     int squareLeft_ = 0;
+    bool still_ = false;
 };
 
 void complain(const std::wstring& text) {

@@ -20,6 +20,7 @@ struct DemoOptions {
     DemoGeometry geometry;  // in the full-monitor modes it only picks the monitor
     std::wstring title = L"Lumenvik Demo Game";
     std::wstring reportPath;  // empty: no report
+    bool still = false;       // the square stays where it starts: a picture that never changes
 };
 
 inline constexpr int kDemoMaxClientSide = 16384;
@@ -110,6 +111,8 @@ inline std::optional<DemoOptions> parseDemoOptions(const std::vector<std::wstrin
             if (!setMode(DemoMode::borderless, arg)) return std::nullopt;
         } else if (arg == L"--captioned-fullscreen") {
             if (!setMode(DemoMode::captionedFullscreen, arg)) return std::nullopt;
+        } else if (arg == L"--still") {
+            options.still = true;
         } else {
             error = L"unknown option '" + arg + L"'";
             return std::nullopt;
