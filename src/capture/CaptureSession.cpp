@@ -83,11 +83,12 @@ void CaptureSession::stop() {
     backend_.store(CaptureBackend::None);
     targetWindow_.store(nullptr);
 
-    // Waits for a frame handler that is still copying.
     std::lock_guard<std::mutex> guard(lock_);
     copyTexture_.Reset();
     copyWidth_ = 0;
     copyHeight_ = 0;
+    freshness_ = {};
+    ++stopCount_;
 }
 
 void CaptureSession::release() {
@@ -96,7 +97,8 @@ void CaptureSession::release() {
     context_ = nullptr;
 }
 
-bool CaptureSession::latestFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height) {
+bool CaptureSession::latestFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height,
+                                 FrameFreshness* freshness) {
     if (running_.load() && backend_.load() == CaptureBackend::DxgiDuplication) duplication_.poll(*this);
     requestFrames();
 
@@ -105,6 +107,7 @@ bool CaptureSession::latestFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& wid
     if (texture.Get() != copyTexture_.Get()) texture = copyTexture_;
     width = copyWidth_;
     height = copyHeight_;
+    if (freshness) *freshness = freshness_;
     return true;
 }
 
@@ -117,6 +120,16 @@ void CaptureSession::requestFrames() {
 void CaptureSession::setViewArea(const ViewArea& area) {
     if (backend_.load() == CaptureBackend::GdiBitBlt) gdi_.setViewArea(area);
 }
+
+void CaptureSession::requestWholeFrame() {
+    if (backend_.load() == CaptureBackend::GdiBitBlt) gdi_.requestWholeFrame();
+}
+
+uint32_t CaptureSession::wakeGeneration() const {
+    return backend_.load() == CaptureBackend::GdiBitBlt ? gdi_.wakeGeneration() : 0;
+}
+
+uint64_t CaptureSession::grabCount() const { return gdi_.grabCount(); }
 
 void CaptureSession::markRunning(CaptureBackend which) {
     backend_.store(which);
@@ -164,23 +177,27 @@ void CaptureSession::storeFrame(ID3D11Texture2D* source) {
             context_->CopyResource(copy, source);
         else
             context_->CopySubresourceRegion(copy, 0, 0, 0, 0, source, 0, &crop.box);
-        return true;
+        return FillResult::Copied;
     });
 }
 
-bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill) {
+bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill,
+                                    const std::optional<FrameFreshness>& freshness) {
     if (shape.width == 0 || shape.height == 0) return false;
-    std::lock_guard<std::mutex> guard(lock_);
-    // A frame that comes after stop or after the source was lost is not stored.
-    if (!running_.load() || !device_ || !context_) return false;
+    ComPtr<ID3D11Texture2D> target;
+    uint64_t stops = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        // A frame that comes after stop or after the source was lost is not stored.
+        if (!running_.load() || !device_ || !context_) return false;
+        stops = stopCount_;
+        if (copyTexture_ && copyWidth_ == shape.width && copyHeight_ == shape.height && copyFormat_ == shape.format)
+            target = copyTexture_;
+    }
 
-    const bool reshape = !copyTexture_ || copyWidth_ != shape.width || copyHeight_ != shape.height ||
-                         copyFormat_ != shape.format;
-    ComPtr<ID3D11Texture2D> target = copyTexture_;
+    const bool reshape = !target;
     if (reshape) {
-        const D3D11_TEXTURE2D_DESC desc =
-            frameTextureDesc(shape.width, shape.height, shape.format, false);
-        target.Reset();
+        const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(shape.width, shape.height, shape.format, false);
         const HRESULT hr = device_->CreateTexture2D(&desc, nullptr, &target);
         if (FAILED(hr)) {
             Log::error(L"CreateTexture2D copy failed: 0x%08X", static_cast<unsigned>(hr));
@@ -189,15 +206,22 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
     }
 
     // Until the new texture holds a picture, the last stored frame stays the one served.
-    if (!fill(target.Get(), reshape)) return false;
+    const FillResult result = fill(target.Get(), reshape);
+    if (result == FillResult::Failed || (reshape && result == FillResult::Unchanged)) return false;
 
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!running_.load() || stopCount_ != stops) return false;
     if (reshape) {
         copyTexture_ = target;
         copyWidth_ = shape.width;
         copyHeight_ = shape.height;
         copyFormat_ = shape.format;
         Log::info(L"Capture texture %ux%u format=%u", copyWidth_, copyHeight_, static_cast<unsigned>(copyFormat_));
+    } else if (copyTexture_ != target) {
+        return false;  // replaced meanwhile by a frame of another shape
     }
-    frameCount_.fetch_add(1);
+    freshness_ = freshness.value_or(
+        FrameFreshness{RECT{0, 0, static_cast<LONG>(shape.width), static_cast<LONG>(shape.height)}, 0});
+    if (result == FillResult::Copied) frameCount_.fetch_add(1);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "capture/CropBox.h"
 #include "capture/DxgiDuplicationBackend.h"
+#include "capture/FrameFreshness.h"
 #include "capture/GdiBackend.h"
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 // Which backend delivers the frames; any other value prints as "none".
 enum class CaptureBackend : uint32_t { None = 0, Wgc = 1, DxgiDuplication = 2, GdiBitBlt = 3 };
@@ -31,7 +33,8 @@ struct WgcState;
 //
 // Threads: everything runs on the main thread except storeFrame and storeFrameWith, which the
 // Windows.Graphics.Capture frame handler and the GDI worker call on their own threads. The lock
-// guards the copy texture and its description; frameCount and running are atomic.
+// guards the copy texture, its description and freshness; it is never held while a frame is
+// copied, so the render step never waits for an upload. frameCount and running are atomic.
 class CaptureSession {
 public:
     // duplicate: how desktop duplication is asked for (the system's call unless a test says otherwise).
@@ -56,8 +59,9 @@ public:
 
     // The latest stored frame: false until one is stored. Polls desktop duplication first and
     // asks for frames (requestFrames). The caller's reference is replaced only when it holds
-    // another texture.
-    bool latestFrame(Microsoft::WRL::ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height);
+    // another texture. freshness, when given, receives how new that frame's picture is.
+    bool latestFrame(Microsoft::WRL::ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height,
+                     FrameFreshness* freshness = nullptr);
 
     const wchar_t* backendName() const { return captureBackendText(backend()); }
     CaptureBackend backend() const { return backend_.load(); }
@@ -76,6 +80,18 @@ public:
 
     // The part of the frame the render step shows, for a backend that copies only what is seen.
     void setViewArea(const ViewArea& area);
+
+    // The next copy should take the whole frame, as soon as it can: the view moved beyond the
+    // fresh part of the latest frame. Only a backend that copies parts does anything.
+    void requestWholeFrame();
+
+    // How often the copier has woken from a sleep; frames copied before the last wake are old
+    // (FrameFreshness::wake). 0 for backends that never sleep.
+    uint32_t wakeGeneration() const;
+
+    // Copies taken from the window by a copying backend (GDI) since it started, stored or not:
+    // a still picture is copied at the refresh rate but stored only when it changed.
+    uint64_t grabCount() const;
 
     // Whether desktop duplication may be tried: it sees whatever is on the screen, so an overlay
     // that is not excluded from capture would be captured along with the game.
@@ -109,15 +125,28 @@ public:
         uint32_t height = 0;
         DXGI_FORMAT format = DXGI_FORMAT_B8G8R8A8_UNORM;
     };
-    // Writes the frame into the copy texture (fresh: made for this frame, holding nothing yet);
-    // false when the copy failed.
-    using CopyFill = std::function<bool(ID3D11Texture2D* copyTexture, bool fresh)>;
+    // What a fill did with the copy texture.
+    enum class FillResult {
+        Failed,     // nothing usable was written
+        Copied,     // the frame was written
+        Unchanged,  // the frame equals what the texture already holds there; nothing written
+    };
+    // Writes the frame into the copy texture (fresh: made for this frame, holding nothing yet).
+    using CopyFill = std::function<FillResult(ID3D11Texture2D* copyTexture, bool fresh)>;
 
-    // The one routine every frame goes through: under the lock, lets fill write the frame into
-    // the copy texture, made anew when the shape changed, and counts it. A frame is dropped (not
-    // counted, and the last stored one still served) when the session no longer runs, the shape
-    // is empty, a new texture cannot be made or fill fails. True when the frame was stored.
-    bool storeFrameWith(const CopyShape& shape, const CopyFill& fill);
+    // The one routine every frame goes through: lets fill write the frame into the copy texture,
+    // made anew when the shape changed, then under the lock publishes it with its freshness
+    // (the whole texture when none is given) and counts it. An unchanged frame only renews the
+    // freshness and is not counted, so a still picture is not drawn again. A frame is dropped
+    // (not counted, and the last stored one still served) when the session stops or restarts
+    // meanwhile or no longer runs, the shape is empty, a new texture cannot be made or fill
+    // fails. True when the frame was stored or found unchanged.
+    //
+    // fill runs without the lock: this thread holds its own reference to the texture, so a stop
+    // meanwhile cannot free it. Meant for one storing thread at a time (the GDI worker, or the
+    // window capture's frame handler).
+    bool storeFrameWith(const CopyShape& shape, const CopyFill& fill,
+                        const std::optional<FrameFreshness>& freshness = std::nullopt);
 
 private:
     CropResult cropFor(uint32_t frameWidth, uint32_t frameHeight) const;
@@ -129,11 +158,14 @@ private:
     std::atomic<CaptureBackend> backend_{CaptureBackend::None};
     std::atomic<bool> running_{false};
 
-    std::mutex lock_;  // guards the four fields below
+    std::mutex lock_;  // guards the six fields below
     Microsoft::WRL::ComPtr<ID3D11Texture2D> copyTexture_;
     uint32_t copyWidth_ = 0;
     uint32_t copyHeight_ = 0;
     DXGI_FORMAT copyFormat_ = DXGI_FORMAT_B8G8R8A8_UNORM;
+    FrameFreshness freshness_;
+    // Counts stops, so that a frame begun before a stop is not published after a new start.
+    uint64_t stopCount_ = 0;
 
     std::atomic<uint64_t> frameCount_{0};
     WgcState* wgc_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +36,18 @@ uint32_t monitorRefreshHz(HMONITOR monitor) {
     mode.dmSize = sizeof mode;
     if (!EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) return 0;
     return mode.dmDisplayFrequency;
+}
+
+bool sameArea(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// One step of the hash: a bijection of h for any w and of w for any h, so that one changed word
+// always changes the lane it falls into.
+uint64_t mixWord(uint64_t h, uint64_t w) {
+    h ^= w;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
 }
 
 LONG clampToSide(float value, uint32_t side) {
@@ -98,6 +111,28 @@ GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, 
     return plan;
 }
 
+uint64_t hashPixelRows(const uint8_t* first, size_t pitch, size_t rowBytes, size_t rows) {
+    // Four independent lanes keep the multiplier busy; a row of any width feeds them in turn.
+    uint64_t lanes[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+    for (size_t y = 0; y < rows; ++y) {
+        const uint8_t* row = first + y * pitch;
+        size_t at = 0;
+        for (; at + 32 <= rowBytes; at += 32) {
+            uint64_t words[4];
+            std::memcpy(words, row + at, sizeof words);
+            for (int lane = 0; lane < 4; ++lane) lanes[lane] = mixWord(lanes[lane], words[lane]);
+        }
+        for (int lane = 0; at < rowBytes; at += 8, lane = (lane + 1) % 4) {
+            uint64_t word = 0;
+            std::memcpy(&word, row + at, std::min<size_t>(8, rowBytes - at));
+            lanes[lane] = mixWord(lanes[lane], word);
+        }
+    }
+    uint64_t h = mixWord(mixWord(lanes[0], rows), rowBytes);
+    for (int lane = 1; lane < 4; ++lane) h = mixWord(h, lanes[lane]);
+    return h;
+}
+
 bool GdiFrameBuffer::grab(HDC source, uint32_t width, uint32_t height, const RECT& area) {
     if (!bitmap_ || width_ != width || height_ != height) {
         release();
@@ -136,6 +171,13 @@ void GdiFrameBuffer::upload(ID3D11DeviceContext* context, ID3D11Texture2D* targe
     context->UpdateSubresource(target, 0, &box, first, pitch, 0);
 }
 
+uint64_t GdiFrameBuffer::hash(const RECT& area) const {
+    if (!bits_ || area.right <= area.left || area.bottom <= area.top) return 0;
+    const size_t pitch = size_t{width_} * 4;
+    const auto* first = static_cast<const uint8_t*>(bits_) + size_t(area.top) * pitch + size_t(area.left) * 4;
+    return hashPixelRows(first, pitch, size_t(area.right - area.left) * 4, size_t(area.bottom - area.top));
+}
+
 void GdiFrameBuffer::release() {
     if (dc_ && previous_) SelectObject(dc_, previous_);
     if (bitmap_) DeleteObject(bitmap_);
@@ -169,7 +211,9 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
     monitor_ = monitor ? monitor : MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     intervalUs_ = refreshIntervalUs(monitorRefreshHz(monitor_));
     wholeNeeded_ = true;
+    wholeWanted_.store(false);
     lastSize_ = {};
+    storedInto_.Reset();
     failureLogged_ = false;
     lastDemandTick_.store(GetTickCount());
     {
@@ -196,7 +240,17 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
 void GdiBackend::requestFrames() {
     if (!demandEvent_) return;
     lastDemandTick_.store(GetTickCount());
-    if (sleeping_.load()) SetEvent(demandEvent_);
+    // This request ends the sleep: counted here, before the worker can copy, so that the frame
+    // from before the sleep is known as old by the time anyone looks at it again.
+    if (sleeping_.exchange(false)) {
+        wakeGeneration_.fetch_add(1);
+        SetEvent(demandEvent_);
+    }
+}
+
+void GdiBackend::requestWholeFrame() {
+    if (!demandEvent_) return;
+    if (!wholeWanted_.exchange(true)) SetEvent(demandEvent_);
 }
 
 void GdiBackend::setViewArea(const ViewArea& area) {
@@ -213,6 +267,7 @@ void GdiBackend::stop() {
     demandEvent_ = nullptr;
     session_ = nullptr;
     window_ = nullptr;
+    storedInto_.Reset();
     buffer_.release();
 }
 
@@ -225,9 +280,7 @@ void GdiBackend::work() {
             // A request between the check and the flag would be lost without this second look.
             if (ticksSince(GetTickCount(), lastDemandTick_.load()) > kIdleAfterMs) {
                 const HANDLE events[] = {stopEvent_, demandEvent_};
-                const DWORD woke = WaitForMultipleObjects(2, events, FALSE, INFINITE);
-                sleeping_.store(false);
-                if (woke != WAIT_OBJECT_0 + 1) return;
+                if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
             }
             sleeping_.store(false);
             // The view may have changed at will meanwhile.
@@ -251,8 +304,10 @@ void GdiBackend::work() {
 void GdiBackend::waitUntilDue(int64_t dueUs) {
     const int64_t left = dueUs - nowMicroseconds();
     if (left <= 0) return;
-    // Rounded up: a copy is never early, and the schedule itself does not drift.
-    WaitForSingleObject(stopEvent_, static_cast<DWORD>((left + 999) / 1000));
+    // Rounded up: a copy is never early, and the schedule itself does not drift. A request for
+    // a whole frame cuts the wait short.
+    const HANDLE events[] = {stopEvent_, demandEvent_};
+    WaitForMultipleObjects(2, events, FALSE, static_cast<DWORD>((left + 999) / 1000));
 }
 
 bool GdiBackend::copyFrame() {
@@ -267,12 +322,19 @@ bool GdiBackend::copyFrame() {
         failureLogged_ = true;
     };
     if (size->width != lastSize_.width || size->height != lastSize_.height) wholeNeeded_ = true;
+    if (wholeWanted_.load()) wholeNeeded_ = true;
     std::optional<ViewArea> view;
     {
         const std::lock_guard<std::mutex> guard(viewLock_);
         view = view_;
     }
     const GdiCopyPlan plan = planGdiCopy(*size, view, wholeNeeded_, lastPlan_);
+    // Read before the copy begins: a copy that a wake overtakes counts as from before it.
+    const uint32_t wake = wakeGeneration_.load();
+    // What the texture holds over the area to copy, when it holds the buffer's picture.
+    std::optional<uint64_t> before;
+    if (storedInto_ && buffer_.width() == size->width && buffer_.height() == size->height)
+        before = sameArea(plan.area, lastPlan_.area) ? lastHash_ : buffer_.hash(plan.area);
 
     HDC source = GetDC(window_);
     if (!source) {
@@ -284,28 +346,46 @@ bool GdiBackend::copyFrame() {
     const DWORD error = GetLastError();
     ReleaseDC(window_, source);
     if (!grabbed) {
+        storedInto_.Reset();  // the buffer may hold part of a copy now
         logFailure(error);
         return false;
     }
+    grabCount_.fetch_add(1);
+    const uint64_t after = buffer_.hash(plan.area);
 
     CaptureSession::CopyShape shape;
     shape.width = size->width;
     shape.height = size->height;
     shape.format = DXGI_FORMAT_B8G8R8A8_UNORM;
-    const bool stored = session_->storeFrameWith(shape, [&](ID3D11Texture2D* target, bool fresh) {
-        // A new texture holds nothing yet: only a whole copy may fill it.
-        if (fresh && !plan.whole) return false;
-        buffer_.upload(session_->context(), target, plan.area);
-        return true;
-    });
+    Microsoft::WRL::ComPtr<ID3D11Texture2D> filled;
+    const bool stored = session_->storeFrameWith(
+        shape,
+        [&](ID3D11Texture2D* target, bool fresh) {
+            // A texture that does not hold the buffer's picture (new, or filled by another
+            // backend) can take only a whole copy.
+            const bool holdsBuffer = !fresh && target == storedInto_.Get();
+            if (!holdsBuffer && !plan.whole) return CaptureSession::FillResult::Failed;
+            filled = target;
+            // Nothing changed: the render step need not draw the same picture again.
+            if (holdsBuffer && before == after) return CaptureSession::FillResult::Unchanged;
+            buffer_.upload(session_->context(), target, plan.area);
+            return CaptureSession::FillResult::Copied;
+        },
+        FrameFreshness{plan.area, wake});
     if (stored) {
+        storedInto_ = filled;
+        lastHash_ = after;
         lastSize_ = *size;
-        if (plan.whole) wholeNeeded_ = false;
+        if (plan.whole) {
+            wholeNeeded_ = false;
+            wholeWanted_.store(false);
+        }
         // Every copy's view and area, so that a shrunk view growing back, or one moving out of
         // what was copied, copies the whole.
         lastPlan_ = plan;
     } else {
         wholeNeeded_ = true;
+        storedInto_.Reset();
     }
     return true;
 }

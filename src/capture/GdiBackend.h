@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <d3d11.h>
+#include <wrl/client.h>
 
 #include <atomic>
 #include <cstdint>
@@ -58,6 +59,11 @@ struct GdiCopyPlan {
 GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, bool wholeNeeded,
                         const GdiCopyPlan& last);
 
+// A hash of `rows` rows of `rowBytes` bytes each, `pitch` bytes apart from `first`: cheap enough to
+// run over every copy, so that a copy equal to the one before it is not stored again. Any byte
+// that differs changes it (up to the odds of a 64-bit collision); bytes between rows do not count.
+uint64_t hashPixelRows(const uint8_t* first, size_t pitch, size_t rowBytes, size_t rows);
+
 // The client-area pixels of a window, held in a DIB section between copies: GDI writes them
 // without touching the device, then they are uploaded into a texture.
 class GdiFrameBuffer {
@@ -74,6 +80,12 @@ public:
     // Uploads `area` of the buffer into the same place of a texture of the buffer's size.
     void upload(ID3D11DeviceContext* context, ID3D11Texture2D* target, const RECT& area) const;
 
+    // hashPixelRows over `area` of the buffer; 0 without a buffer.
+    uint64_t hash(const RECT& area) const;
+
+    uint32_t width() const { return width_; }
+    uint32_t height() const { return height_; }
+
     void release();
 
 private:
@@ -87,9 +99,11 @@ private:
 
 // The fall-back of last resort: a worker thread copies the target window's client area with GDI
 // BitBlt, once per refresh interval of the game's monitor (read again when the window moves to
-// another monitor), into a DIB section and uploads it into the session's copy texture. Only the visible part and a margin is copied while the view does
-// not grow. The worker holds no texture DC, so the render thread may draw at any time; it copies
-// only while frames are asked for (CaptureSession::requestFrames) and sleeps otherwise.
+// another monitor), into a DIB section and uploads it into the session's copy texture, but only
+// when the copy differs from what the texture holds. Only the visible part and a margin is
+// copied while the view does not grow; each stored frame says which part that was. The worker
+// holds no texture DC, so the render thread may draw at any time; it copies only while frames
+// are asked for (CaptureSession::requestFrames) and sleeps otherwise.
 class GdiBackend {
 public:
     GdiBackend() = default;
@@ -106,6 +120,15 @@ public:
 
     // What the render step shows; the worker copies that part. Any thread.
     void setViewArea(const ViewArea& area);
+
+    // The next copy takes the whole client area, and comes at once. Any thread.
+    void requestWholeFrame();
+
+    // Sleeps ended so far; a request that wakes the worker counts it before the worker copies.
+    uint32_t wakeGeneration() const { return wakeGeneration_.load(); }
+
+    // Copies taken from the window since the first start, stored or not.
+    uint64_t grabCount() const { return grabCount_.load(); }
 
     // Ends the worker and frees its buffer; safe to call again.
     void stop();
@@ -126,6 +149,9 @@ private:
     std::thread worker_;
     std::atomic<uint32_t> lastDemandTick_{0};
     std::atomic<bool> sleeping_{false};
+    std::atomic<uint32_t> wakeGeneration_{0};
+    std::atomic<bool> wholeWanted_{false};
+    std::atomic<uint64_t> grabCount_{0};
 
     std::mutex viewLock_;  // guards view_
     std::optional<ViewArea> view_;
@@ -135,5 +161,9 @@ private:
     bool wholeNeeded_ = true;
     ClientSize lastSize_;
     GdiCopyPlan lastPlan_;
+    // The texture the buffer was last stored into; while the session still serves it, the
+    // texture holds what the buffer holds, and lastHash_ is the buffer's hash over lastPlan_.
+    Microsoft::WRL::ComPtr<ID3D11Texture2D> storedInto_;
+    uint64_t lastHash_ = 0;
     bool failureLogged_ = false;
 };

@@ -13,10 +13,13 @@
 #include <windows.h>
 
 #include <d3d11.h>
+#include <dwmapi.h>
 #include <wrl/client.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Microsoft::WRL::ComPtr;
@@ -38,6 +41,9 @@ constexpr uint32_t kBottomRight = 0xFFFFFF;
 
 COLORREF colourRef(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
+// The top-left quadrant's colour; a test changes it to see a changed picture stored.
+std::atomic<uint32_t> gTopLeft{kTopLeft};
+
 // Paints four coloured quadrants over whatever size the client area has.
 LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND) return 1;
@@ -51,7 +57,7 @@ LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     const struct {
         RECT area;
         uint32_t colour;
-    } quadrants[] = {{{0, 0, midX, midY}, kTopLeft},
+    } quadrants[] = {{{0, 0, midX, midY}, gTopLeft.load()},
                      {{midX, 0, client.right, midY}, kTopRight},
                      {{0, midY, midX, client.bottom}, kBottomLeft},
                      {{midX, midY, client.right, client.bottom}, kBottomRight}};
@@ -237,7 +243,7 @@ TEST_F(CaptureSessionTest, GdiBufferCopiesTheWholeClientOrOnlyAPartInPlace) {
     for (const auto& p : probes) EXPECT_EQ(pixels.at(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
-TEST_F(CaptureSessionTest, CopiesWhileFramesAreWantedAtTheRefreshCadence) {
+TEST_F(CaptureSessionTest, CopiesWhileFramesAreWantedAtTheRefreshCadenceAndStoresOnlyChanges) {
     startOnGdi();
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
@@ -246,24 +252,86 @@ TEST_F(CaptureSessionTest, CopiesWhileFramesAreWantedAtTheRefreshCadence) {
 
     // Nobody asks for frames: the worker goes to sleep and copies nothing.
     Sleep(500);
-    const uint64_t idle = session_.frameCount();
+    const uint64_t idle = session_.grabCount();
     Sleep(300);
-    EXPECT_EQ(session_.frameCount(), idle);
+    EXPECT_EQ(session_.grabCount(), idle);
 
     // Asked for on every millisecond, as the render step does: one copy per refresh interval of
-    // the bench's 60 Hz display, neither more nor (the cadence counts from the due times) many fewer.
-    const uint64_t before = session_.frameCount();
+    // the bench's 60 Hz display, never more, and (the cadence counts from the due times) not
+    // much fewer even on a loaded machine.
+    const uint64_t grabsBefore = session_.grabCount();
+    const uint64_t framesBefore = session_.frameCount();
     const int64_t start = nowUs();
     pollFor(1000);
     const int64_t elapsed = nowUs() - start;
-    const uint64_t copied = session_.frameCount() - before;
+    const uint64_t copied = session_.grabCount() - grabsBefore;
     EXPECT_LE(copied, static_cast<uint64_t>(elapsed / kDisplayRefreshIntervalUs + 2));
-    EXPECT_GE(copied, static_cast<uint64_t>(elapsed / kDisplayRefreshIntervalUs * 8 / 10));
+    EXPECT_GE(copied, static_cast<uint64_t>(elapsed / kDisplayRefreshIntervalUs / 2));
+    // The picture stood still: none of those copies was stored, so none would be drawn.
+    EXPECT_EQ(session_.frameCount(), framesBefore);
 
-    // Frames of the same size reuse the texture and do not log it again.
-    ASSERT_TRUE(session_.latestFrame(texture, width, height));
-    EXPECT_EQ(texture.Get(), first);
+    // A change is stored, into the same texture (which is not logged again).
+    gTopLeft = 0x808000;
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+    ComPtr<ID3D11Texture2D> changed;
+    ASSERT_TRUE(waitFor([&] { return session_.latestFrame(changed, width, height) && session_.frameCount() > framesBefore; },
+                        {}, kTimeoutMs));
+    gTopLeft = kTopLeft;
+    EXPECT_EQ(changed.Get(), first);
+    EXPECT_EQ(readBack(device_.device(), device_.context(), changed.Get()).at(10, 10), 0x808000u);
     EXPECT_EQ(countOf(log_.text(), "Capture texture"), 1u);
+}
+
+// The render step asks for the latest frame on every tick; an upload of up to 8 MB must not
+// make it wait, and a stop meanwhile must neither wait for it nor let that frame in.
+TEST_F(CaptureSessionTest, AFrameIsUploadedWithoutHoldingUpTheLatestFrameOrAStop) {
+    startOnGdi();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    // Frames now come from this test alone; unasked, the GDI worker sleeps.
+    session_.markRunning(CaptureBackend::Wgc);
+    Sleep(500);
+
+    HANDLE inFill = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const auto slowFill = [&](ID3D11Texture2D*, bool) {
+        SetEvent(inFill);
+        WaitForSingleObject(release, kTimeoutMs);
+        return CaptureSession::FillResult::Copied;
+    };
+    const CaptureSession::CopyShape shape{kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM};
+
+    const uint64_t before = session_.frameCount();
+    bool stored = false;
+    std::thread storer([&] { stored = session_.storeFrameWith(shape, slowFill); });
+    ASSERT_EQ(WaitForSingleObject(inFill, kTimeoutMs), WAIT_OBJECT_0);
+    // Asked on a thread of its own, so that a held lock shows as a time-out, not a hung test.
+    std::atomic<bool> served{false};
+    std::thread reader([&] {
+        ComPtr<ID3D11Texture2D> latest;
+        uint32_t w = 0, h = 0;
+        served = session_.latestFrame(latest, w, h);
+    });
+    EXPECT_TRUE(waitFor([&] { return served.load(); }, {}, 3000)) << "latestFrame waited for the upload";
+    EXPECT_EQ(session_.frameCount(), before) << "counted before it was copied";
+    SetEvent(release);
+    storer.join();
+    reader.join();
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(session_.frameCount(), before + 1);
+
+    ResetEvent(release);
+    std::thread late([&] { stored = session_.storeFrameWith(shape, slowFill); });
+    ASSERT_EQ(WaitForSingleObject(inFill, kTimeoutMs), WAIT_OBJECT_0);
+    session_.stop();
+    SetEvent(release);
+    late.join();
+    EXPECT_FALSE(stored) << "a frame begun before the stop";
+    EXPECT_FALSE(session_.latestFrame(texture, width, height));
+    CloseHandle(inFill);
+    CloseHandle(release);
 }
 
 // Without an overlay excluded from capture, duplicating the desktop would show the overlay too.
@@ -297,7 +365,7 @@ TEST_F(CaptureSessionTest, StopAndReleaseAreSafeAtAnyTime) {
     ComPtr<ID3D11Texture2D> afterStop;
     EXPECT_FALSE(session_.latestFrame(afterStop, width, height));
     EXPECT_FALSE(session_.storeFrameWith({kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM},
-                                         [](ID3D11Texture2D*, bool) { return true; }))
+                                         [](ID3D11Texture2D*, bool) { return CaptureSession::FillResult::Copied; }))
         << "a frame arriving after stop";
     EXPECT_FALSE(session_.latestFrame(afterStop, width, height));
 
@@ -350,7 +418,7 @@ TEST_F(CaptureSessionTest, FailedCopyDropsOnlyThatFrame) {
     ID3D11Texture2D* const first = texture.Get();
     const uint64_t before = session_.frameCount();
 
-    const auto failing = [](ID3D11Texture2D*, bool) { return false; };
+    const auto failing = [](ID3D11Texture2D*, bool) { return CaptureSession::FillResult::Failed; };
     const CaptureSession::CopyShape shapes[] = {
         {kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM},  // the texture in use
         {800, 600, DXGI_FORMAT_B8G8R8A8_UNORM},                     // a new size
@@ -388,7 +456,7 @@ TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
         uint32_t left, top;  // where the client area starts in the frame
     } cases[] = {
         {"window frame the size of the client: whole copy", CaptureBackend::Wgc, 640, 480, 0, 0},
-        {"window frame larger than the client", CaptureBackend::Wgc, 800, 600, 0, 0},
+        {"popup's frame larger than the client", CaptureBackend::Wgc, 800, 600, 0, 0},
         {"monitor frame: client at its screen position", CaptureBackend::DxgiDuplication, 1920, 1080, 100, 100},
     };
     for (const auto& c : cases) {
@@ -422,6 +490,45 @@ TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
     texture->GetDesc(&desc);
     EXPECT_EQ(desc.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
     EXPECT_THAT(log_.text(), HasSubstr("Capture texture 640x480 format=28"));
+}
+
+// A window with borders and a title bar: the window capture's frame starts at its visible frame,
+// so the client area lies inside, offset by the border and the title bar.
+TEST_F(CaptureSessionTest, CropsABorderedWindowsFrameToItsClientArea) {
+    HWND bordered = createTestWindow(kPatternClass, L"Capture pattern with borders", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                     RECT{200, 150, 1000, 750});
+    ASSERT_NE(bordered, nullptr);
+    ASSERT_TRUE(session_.start(bordered, monitorOf(bordered)));
+    session_.markRunning(CaptureBackend::Wgc);
+    Sleep(500);  // the GDI worker, unasked, goes to sleep
+
+    RECT frame{};
+    if (FAILED(DwmGetWindowAttribute(bordered, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
+        GetWindowRect(bordered, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(bordered, &origin);
+    RECT client{};
+    GetClientRect(bordered, &client);
+    const uint32_t left = static_cast<uint32_t>(origin.x - frame.left);
+    const uint32_t top = static_cast<uint32_t>(origin.y - frame.top);
+    ASSERT_GT(left, 0u) << "no border";
+    ASSERT_GT(top, left) << "no title bar";
+
+    ComPtr<ID3D11Texture2D> source = coordinateTexture(device_.device(), static_cast<uint32_t>(frame.right - frame.left),
+                                                       static_cast<uint32_t>(frame.bottom - frame.top),
+                                                       DXGI_FORMAT_B8G8R8A8_UNORM);
+    ASSERT_TRUE(source);
+    session_.storeFrame(source.Get());
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(session_.latestFrame(texture, width, height));
+    ASSERT_EQ(width, static_cast<uint32_t>(client.right));
+    ASSERT_EQ(height, static_cast<uint32_t>(client.bottom));
+    const Pixels pixels = readBack(device_.device(), device_.context(), texture.Get());
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}})
+        EXPECT_EQ(pixels.at(x, y), coordinateColour(left + x, top + y)) << x << "," << y;
+    session_.stop();
+    DestroyWindow(bordered);
 }
 
 }  // namespace

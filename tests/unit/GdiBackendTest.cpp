@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,47 @@ TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrowsOrLeavesIt) {
     const GdiCopyPlan plan = planGdiCopy(client, middle, true, afterWhole);
     EXPECT_FLOAT_EQ(plan.viewWidthPx, 960.0f);
     EXPECT_FLOAT_EQ(plan.viewHeightPx, 540.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiBackend, AChangedCopyHashesDifferentlyAndAnUnchangedOneAlike) {
+    // 37 x 9 pixels in a 40-pixel-wide buffer, so that rows neither fill whole hash blocks nor
+    // lie next to each other.
+    constexpr size_t kPitch = 40 * 4;
+    constexpr size_t kRowBytes = 37 * 4;
+    constexpr size_t kRows = 9;
+    std::vector<uint8_t> picture(kPitch * kRows);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + 3);
+    const uint64_t original = hashPixelRows(picture.data(), kPitch, kRowBytes, kRows);
+    EXPECT_EQ(hashPixelRows(std::vector<uint8_t>(picture).data(), kPitch, kRowBytes, kRows), original) << "a copy";
+
+    const struct {
+        const char* what;
+        size_t offset;
+        bool counts;
+    } changes[] = {
+        {"first byte", 0, true},
+        {"a byte in the middle", 4 * kPitch + 61, true},
+        {"the last byte of a row", 2 * kPitch + kRowBytes - 1, true},
+        {"the last byte of the area", 8 * kPitch + kRowBytes - 1, true},
+        {"between two rows, outside the area", 3 * kPitch + kRowBytes + 2, false},
+    };
+    for (const auto& c : changes) {
+        std::vector<uint8_t> changed = picture;
+        changed[c.offset] ^= 0x80;
+        EXPECT_EQ(hashPixelRows(changed.data(), kPitch, kRowBytes, kRows) != original, c.counts) << c.what;
+    }
+
+    // Two pixels swapped, and two rows swapped: the same bytes in other places.
+    std::vector<uint8_t> swapped = picture;
+    std::swap_ranges(swapped.begin(), swapped.begin() + 4, swapped.begin() + 4);
+    EXPECT_NE(hashPixelRows(swapped.data(), kPitch, kRowBytes, kRows), original) << "pixels";
+    swapped = picture;
+    std::swap_ranges(swapped.begin(), swapped.begin() + kPitch, swapped.begin() + kPitch);
+    EXPECT_NE(hashPixelRows(swapped.data(), kPitch, kRowBytes, kRows), original) << "rows";
 }
 
 }  // namespace
