@@ -67,6 +67,10 @@ TEST(CropBox, FindsTheClientAreaInTheFrame) {
          windowCapture({108, 139}, 1264, 673, std::nullopt, RECT{93, 100, 1387, 827}), 1294, 727, true,
          {15, 39, 1279, 712}},
         {"frame smaller than the client clips it", titled, 640, 360, true, {8, 39, 640, 360}},
+        // The width counts from where the client area enters the frame: counting the whole client
+        // width from x = 0 would take in 12 pixels right of the client area.
+        {"client area starting left of the visible frame", windowCapture({88, 139}, 1264, 673, RECT{100, 100, 1380, 820}),
+         1280, 720, true, {0, 39, 1252, 712}},
         // Desktop duplication: the frame starts at the monitor.
         {"window on the primary monitor", monitorCapture({300, 200}, 1280, 720, kPrimary), 1920, 1080, true,
          {300, 200, 1580, 920}},
@@ -74,6 +78,7 @@ TEST(CropBox, FindsTheClientAreaInTheFrame) {
          true, {100, 100, 900, 700}},
         {"runs past the right and bottom edges", monitorCapture({1600, 900}, 640, 480, kPrimary), 1920, 1080, true,
          {1600, 900, 1920, 1080}},
+        // Likewise what lies left of and above the monitor is cut off, not shifted in.
         {"starts left of and above the monitor", monitorCapture({-100, -50}, 640, 480, kPrimary), 1920, 1080, true,
          {0, 0, 540, 430}},
         {"covers the whole monitor and more", monitorCapture({-10, -10}, 1940, 1100, kPrimary), 1920, 1080, true,
