@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 using Microsoft::WRL::ComPtr;
 
@@ -159,8 +160,14 @@ bool OverlayRenderer::createPipeline() {
 
 void OverlayRenderer::startFsrCompile(FsrSourceMaker fsrSource) {
     if (compileThread_.joinable()) compileThread_.join();
-    fsrCompiled_.store(false);
     fsrAttempted_ = false;
+    // The same text compiles (or fails) the same way on any device.
+    if (fsrCompiled_.load() && fsrCompiledFrom_ == fsrSource) return;
+    fsrCompiledFrom_ = fsrSource;
+    fsrOutcomeLogged_ = false;
+    easuBytecode_.Reset();
+    rcasBytecode_.Reset();
+    fsrCompiled_.store(false);
     // The library is large and slow to compile: start-up and the first frames do not wait for it.
     const auto compile = [this, fsrSource] {
         try {
@@ -192,15 +199,14 @@ bool OverlayRenderer::ensureFsrShaders() {
     if (compileThread_.joinable()) compileThread_.join();
     psEasu_ = createPixelShader(device_.Get(), easuBytecode_.Get());
     psRcas_ = createPixelShader(device_.Get(), rcasBytecode_.Get());
-    easuBytecode_.Reset();
-    rcasBytecode_.Reset();
+    const bool logged = std::exchange(fsrOutcomeLogged_, true);
     if (psEasu_ && psRcas_) {
-        Log::info(L"FSR 1 (EASU+RCAS) собран");
+        if (!logged) Log::info(L"FSR 1 (EASU+RCAS) собран");
         return true;
     }
     psEasu_.Reset();
     psRcas_.Reset();
-    Log::error(L"FSR-шейдеры не собрались, остаётся билинейное масштабирование");
+    if (!logged) Log::error(L"FSR-шейдеры не собрались, остаётся билинейное масштабирование");
     return false;
 }
 
@@ -404,8 +410,6 @@ void OverlayRenderer::release() {
     swapChain_.Reset();
     psEasu_.Reset();
     psRcas_.Reset();
-    easuBytecode_.Reset();
-    rcasBytecode_.Reset();
     vsMain_.Reset();
     psBilinear_.Reset();
     psLanczos_.Reset();

@@ -30,8 +30,9 @@ public:
     using FsrSourceMaker = std::string (*)();
 
     // Compiles the shaders, makes the fixed pipeline objects and the swap chain on the window, and
-    // starts compiling the FSR stages from fsrSource() on a thread of their own. False (logged)
-    // when any of the required parts cannot be made.
+    // starts compiling the FSR stages from fsrSource() on a thread of their own, unless an earlier
+    // init of this renderer compiled that same text: its result, made or failed, holds for the
+    // run. False (logged) when any of the required parts cannot be made.
     bool init(ID3D11Device* device, ID3D11DeviceContext* context, IDXGIFactory2* factory,
               HWND window, FsrSourceMaker fsrSource = fsrShaderSource);
 
@@ -45,8 +46,9 @@ public:
                    float uMax, float vMax, float cursorX, float cursorY, ScalerMode scalerMode,
                    float sharpness);
 
-    // Once the FSR compile has finished, makes the EASU and RCAS shaders (one attempt per run).
-    // False while compiling and after a failure, when drawing goes on without FSR.
+    // Once the FSR compile has finished, makes the EASU and RCAS shaders (one attempt per init;
+    // the outcome is logged once per compile). False while compiling and after a failure, when
+    // drawing goes on without FSR.
     bool ensureFsrShaders();
 
     // The output-sized texture between the scaling and the sharpening pass, made when first
@@ -109,9 +111,13 @@ private:
 
     // FSR: both shaders or neither. The compile thread writes the bytecode, then sets
     // fsrCompiled_; the main thread reads the bytecode only after seeing the flag and joining.
+    // The bytecode does not belong to a device: release keeps it, with fsrCompiled_, for a
+    // renderer made again on a new device.
     ComPtr<ID3D11PixelShader> psEasu_;
     ComPtr<ID3D11PixelShader> psRcas_;
     bool fsrAttempted_ = false;
+    FsrSourceMaker fsrCompiledFrom_ = nullptr;
+    bool fsrOutcomeLogged_ = false;
     std::thread compileThread_;
     std::atomic<bool> fsrCompiled_{false};
     ComPtr<ID3DBlob> easuBytecode_;

@@ -614,9 +614,23 @@ TEST(OverlayRendererLifetime, InitNeedsEveryPart) {
 
 namespace {
 
+// How often each FSR text maker below was asked for its text.
+std::atomic<int> gStandInTexts{0};
+std::atomic<int> gMissingTexts{0};
+std::string countedStandInFsrSource() {
+    ++gStandInTexts;
+    return standInFsrSource();
+}
+std::string countedMissingFsrSource() {
+    ++gMissingTexts;
+    return {};
+}
+
 // What recovering from a lost device does: everything of the old device released, a new device,
-// and the renderer made again on the same overlay, which must then draw as before.
-TEST_F(OverlayRendererTest, ARendererOnANewDeviceDrawsOnTheSameOverlay) {
+// and the renderer made again on the same overlay, which must then draw as before; the FSR
+// compile's result, made or failed, holds for the run instead of being compiled (and reported)
+// again each time.
+TEST_F(OverlayRendererTest, ARendererOnANewDeviceDrawsOnTheSameOverlayWithTheFsrResultOfTheRun) {
     const RECT monitor = primaryMonitorRect();
     const float width = static_cast<float>(monitor.right - monitor.left);
     const float height = static_cast<float>(monitor.bottom - monitor.top);
@@ -628,29 +642,48 @@ TEST_F(OverlayRendererTest, ARendererOnANewDeviceDrawsOnTheSameOverlay) {
         return closeTo(shot.at(10, 20), 10, 20, 128, 3) && closeTo(shot.at(200, 40), 200, 40, 128, 3) &&
                isBlack(shot.at(280, 280));
     };
-    ASSERT_TRUE(showsSource(show(scene, area))) << "before";
+    // Through the stand-in stages red and green swap and invert (and blue holds the scale);
+    // without FSR the pixel stays as it is.
+    const auto showsFsr = [](const ScreenArea& shot) { return closeTo(shot.at(40, 20), 255 - 20, 255 - 40, 146, 3); };
+    const auto showsBilinear = [](const ScreenArea& shot) { return closeTo(shot.at(40, 20), 40, 20, 128, 3); };
+    const struct {
+        const char* name;
+        OverlayRenderer::FsrSourceMaker source;
+        std::atomic<int>& texts;
+        std::string outcome;  // logged once
+        bool (*showsFsrScene)(const ScreenArea&);
+    } cases[] = {
+        {"FSR that builds", countedStandInFsrSource, gStandInTexts, logLine("INFO", L"FSR 1 (EASU+RCAS) собран"),
+         +showsFsr},
+        {"FSR that does not", countedMissingFsrSource, gMissingTexts,
+         logLine("ERROR", L"FSR-шейдеры не собрались, остаётся билинейное масштабирование"), +showsBilinear},
+    };
+    for (const auto& c : cases) {
+        const size_t outcomesBefore = countOf(log_.text(), c.outcome);
+        ASSERT_TRUE(reinit(c.source)) << c.name;
+        ASSERT_TRUE(waitForFsrCompile()) << c.name;
+        EXPECT_TRUE(showsSource(show(scene, area))) << c.name << ": before";
+        EXPECT_TRUE(c.showsFsrScene(show(identityScene(ScalerMode::Fsr, 0.6f), RECT{0, 0, 64, 64}))) << c.name;
 
-    for (int round = 0; round < 2; ++round) {
-        renderer_.release();
-        source_.Reset();
-        graphics_ = Graphics{};
-        ASSERT_TRUE(graphics_.create()) << round;
-        ASSERT_TRUE(renderer_.init(graphics_.device.Get(), graphics_.context.Get(), graphics_.factory.Get(),
-                                   overlay_.window()))
-            << round << "\n" << log_.text();
-        source_ = graphics_.texture(kSourceSize, kSourceSize, sourcePattern());
-        ASSERT_TRUE(source_);
-        EXPECT_TRUE(showsSource(show(scene, area))) << "after making it again, round " << round;
-        EXPECT_FALSE(renderer_.deviceLost());
+        for (int round = 0; round < 2; ++round) {
+            renderer_.release();
+            source_.Reset();
+            graphics_ = Graphics{};
+            ASSERT_TRUE(graphics_.create()) << round;
+            ASSERT_TRUE(renderer_.init(graphics_.device.Get(), graphics_.context.Get(), graphics_.factory.Get(),
+                                       overlay_.window(), c.source))
+                << round << "\n" << log_.text();
+            source_ = graphics_.texture(kSourceSize, kSourceSize, sourcePattern());
+            ASSERT_TRUE(source_);
+            EXPECT_TRUE(showsSource(show(scene, area))) << c.name << ": after making it again, round " << round;
+            EXPECT_TRUE(c.showsFsrScene(show(identityScene(ScalerMode::Fsr, 0.6f), RECT{0, 0, 64, 64})))
+                << c.name << ", round " << round;
+            EXPECT_FALSE(renderer_.deviceLost());
+        }
+        EXPECT_EQ(c.texts.load(), 1) << c.name << ": the FSR text was made again";
+        EXPECT_EQ(countOf(log_.text(), c.outcome), outcomesBefore + 1) << c.name << "\n" << log_.text();
     }
-    // Only this Wine's refusal of the FSR library may stand as an error: each new renderer compiles it again.
-    const std::string text = log_.text();
-    for (size_t at = text.find("[ERROR] "); at != std::string::npos; at = text.find("[ERROR] ", at + 1)) {
-        const std::string line = text.substr(at, text.find('\n', at) - at);
-        EXPECT_TRUE(line.rfind("[ERROR] D3DCompile ps_easu failed: ", 0) == 0 ||
-                    line.rfind("[ERROR] D3DCompile ps_rcas failed: ", 0) == 0)
-            << line.substr(0, 200);
-    }
+    EXPECT_EQ(countOf(log_.text(), "[WARN] FSR 1 library not built in"), 1u);
 }
 
 }  // namespace
