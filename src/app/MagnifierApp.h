@@ -112,6 +112,8 @@ private:
     void followTrackedGame();
     void adoptGame(WindowCandidate candidate);
     void dropGame();
+    // Gives up an exclusive full-screen notice that still waits for the shell, with a log line.
+    void dropExclusiveNotice();
     void requestAutoSwitchOn();
     void reclassifyGame();
     void startCapture();
@@ -163,7 +165,8 @@ private:
     uint64_t lastRenderedFrameCount = 0;
     bool captureRunning = false;
     bool captureNoticeShown = false;
-    // The exclusive full-screen notice waits until the shell lets notices through.
+    // The exclusive full-screen notice waits until the shell lets notices through, for as long as
+    // the same window stays exclusive.
     bool exclusiveNoticePending = false;
     CaptureWatch captureWatch;
     // The device was lost and could not be made again yet; tried again once a second.

@@ -15,6 +15,8 @@ ExclusiveStep exclusiveStep(const ExclusiveInput& input) {
         }
     } else {
         step.noticeShown = false;
+        step.noticeDropped = step.noticePending;
+        step.noticePending = false;
     }
     if (step.noticePending && !input.fullscreenActive) {
         step.showNotice = true;

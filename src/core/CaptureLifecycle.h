@@ -6,7 +6,9 @@
 // they can be tried out without a game that misbehaves.
 
 // A game seen in exclusive full screen. The notice about it waits until the shell no longer
-// reports a full-screen application, since until then it would not be shown at all.
+// reports a full-screen application, since until then it would not be shown at all; a notice
+// still waiting when the game leaves exclusive mode is dropped, as it would tell the user to do
+// what was just done.
 struct ExclusiveInput {
     bool exclusive = false;         // the tracked window looks like exclusive full screen now
     bool zoomOn = false;
@@ -22,6 +24,7 @@ struct ExclusiveStep {
     bool showNotice = false;
     bool noticeShown = false;
     bool noticePending = false;
+    bool noticeDropped = false;  // a waiting notice was given up
 };
 
 ExclusiveStep exclusiveStep(const ExclusiveInput& input);

@@ -68,6 +68,7 @@ void MagnifierApp::followTrackedGame() {
     }
     captureNoticeShown = step.noticeShown;
     exclusiveNoticePending = step.noticePending;
+    if (step.noticeDropped) Log::info(L"Подсказка про exclusive fullscreen снята: игра вышла из exclusive fullscreen");
     if (step.showNotice) notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
 }
 
@@ -92,7 +93,15 @@ void MagnifierApp::keepCaptureAlive() {
     }
 }
 
+void MagnifierApp::dropExclusiveNotice() {
+    if (!exclusiveNoticePending) return;
+    exclusiveNoticePending = false;
+    Log::info(L"Подсказка про exclusive fullscreen снята: окно игры сменилось");
+}
+
 void MagnifierApp::adoptGame(WindowCandidate candidate) {
+    // A notice still waiting belongs to the window tracked before.
+    dropExclusiveNotice();
     game = std::move(candidate);
     inputHooks.setGameWindow(game.window);
     const RECT& r = game.windowRect;
@@ -124,6 +133,7 @@ void MagnifierApp::dropGame() {
     if (zoomOn) switchOff();
     capture.stop();
     captureRunning = false;
+    dropExclusiveNotice();
     game = GameWindow{};
     inputHooks.setGameWindow(nullptr);
     Log::warn(L"Окно игры потеряно");

@@ -18,8 +18,11 @@ TEST(CaptureLifecycle, ExclusiveGameSwitchesOffAndItsNoticeWaitsForTheShell) {
         {"still exclusive, notice waiting", {true, false, false, true, true, true}, {false, false, false, true, true}},
         {"still exclusive, shell lets the notice through", {true, false, false, true, true, false},
          {false, false, true, true, false}},
-        {"back to borderless, notice still waiting: shown now", {false, false, false, true, true, false},
-         {false, false, true, false, false}},
+        // It would tell the user to do what was just done.
+        {"back to borderless, notice still waiting: dropped", {false, false, false, true, true, false},
+         {false, false, false, false, false, true}},
+        {"back to borderless while the shell is still full screen: dropped", {false, false, false, true, true, true},
+         {false, false, false, false, false, true}},
         {"exclusive and off, notice done: nothing more", {true, false, false, true, false, false},
          {false, false, false, true, false}},
         {"ordinary borderless game", {false, true, true, false, false, false}, {false, false, false, false, false}},
@@ -31,6 +34,7 @@ TEST(CaptureLifecycle, ExclusiveGameSwitchesOffAndItsNoticeWaitsForTheShell) {
         EXPECT_EQ(step.showNotice, c.out.showNotice) << c.what;
         EXPECT_EQ(step.noticeShown, c.out.noticeShown) << c.what;
         EXPECT_EQ(step.noticePending, c.out.noticePending) << c.what;
+        EXPECT_EQ(step.noticeDropped, c.out.noticeDropped) << c.what;
     }
 }
 
