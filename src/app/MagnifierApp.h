@@ -20,6 +20,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 // The one application object: owns every component and the magnifier's state for the whole run.
@@ -117,6 +119,10 @@ private:
     void requestAutoSwitchOn();
     void reclassifyGame();
     void startCapture();
+    enum class FrameWait { Arrived, TimedOut, Quitting };
+    // Waits up to the first-frame time for a frame that `usable` takes (size and freshness),
+    // keeping messages flowing.
+    FrameWait waitForFrame(const std::function<bool(uint32_t, uint32_t, const FrameFreshness&)>& usable);
     void keepCaptureAlive();
     void recoverFromDeviceLoss();
     bool recreateGraphics();
@@ -160,8 +166,12 @@ private:
     // Zoom, view centre, the remembered centre and the measured sizes.
     ViewState view;
     bool viewDirty = true;
+    // The view the last frame was drawn with; none until the first frame of a spell or size.
+    std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;
     bool logNextFrame = false;
+    // The pan keys or the stick moved the view in the last tick.
+    bool panMoving = false;
     uint64_t lastRenderedFrameCount = 0;
     bool captureRunning = false;
     bool captureNoticeShown = false;

@@ -1,5 +1,6 @@
 #include "app/MagnifierApp.h"
 
+#include "core/DrawnView.h"
 #include "core/FrameClock.h"
 #include "core/FrameTiming.h"
 #include "core/Ticks.h"
@@ -129,13 +130,15 @@ void MagnifierApp::renderStep() {
     Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0;
     uint32_t height = 0;
-    if (!capture.latestFrame(texture, width, height) || !texture) return;
+    FrameFreshness fresh;
+    if (!capture.latestFrame(texture, width, height, &fresh) || !texture) return;
 
     const bool stretch = settings.stretchToMonitor;
     if (width != view.sourceSize.width || height != view.sourceSize.height) {
         adaptToSourceSize(view, width, height, stretch);
         if (zoomOn && cursorAnchored) remapPending = true;
         viewDirty = true;
+        drawnUv.reset();
         Log::info(L"Source size %ux%u, view center %.1f,%.1f zoom %.1f", width, height, view.viewCenter.x,
                   view.viewCenter.y, view.zoom);
     }
@@ -147,17 +150,37 @@ void MagnifierApp::renderStep() {
 
     const uint64_t frames = capture.frameCount();
     if (frames == lastRenderedFrameCount && !viewDirty && !boosting) return;
-    const FloatPair cursor = zoomOn && !playMode ? view.visualCursor : FloatPair{-1.0f, -1.0f};
-    const UvRect& uv = view.uvRect;
-    renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, cursor.x, cursor.y,
-                       settings.scalerMode, settings.sharpness);
+
+    // A view beyond the part of the frame that is new waits for a whole copy.
+    ViewChoiceInput choiceInput;
+    choiceInput.fresh = fresh;
+    choiceInput.wake = capture.wakeGeneration();
+    choiceInput.width = width;
+    choiceInput.height = height;
+    choiceInput.wanted = view.uvRect;
+    choiceInput.lastDrawn = drawnUv;
+    choiceInput.cursor = zoomOn && !playMode ? view.visualCursor : FloatPair{-1.0f, -1.0f};
+    choiceInput.overlaySize = view.overlaySize;
+    choiceInput.reachPx = scalerReachPx(settings.scalerMode, (view.uvRect.uMax - view.uvRect.uMin) * width,
+                                        (view.uvRect.vMax - view.uvRect.vMin) * height, renderer.swapWidth(),
+                                        renderer.swapHeight());
+    const ViewChoice choice = chooseDrawnView(choiceInput);
+    if (choice.wholeFrameWanted) capture.requestWholeFrame();
+    const bool wanted = choice.view == DrawnView::Wanted;
+    // The last view again only for a newer picture of it.
+    if (choice.view == DrawnView::None || (!wanted && frames == lastRenderedFrameCount && !boosting)) return;
+    const UvRect& uv = choice.uv;
+    renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, choice.cursor.x,
+                       choice.cursor.y, settings.scalerMode, settings.sharpness);
     if (renderer.deviceLost()) {
         texture.Reset();
         recoverFromDeviceLoss();
         return;
     }
     lastRenderedFrameCount = frames;
-    viewDirty = false;
+    drawnUv = uv;
+    // The view stays to be drawn until it is.
+    if (wanted) viewDirty = false;
     ++framesDrawn;
     // Frames forced by the boost window come every tick and would hide the steady cost.
     if (boosting) {
@@ -166,8 +189,8 @@ void MagnifierApp::renderStep() {
         Log::info(L"Main thread per presented frame: median %.2f ms p99 %.2f ms over %u frames", timing->medianMs,
                   timing->p99Ms, timing->frames);
     }
-    if (framesDrawn == 1 || framesDrawn % 300 == 0 || logNextFrame) {
-        logNextFrame = false;
+    if (framesDrawn == 1 || framesDrawn % 300 == 0 || (logNextFrame && wanted)) {
+        if (wanted) logNextFrame = false;
         Log::info(L"Rendered zoom frames=%llu src=%ux%u zoom=%.1f uv=%.3f,%.3f-%.3f,%.3f center=%.1f,%.1f "
                   L"overlay=%.0fx%.0f swap=%ux%u client=%.0fx%.0f stretch=%d",
                   static_cast<unsigned long long>(framesDrawn), width, height, view.zoom, uv.uMin, uv.vMin,

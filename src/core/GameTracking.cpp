@@ -148,6 +148,31 @@ void MagnifierApp::reclassifyGame() {
     game.monitor = now.monitor;
 }
 
+MagnifierApp::FrameWait MagnifierApp::waitForFrame(
+    const std::function<bool(uint32_t, uint32_t, const FrameFreshness&)>& usable) {
+    const uint32_t t0 = GetTickCount();
+    while (ticksSince(GetTickCount(), t0) < kFirstFrameWaitMs) {
+        Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        FrameFreshness fresh;
+        if (capture.latestFrame(texture, width, height, &fresh) && texture && usable(width, height, fresh))
+            return FrameWait::Arrived;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT | QS_TOUCH | QS_POINTER);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // Leave the quit for the main loop, which ends on it.
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return FrameWait::Quitting;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return FrameWait::TimedOut;
+}
+
 void MagnifierApp::startCapture() {
     capture.stop();
     captureRunning = false;
@@ -166,37 +191,16 @@ void MagnifierApp::startCapture() {
         return;
     }
 
-    // Wait for a usable first frame, keeping messages flowing meanwhile.
-    bool gotFrame = false;
-    bool quitting = false;
-    const uint32_t t0 = GetTickCount();
-    while (ticksSince(GetTickCount(), t0) < kFirstFrameWaitMs) {
-        Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
-        uint32_t width = 0;
-        uint32_t height = 0;
-        if (capture.latestFrame(texture, width, height) && texture && width >= 200 && height >= 200) {
-            Log::info(L"First frame %ux%u", width, height);
-            gotFrame = true;
-            break;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT | QS_TOUCH | QS_POINTER);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            // Leave the quit for the main loop, which ends on it.
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam));
-                quitting = true;
-                break;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (quitting) break;
-    }
-    if (quitting) {
+    const FrameWait wait = waitForFrame([](uint32_t width, uint32_t height, const FrameFreshness&) {
+        if (width < 200 || height < 200) return false;
+        Log::info(L"First frame %ux%u", width, height);
+        return true;
+    });
+    if (wait == FrameWait::Quitting) {
         capture.stop();
         return;
     }
+    const bool gotFrame = wait == FrameWait::Arrived;
     if (!gotFrame) {
         Log::warn(L"Первый кадр не пришёл за 1.5 с, backend=%s mode=%s", capture.backendName(),
                   windowModeName(game.mode));

@@ -37,6 +37,13 @@ void MagnifierApp::pan(float dt) {
     for (int32_t i = 0; i > input.zoomSteps; --i) zoomOut();
 
     const FloatPair d = panMotion(input, settings.panSpeed, settings.mouseSensitivity, dt);
+    const bool moving = d.x != 0.0f || d.y != 0.0f;
+    // Where a pan leaves the view is logged with the frame that shows it.
+    if (panMoving && !moving) {
+        logNextFrame = true;
+        viewDirty = true;
+    }
+    panMoving = moving;
     const bool stretch = settings.stretchToMonitor;
     if (cursorAnchored && cursorMapActive) {
         // The view follows the game cursor in this tick's cursor step.

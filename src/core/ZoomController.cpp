@@ -38,6 +38,19 @@ void MagnifierApp::switchOnSteps() {
             notice.show(game.monitor, uiText(78), kNoLiveFrameNoticeMs);
             return;
         }
+    } else {
+        // A copier that slept since the last spell still holds that spell's picture (asking for
+        // the frame wakes it): the overlay waits for a new one.
+        Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        FrameFreshness fresh;
+        const auto current = [this](uint32_t, uint32_t, const FrameFreshness& frame) {
+            return frame.wake == capture.wakeGeneration();
+        };
+        if (capture.latestFrame(texture, width, height, &fresh) && !current(width, height, fresh) &&
+            waitForFrame(current) == FrameWait::Quitting)
+            return;
     }
     const bool stretch = settings.stretchToMonitor;
     if (settings.stretchWindowed && game.mode == WindowMode::Windowed) {
@@ -58,6 +71,7 @@ void MagnifierApp::switchOnSteps() {
     if (view.sourceSize.known()) updateUvRect(view, stretch);
 
     viewDirty = true;
+    drawnUv.reset();
     lastRenderedFrameCount = 0;
     renderBoostUntil = GetTickCount() + kSwitchOnBoostMs;
     logNextFrame = true;
@@ -114,6 +128,7 @@ void MagnifierApp::stepZoom(int direction) {
     view.zoom = rememberedZoom =
         steppedZoom(view.zoom, direction, settings.zoomStep, settings.zoomMin, settings.zoomMax);
     viewDirty = true;
+    logNextFrame = true;
     showZoomNotice();
 }
 
@@ -138,6 +153,7 @@ void MagnifierApp::offHotkey() {
         centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
     }
     viewDirty = true;
+    logNextFrame = true;
     showZoomNotice();
     Log::info(L"Alt+W: возврат к %.1fx (окно растянуто)", view.zoom);
 }

@@ -43,6 +43,23 @@ ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled, bool fsrR
     }
 }
 
+uint32_t scalerReachPx(ScalerMode mode, float viewW, float viewH, uint32_t outW, uint32_t outH) {
+    switch (mode) {
+    case ScalerMode::Lanczos: {
+        // The shader's kernel scale per axis: source pixels per output pixel, within 1..3.
+        const auto kernelScale = [](float view, uint32_t out) {
+            const float ratio = out > 0 ? view / static_cast<float>(out) : 1.0f;
+            return std::clamp(std::isfinite(ratio) ? ratio : 3.0f, 1.0f, 3.0f);
+        };
+        const float widest = std::max(kernelScale(viewW, outW), kernelScale(viewH, outH));
+        return static_cast<uint32_t>(std::ceil(3.0f * widest));
+    }
+    case ScalerMode::Fsr: return 2;  // EASU gathers a 4 x 4 neighbourhood
+    case ScalerMode::Bilinear:
+    default: return 1;
+    }
+}
+
 bool sharpeningWanted(float sharpness) { return sharpness > 0.01f; }
 
 uint32_t swapExtent(long clientExtent) {

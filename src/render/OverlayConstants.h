@@ -56,6 +56,11 @@ enum class ScalerShader { Bilinear, Lanczos, Easu };
 // and for Lanczos or FSR while their shaders are not ready.
 ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled, bool fsrReady);
 
+// How many source pixels beyond the visible part a scaler reads, for a visible part of viewW x
+// viewH source pixels drawn over outW x outH: bilinear 1, the EASU stage 2, and Lanczos-3 its
+// kernel's radius, which widens with a reduced picture (3 to 9). Any other value reads as bilinear.
+uint32_t scalerReachPx(ScalerMode mode, float viewW, float viewH, uint32_t outW, uint32_t outH);
+
 // Whether a sharpening pass follows the scaling: for a sharpness above 0.01, after any scaler.
 bool sharpeningWanted(float sharpness);
 

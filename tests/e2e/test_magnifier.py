@@ -11,12 +11,12 @@ import pytest
 
 import demo_pattern as pattern
 from lumenvik_bench import (DemoGame, Screenshot, click, keyboard_to_pointer_window, mouse_move, press_chord,
-                            wait_until, wintool)
+                            press_key, wait_until, wintool)
 
 SCREEN = (1920, 1080)
 GAME_CLIENT = (800, 600)
 SW_MINIMIZE, SW_RESTORE = 6, 9
-RENDERED = re.compile(r"Rendered zoom frames=\d+ src=(\d+)x(\d+) zoom=([\d.]+) "
+RENDERED = re.compile(r"Rendered zoom frames=(\d+) src=(\d+)x(\d+) zoom=([\d.]+) "
                       r"uv=([-\d.]+),([-\d.]+)-([-\d.]+),([-\d.]+)")
 
 
@@ -66,6 +66,31 @@ def last_rendered(lumenvik):
         found = RENDERED.search(line)
         match = found or match
     return match
+
+
+def logged_uv(match):
+    return tuple(float(x) for x in match.groups()[4:])
+
+
+def logged_frames(lumenvik):
+    """The number of the last logged frame, 0 before any."""
+    match = last_rendered(lumenvik)
+    return int(match.group(1)) if match else 0
+
+
+def magnified_as_logged(lumenvik, after):
+    """The uv of the last logged frame, once that frame came after frame number `after` (a zoom
+    step or the end of a pan logs the first frame that shows its view) and the screen shows it."""
+    def shown():
+        match = last_rendered(lumenvik)
+        if not match or int(match.group(1)) <= after:
+            return None
+        try:
+            check_magnified(Screenshot(), logged_uv(match))
+        except AssertionError:
+            return None
+        return logged_uv(match)
+    return wait_until(shown, timeout=20, interval=0.3, what="the logged view on the screen")
 
 
 def magnified_shot(uv):
@@ -125,20 +150,29 @@ def texts_after(lumenvik, text, count=1):
 def test_hotkeys_magnify_zoom_and_switch_off(lumenvik, game):
     process = start_on_game(lumenvik, game)
 
+    # Every view change logs the first frame that shows it, and the screen shows that view.
     press_chord("alt", "q")
-    lumenvik.log.wait_for("Rendered zoom frames=1 ")
-    magnified_shot(expected_uv(2.0, (400, 300)))
-    uv = tuple(float(x) for x in last_rendered(lumenvik).groups()[3:])
+    uv = magnified_as_logged(lumenvik, 0)
     assert uv == pytest.approx(expected_uv(2.0, (400, 300)), abs=0.001)
 
+    before = logged_frames(lumenvik)
     press_chord("alt", "q")
     lumenvik.log.wait_for("Zoom in -> 2.5x")
-    magnified_shot(expected_uv(2.5, (400, 300)))
+    assert magnified_as_logged(lumenvik, before) == pytest.approx(expected_uv(2.5, (400, 300)), abs=0.001)
     lumenvik.log.wait_for("Notice: 2.5x")
 
+    # Zooming out shows parts the copies of the smaller view left out.
+    before = logged_frames(lumenvik)
     press_chord("alt", "s")
     lumenvik.log.wait_for("Zoom out -> 2.0x")
-    magnified_shot(expected_uv(2.0, (400, 300)))
+    assert magnified_as_logged(lumenvik, before) == pytest.approx(expected_uv(2.0, (400, 300)), abs=0.001)
+
+    # A pan to the right; the view follows the game cursor and stays inside the frame.
+    before = logged_frames(lumenvik)
+    press_key("Right", hold=0.3)
+    panned = magnified_as_logged(lumenvik, before)
+    assert panned[0] > expected_uv(2.0, (400, 300))[0] + 0.05, panned
+    assert panned[2] <= 1.0 + 1e-3 and panned[1:4:2] == pytest.approx((0.25, 0.75), abs=0.001), panned
 
     press_chord("alt", "w")
     lumenvik.log.wait_for("Zoom off, remembered 2.0x")
@@ -310,56 +344,87 @@ def lanczos3(x):
     return 3.0 * math.sin(px) * math.sin(px / 3.0) / (px * px)
 
 
-def scaled_grey(texel, s, scaler):
-    """The grey a scaler draws at source coordinate s along a row of texels (texel(i) for column
-    i), for a magnified view: bilinear interpolates between the two nearest texel centres,
-    Lanczos-3 weighs the six nearest with its kernel."""
-    q = s - 0.5
-    base = math.floor(q)
-    frac = q - base
-    if scaler == 0:
-        return texel(base) * (1.0 - frac) + texel(base + 1) * frac
-    taps = [(texel(base + i), lanczos3(i - frac)) for i in range(-2, 4)]
-    return min(max(sum(v * w for v, w in taps) / sum(w for _, w in taps), 0.0), 255.0)
+def scaled_grey(texel, sx, sy, scaler):
+    """The grey a scaler draws at source point (sx, sy) of a picture of texels (texel(x, y)) for a
+    magnified view: bilinear interpolates between the four nearest texel centres, Lanczos-3
+    weighs the six by six nearest with its separable kernel, normalised over all of them."""
+    def taps(s):
+        q = s - 0.5
+        base = math.floor(q)
+        frac = q - base
+        if scaler == 0:
+            return [(base, 1.0 - frac), (base + 1, frac)]
+        return [(base + i, lanczos3(i - frac)) for i in range(-2, 4)]
+    columns, rows = taps(sx), taps(sy)
+    total = sum(wx * wy for _, wx in columns for _, wy in rows)
+    value = sum(texel(x, y) * wx * wy for x, wx in columns for y, wy in rows) / total
+    return min(max(value, 0.0), 255.0)
 
 
-def stripe_samples(shot, uv):
-    """(screen grey, source x) over the detail block's one-pixel stripes, far enough from the
-    block's edges that every filter tap lies on a stripe."""
+def detail_texel(x, y):
+    return pattern.detail_grey(min(max(x, 0), GAME_CLIENT[0] - 1), y, GAME_CLIENT[0])
+
+
+# The detail block's two halves, as source rows far enough from their edges that every filter
+# tap lies inside: one-pixel vertical stripes, which only the horizontal taps can tell apart,
+# and the one-pixel checkerboard, which needs the vertical ones too.
+DETAIL_HALVES = {"stripes": (16, 48), "checkerboard": (pattern.DETAIL_SIZE // 2 + 4, pattern.DETAIL_SIZE - 4)}
+
+
+def detail_samples(shot, uv, rows, cursor):
+    """(screen grey, source x, source y) over the given source rows of the detail block, away
+    from the arrow drawn with its tip at the game cursor (a source point)."""
+    tip = ((cursor[0] / GAME_CLIENT[0] - uv[0]) / (uv[2] - uv[0]) * SCREEN[0],
+           (cursor[1] / GAME_CLIENT[1] - uv[1]) / (uv[3] - uv[1]) * SCREEN[1])
     samples = []
-    for screen_y in range(0, SCREEN[1], 29):
+    for screen_y in range(0, SCREEN[1], 13):
         _, sy = source_point(0, screen_y, uv)
-        if not 16 <= sy < 48:
+        if not rows[0] <= sy < rows[1]:
             continue
         for screen_x in range(SCREEN[0]):
             sx, _ = source_point(screen_x, screen_y, uv)
-            if GAME_CLIENT[0] - pattern.DETAIL_SIZE + 4 <= sx < GAME_CLIENT[0] - 4:
+            under_arrow = tip[0] - 8 <= screen_x <= tip[0] + 50 and tip[1] - 8 <= screen_y <= tip[1] + 60
+            if GAME_CLIENT[0] - pattern.DETAIL_SIZE + 4 <= sx < GAME_CLIENT[0] - 4 and not under_arrow:
                 r, g, b = shot.pixel(screen_x, screen_y)
-                samples.append(((r + g + b) / 3.0, sx))
+                samples.append(((r + g + b) / 3.0, sx, sy))
     return samples
 
 
+# At 4x the view (200 x 150 source pixels) pressed into the top-right corner holds the whole
+# detail block, each of its pixels about ten screen pixels wide: bilinear draws straight ramps
+# between the greys, Lanczos-3 rounded waves that stay longer near them.
+DETAIL_CENTRE = (GAME_CLIENT[0] - 100, 75)
+DETAIL_UV = expected_uv(4.0, DETAIL_CENTRE)
+
+
+def check_scaler(shot, scaler):
+    """Every sample of both halves is within 2 levels of what the scaler draws; returns, per
+    half, the share of samples further than that from what the other scaler would draw."""
+    others = {}
+    for half, rows in DETAIL_HALVES.items():
+        samples = detail_samples(shot, DETAIL_UV, rows, DETAIL_CENTRE)
+        assert len(samples) > 1000, half
+        own = [abs(grey - scaled_grey(detail_texel, sx, sy, scaler)) for grey, sx, sy in samples]
+        assert max(own) <= 2, (half, scaler, sorted(own)[-20:])
+        others[half] = sum(abs(grey - scaled_grey(detail_texel, sx, sy, 1 - scaler)) > 2
+                           for grey, sx, sy in samples) / len(samples)
+    return others
+
+
+def start_on_the_detail(lumenvik, game, run=1, **config):
+    return start_on_game(lumenvik, game, run, cursor=DETAIL_CENTRE, lastZoom=4.0,
+                         lastCenterU=DETAIL_CENTRE[0] / GAME_CLIENT[0], lastCenterV=DETAIL_CENTRE[1] / GAME_CLIENT[1],
+                         **config)
+
+
 def test_each_scaler_draws_the_fine_detail_its_own_way(lumenvik, game):
-    # At 4x the view (200 x 150 source pixels) pressed into the top-right corner holds the
-    # detail block, each stripe about ten screen pixels wide: bilinear draws a straight ramp
-    # between the greys, Lanczos-3 a rounded wave that stays longer near them.
-    centre = (GAME_CLIENT[0] - 100, 75)
-    uv = expected_uv(4.0, centre)
-    stripe = lambda column: pattern.detail_grey(min(max(column, 0), GAME_CLIENT[0] - 1), 20, GAME_CLIENT[0])
     for run, scaler in enumerate((0, 1), start=1):
-        process = start_on_game(lumenvik, game, run, cursor=centre, scalerMode=scaler, lastZoom=4.0,
-                                lastCenterU=centre[0] / 800, lastCenterV=centre[1] / 600)
+        process = start_on_the_detail(lumenvik, game, run, scalerMode=scaler)
         press_chord("alt", "q")
         lumenvik.log.wait_for("Rendered zoom frames=1 ", count=run)
-        shot = magnified_shot(uv)
-        samples = stripe_samples(shot, uv)
-        assert len(samples) > 1000
-        own = [abs(grey - scaled_grey(stripe, sx, scaler)) for grey, sx in samples]
-        other = [abs(grey - scaled_grey(stripe, sx, 1 - scaler)) for grey, sx in samples]
-        # Every sample is within 2 levels of what the configured kernel draws, and most are
-        # further than that from what the other one would.
-        assert max(own) <= 2, (scaler, sorted(own)[-20:])
-        assert sum(d > 2 for d in other) > 0.3 * len(samples), scaler
+        others = check_scaler(magnified_shot(DETAIL_UV), scaler)
+        # Most samples are further than that from what the other kernel would draw.
+        assert all(share > 0.3 for share in others.values()), (scaler, others)
         lumenvik.quit()
         assert process.wait() == 0
 
@@ -368,11 +433,12 @@ def test_fsr_this_wine_cannot_compile_leaves_bilinear_single_pass(lumenvik, game
     """Wine's HLSL compiler rejects the FSR library (and a build without it has none): the compile
     thread says why, the first frame that wants FSR says once that it stays bilinear, and the
     picture is the bilinear one."""
-    process = start_on_game(lumenvik, game, scalerMode=2, sharpness=0.6)
+    process = start_on_the_detail(lumenvik, game, scalerMode=2, sharpness=0.6)
     press_chord("alt", "q")
     lumenvik.log.wait_for("FSR-шейдеры не собрались, остаётся билинейное масштабирование")
-    magnified_shot(expected_uv(2.0, (400, 300)))
     lumenvik.log.wait_for("Rendered zoom frames=1 ")
+    # The fine detail as the bilinear model has it, sharpened by nothing.
+    check_scaler(magnified_shot(DETAIL_UV), 0)
     lumenvik.quit()
     assert process.wait() == 0
 

@@ -121,6 +121,27 @@ TEST(OverlayConstants, ScalerSettingPicksTheShader) {
     }
 }
 
+TEST(OverlayConstants, EachScalerReadsSoFarBeyondTheVisiblePart) {
+    const struct {
+        const char* what;
+        int mode;
+        float viewW, viewH;
+        uint32_t reach;
+    } cases[] = {
+        {"bilinear", 0, 960, 540, 1},
+        {"EASU", 2, 960, 540, 2},
+        {"Lanczos enlarging: the plain kernel", 1, 960, 540, 3},
+        {"Lanczos at 1:1", 1, 1920, 1080, 3},
+        {"Lanczos reducing by 1.5 on one axis", 1, 1920, 1620, 5},
+        {"Lanczos reducing by 3", 1, 5760, 3240, 9},
+        {"Lanczos reducing by more: the kernel stops widening", 1, 19200, 10800, 9},
+        {"Lanczos on a view that is not a number", 1, kNaN, 540, 9},
+        {"an unknown scaler reads as bilinear", 7, 960, 540, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scalerReachPx(static_cast<ScalerMode>(c.mode), c.viewW, c.viewH, 1920, 1080), c.reach) << c.what;
+}
+
 TEST(OverlayConstants, SharpeningFollowsOnlyASharpnessAbove001) {
     const std::pair<float, bool> cases[] = {
         {0.0f, false}, {0.01f, false}, {0.0101f, true}, {0.5f, true}, {1.0f, true},
