@@ -50,6 +50,9 @@ public:
     static LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // Runs the capture lifecycle's steps on a real device and window without the whole start-up.
+    friend class MagnifierAppProbe;
+
     void tick();
     void autoSwitchOnStep();
     void renderStep();
@@ -125,6 +128,7 @@ private:
     FrameWait waitForFrame(const std::function<bool(uint32_t, uint32_t, const FrameFreshness&)>& usable);
     void keepCaptureAlive();
     void recoverFromDeviceLoss();
+    void rebuildGraphics();
     bool recreateGraphics();
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -203,6 +203,10 @@ void MagnifierApp::renderStep() {
 void MagnifierApp::recoverFromDeviceLoss() {
     // The overlay must not stay over the game with a picture that can no longer change.
     switchOff();
+    rebuildGraphics();
+}
+
+void MagnifierApp::rebuildGraphics() {
     capture.stop();
     captureRunning = false;
     lastGraphicsAttemptTick = GetTickCount();

@@ -6,8 +6,9 @@
 
 using Microsoft::WRL::ComPtr;
 
-bool GraphicsDevice::create() {
+bool GraphicsDevice::create(RemovedReasonQuery removedReasonQuery) {
     release();
+    removedReason_ = removedReasonQuery;
 
     const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1,
                                         D3D_FEATURE_LEVEL_10_0};

@@ -16,9 +16,18 @@ public:
     GraphicsDevice(const GraphicsDevice&) = delete;
     GraphicsDevice& operator=(const GraphicsDevice&) = delete;
 
+    // Asks a device why it was removed or reset; S_OK while it works.
+    using RemovedReasonQuery = HRESULT (*)(ID3D11Device* device);
+    static HRESULT queryRemovedReason(ID3D11Device* device) { return device->GetDeviceRemovedReason(); }
+
     // Creates the device on the default adapter and looks up its DXGI device, adapter and
     // factory. Logs and returns false on the first failure; safe to call again after release.
-    bool create();
+    // removedReasonQuery: how removedReason asks (the device itself unless a test says otherwise).
+    bool create(RemovedReasonQuery removedReasonQuery = &queryRemovedReason);
+
+    // Why the device was removed or reset (a failure code), S_OK while it works or when there is
+    // none. A device lost while nothing was drawn shows only here.
+    HRESULT removedReason() const { return device_ ? removedReason_(device_.Get()) : S_OK; }
 
     // Drops the five references, last created first; safe to call again or without create.
     void release();
@@ -38,4 +47,5 @@ private:
     Microsoft::WRL::ComPtr<IDXGIAdapter> adapter_;
     Microsoft::WRL::ComPtr<IDXGIFactory2> factory_;
     D3D_FEATURE_LEVEL featureLevel_ = D3D_FEATURE_LEVEL_10_0;
+    RemovedReasonQuery removedReason_ = &queryRemovedReason;
 };

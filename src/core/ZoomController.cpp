@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint32_t kGameNotFoundNoticeMs = 2500;
 constexpr uint32_t kNoLiveFrameNoticeMs = 4000;
+constexpr uint32_t kGraphicsLostNoticeMs = 4000;
 constexpr uint32_t kZoomNoticeMs = 1000;
 constexpr uint32_t kSwitchOnBoostMs = 3000;
 
@@ -30,6 +31,23 @@ void MagnifierApp::switchOnSteps() {
     if (!game.window || !isLiveWindow(game.window)) {
         notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
         return;
+    }
+    // A device lost while the magnifier was off shows only when asked; made anew here, this
+    // press still switches on.
+    const HRESULT removed = graphics.removedReason();
+    if (!graphicsLost && FAILED(removed)) {
+        Log::error(L"Direct3D device lost before switch-on, reason 0x%08X", static_cast<unsigned>(removed));
+        rebuildGraphics();
+    }
+    // Without a renderer the overlay would cover the game with nothing drawn.
+    if (graphicsLost) {
+        notice.show(game.monitor, uiText(85), kGraphicsLostNoticeMs);
+        return;
+    }
+    // The capture may have died while the magnifier was off (a lock screen, a UAC prompt).
+    if (captureRunning && !capture.running()) {
+        Log::warn(L"Захват остановился, пока лупа была выключена (backend=%s), запускаю заново", capture.backendName());
+        captureRunning = false;
     }
     if (!captureRunning) {
         reclassifyGame();

@@ -11,7 +11,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 85;
+constexpr int kUiTextCount = 86;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -100,6 +100,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Переключи игру в режим без рамки.", L"Switch the game to borderless."},  // 82
     {L"скорость %.0f", L"speed %.0f"},  // 83
     {L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.", L"Could not start Lumenvik. See Lumenvik.log next to the exe."},  // 84
+    {L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},  // 85
 }};
 
 struct UiTextStrings {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 85;
+constexpr int kEntryCount = 86;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -68,6 +68,7 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         {83, L"скорость %.0f", L"speed %.0f"},
         {84, L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.",
          L"Could not start Lumenvik. See Lumenvik.log next to the exe."},
+        {85, L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
