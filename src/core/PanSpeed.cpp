@@ -1,13 +1,8 @@
 #include "core/PanSpeed.h"
 
+#include "settings/SettingsRanges.h"
+
 #include <algorithm>
-
-namespace {
-
-constexpr float kSensitivityMin = 0.2f;
-constexpr float kSensitivityMax = 4.0f;
-
-}  // namespace
 
 PanSpeedChange changedPanSpeed(float panSpeed, float mouseSensitivity, int direction, float panSpeedStep,
                                float panSpeedMin, float panSpeedMax) {
@@ -16,8 +11,8 @@ PanSpeedChange changedPanSpeed(float panSpeed, float mouseSensitivity, int direc
     const float speed = candidate < panSpeedMin ? panSpeedMin : std::min(panSpeedMax, candidate);
     float sensitivity = mouseSensitivity;
     if (panSpeed > 0.0f) {
-        sensitivity = mouseSensitivity * speed / panSpeed;
-        sensitivity = sensitivity < kSensitivityMin ? kSensitivityMin : std::min(kSensitivityMax, sensitivity);
+        const NumberRange& range = numberRange(&MagnifierSettings::mouseSensitivity);
+        sensitivity = clampIntoRange(mouseSensitivity * speed / panSpeed, range.low, range.high);
     }
     return {speed, sensitivity};
 }

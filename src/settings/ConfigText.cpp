@@ -1,5 +1,7 @@
 #include "settings/ConfigText.h"
 
+#include "settings/SettingsRanges.h"
+
 #include <windows.h>
 
 #include <climits>
@@ -33,6 +35,15 @@ size_t skipBlanksAndTabs(const std::string& text, size_t index) {
 
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
+// JSON has no form for NaN or an infinity; such a value, from wherever it came, is written as
+// the setting's default.
+MagnifierSettings withFiniteNumbers(MagnifierSettings settings) {
+    const MagnifierSettings defaults;
+    for (const NumberRange& row : numberRanges())
+        if (!std::isfinite(settings.*row.field)) settings.*row.field = defaults.*row.field;
+    return settings;
+}
+
 }  // namespace
 
 std::optional<std::string> findStringValue(const std::string& text, std::string_view key) {
@@ -62,9 +73,8 @@ std::optional<float> findNumberValue(const std::string& text, std::string_view k
     const char* begin = text.c_str() + start;
     char* end = nullptr;
     const float value = std::strtof(begin, &end);
-    // A NaN would slip through every range check later on.
-    if (end == begin || std::isnan(value)) return std::nullopt;
-    return value;
+    if (end == begin) return std::nullopt;
+    return finiteSetting(value);
 }
 
 std::optional<bool> findBoolValue(const std::string& text, std::string_view key) {
@@ -113,7 +123,8 @@ std::string formatConfigNumber(float value) {
     return out.str();
 }
 
-std::string formatConfigText(const MagnifierSettings& s, std::wstring_view fallbackLanguageCode) {
+std::string formatConfigText(const MagnifierSettings& settings, std::wstring_view fallbackLanguageCode) {
+    const MagnifierSettings s = withFiniteNumbers(settings);
     const auto text = [](std::wstring_view value) { return formatConfigString(wideToUtf8(value)); };
     const auto number = formatConfigNumber;
     const std::wstring_view language = s.uiLanguage.empty() ? fallbackLanguageCode : s.uiLanguage;

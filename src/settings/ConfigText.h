@@ -17,7 +17,7 @@
 std::optional<std::string> findStringValue(const std::string& text, std::string_view key);
 
 // strtof of what follows the colon and any blanks or tabs. Absent when nothing converts, and
-// when the number is NaN, which no setting can use.
+// when the number is not finite (nan, inf, 1e40), which no setting can use.
 std::optional<float> findNumberValue(const std::string& text, std::string_view key);
 
 // false only when the five bytes after the colon and any blanks or tabs are "false".
@@ -31,5 +31,6 @@ std::string formatConfigString(std::string_view utf8);  // quoted; \ and " get a
 std::string formatConfigNumber(float value);            // like a default-formatted stream: %g
 
 // The whole file as written: "{", one line per key in fixed order, "}", LF line ends, UTF-8
-// without a byte-order mark. An empty uiLanguage is written as fallbackLanguageCode.
+// without a byte-order mark. An empty uiLanguage is written as fallbackLanguageCode, a number
+// that is not finite as its default.
 std::string formatConfigText(const MagnifierSettings& settings, std::wstring_view fallbackLanguageCode);

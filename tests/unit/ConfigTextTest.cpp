@@ -1,10 +1,10 @@
 #include "settings/ConfigText.h"
 #include "settings/HotkeyText.h"
+#include "settings/SettingsRanges.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -60,8 +60,6 @@ struct NumberCase {
     std::optional<float> value;
 };
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
 const NumberCase kNumberCases[] = {
     {" 1.25", 1.25f},
     {"\t \t900,", 900.0f},
@@ -73,11 +71,14 @@ const NumberCase kNumberCases[] = {
     {"3,5", 3.0f},
     {"0x10", 16.0f},
     {".5", 0.5f},
-    {"inf", kInf},
-    {"-Infinity", -kInf},
-    {"1e999", kInf},
-    {"-1e999", -kInf},
     {"1e-999", 0.0f},
+    {"-0", 0.0f},
+    {"3.4e38", 3.4e38f},
+    // Not finite: no setting can use them.
+    {"inf", std::nullopt},
+    {"-Infinity", std::nullopt},
+    {"1e40", std::nullopt},
+    {"-1e999", std::nullopt},
     {"nan", std::nullopt},
     {"-NaN", std::nullopt},
     {"\"5\"", std::nullopt},
@@ -138,6 +139,22 @@ TEST(FormatConfigNumber, WritesSixSignificantDigitsLikeAStream) {
         {123456789.0f, "1.23457e+08"}, {0.0001f, "0.0001"}, {0.00001f, "1e-05"}, {3600.0f, "3600"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(formatConfigNumber(value), text) << value;
+}
+
+TEST(FormatConfigText, ANumberThatIsNotFiniteIsWrittenAsItsDefault) {
+    const MagnifierSettings defaults;
+    for (const NumberRange& row : numberRanges()) {
+        for (const float value : {NAN, INFINITY, -INFINITY}) {
+            MagnifierSettings settings;
+            settings.*row.field = value;
+            const std::string text = formatConfigText(settings, L"en");
+            EXPECT_THAT(text, testing::HasSubstr(std::string("\"") + row.key + "\": " +
+                                                 formatConfigNumber(defaults.*row.field)))
+                << row.key << " = " << value;
+            EXPECT_THAT(text, testing::Not(testing::HasSubstr("nan"))) << row.key << " = " << value;
+            EXPECT_THAT(text, testing::Not(testing::HasSubstr("inf"))) << row.key << " = " << value;
+        }
+    }
 }
 
 TEST(FormatConfigText, DefaultsGiveTheFixedThirtySevenLines) {
