@@ -69,8 +69,11 @@ const ReadCase kReadCases[] = {
      [](MagnifierSettings& s) { s.gameWindowTitle = L"\u0418\u0433\u0440\u0430"; }},
     {"empty process name is kept", R"({"gameProcess": ""})",
      [](MagnifierSettings& s) { s.gameProcess.clear(); }},
-    {"\\u escapes are not translated", R"({"gameProcess": "\u0041"})",
-     [](MagnifierSettings& s) { s.gameProcess = L"u0041"; }},
+    {"JSON escapes are decoded", R"({"gameProcess": "\u0041\t\u0418\ud83d\ude00", "logFile": "logs\/x.log"})",
+     [](MagnifierSettings& s) {
+         s.gameProcess = L"A\t\u0418\U0001F600";
+         s.logFile = L"logs/x.log";
+     }},
     {"first of two duplicates wins", R"({"gameProcess": "one", "gameProcess": "two"})",
      [](MagnifierSettings& s) { s.gameProcess = L"one"; }},
     {"cursorColor stays bytes", "{\"cursorColor\": \" #00ff00 \xFF\"}",
