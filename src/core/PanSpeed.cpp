@@ -10,9 +10,7 @@ PanSpeedChange changedPanSpeed(float panSpeed, float mouseSensitivity, int direc
     const float candidate = panSpeed + static_cast<float>(direction) * panSpeedStep;
     const float speed = candidate < panSpeedMin ? panSpeedMin : std::min(panSpeedMax, candidate);
     float sensitivity = mouseSensitivity;
-    if (panSpeed > 0.0f) {
-        const NumberRange& range = numberRange(&MagnifierSettings::mouseSensitivity);
-        sensitivity = clampIntoRange(mouseSensitivity * speed / panSpeed, range.low, range.high);
-    }
+    if (panSpeed > 0.0f)
+        sensitivity = clampSetting(&MagnifierSettings::mouseSensitivity, mouseSensitivity * speed / panSpeed);
     return {speed, sensitivity};
 }

@@ -59,6 +59,11 @@ float clampSetting(NumberSetting field, float value, const MagnifierSettings& se
     return clampIntoRange(value, low, high);
 }
 
+float clampSetting(NumberSetting field, float value) {
+    const NumberRange& row = numberRange(field);
+    return clampIntoRange(value, row.low, row.high);
+}
+
 void clampNumberSettings(MagnifierSettings& settings) {
     for (const NumberRange& row : kRanges) settings.*row.field = clampSetting(row.field, settings.*row.field, settings);
 }

@@ -35,6 +35,9 @@ float clampIntoRange(float value, float low, float high);
 // `settings`.
 float clampSetting(NumberSetting field, float value, const MagnifierSettings& settings);
 
+// value brought into the field's own bounds, for a setting whose range names no other field.
+float clampSetting(NumberSetting field, float value);
+
 // Every row, in order.
 void clampNumberSettings(MagnifierSettings& settings);
 

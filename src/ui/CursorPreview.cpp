@@ -44,13 +44,8 @@ uint32_t channelByte(float value) { return static_cast<uint32_t>(std::trunc(valu
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-// Into the setting's range: the bitmap is sized from it, so no value may pass unchecked.
-float settingInRange(NumberSetting field, float value) {
-    const NumberRange& range = numberRange(field);
-    return clampIntoRange(value, range.low, range.high);
-}
-
-float checkedScale(float scale) { return settingInRange(&MagnifierSettings::cursorScale, scale); }
+// The bitmap is sized from the scale, so no value may pass unchecked.
+float checkedScale(float scale) { return clampSetting(&MagnifierSettings::cursorScale, scale); }
 
 }  // namespace
 
@@ -95,7 +90,7 @@ CursorPreviewStyle previewStyleFromFields(const std::wstring& colorText, const s
     style.blue = color.blue;
     style.scale = checkedScale(readNumberField(sizeText, style.scale));
     style.outlineWidth =
-        settingInRange(&MagnifierSettings::cursorOutlinePx, readNumberField(outlineWidthText, style.outlineWidth));
+        clampSetting(&MagnifierSettings::cursorOutlinePx, readNumberField(outlineWidthText, style.outlineWidth));
     style.outlineMode = outlineMode;
     return style;
 }
