@@ -29,8 +29,12 @@ bool isDeviceName(std::wstring_view step) {
     while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
     for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
         if (sameName(base, device)) return true;
-    if (base.size() != 4 || base[3] < L'1' || base[3] > L'9') return false;
-    return sameName(base.substr(0, 3), L"COM") || sameName(base.substr(0, 3), L"LPT");
+    // COM1..COM9 and LPT1..LPT9, the superscript digits included, which Windows counts as digits.
+    if (base.size() != 4) return false;
+    const wchar_t digit = base[3];
+    const bool portDigit =
+        (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+    return portDigit && (sameName(base.substr(0, 3), L"COM") || sameName(base.substr(0, 3), L"LPT"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 enum class LogFileRefusal {
     None,
     OutsideFolder,  // a ".." step, a leading separator, a ":" (drive, stream), a "\\?\" prefix
-    DeviceName,     // CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, CONIN$, CONOUT$, in any step
+    DeviceName,     // CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9 (also with ¹²³), CONIN$, CONOUT$, in any step
     ConfigFile,     // config.json, or the temporary file a save renames over it
     Executable,     // the program itself
     Folder,         // ends with a separator, or names an existing folder
