@@ -5,6 +5,7 @@
 #include "text/ErrorText.h"
 #include "text/FilePaths.h"
 #include "text/Log.h"
+#include "text/LogFileName.h"
 #include "text/UiText.h"
 #include "ui/ColorText.h"
 
@@ -22,9 +23,17 @@ void releaseCursorRestrictions() {
     SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);
 }
 
-// A logFile in a folder that does not exist yet gets its folder; where that cannot be made, the
-// lines stay in the default file instead of being lost.
-void startCustomLog(const std::wstring& path) {
+// The log moves to logFile only below the program's folder and never onto the program's own
+// files. A logFile in a folder that does not exist yet gets its folder; where that cannot be
+// made, the lines stay in the default file instead of being lost.
+void startCustomLog(const std::wstring& directory, const std::wstring& logFile) {
+    const LogFileRefusal refusal = logFileRefusal(directory, logFile, fileNameOfPath(executablePath()));
+    if (refusal != LogFileRefusal::None) {
+        Log::warn(L"logFile не подходит (%s), лог остаётся в Lumenvik.log: %s", logFileRefusalText(refusal),
+                  logFile.c_str());
+        return;
+    }
+    const std::wstring path = joinPath(directory, logFile);
     const std::wstring folder = directoryOfPath(path);
     unsigned error = 0;
     if (!createFolders(folder, error)) {
@@ -68,7 +77,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     if (!settings.logFile.empty() && settings.logFile != L"Lumenvik.log") {
-        startCustomLog(joinPath(directory, settings.logFile));
+        startCustomLog(directory, settings.logFile);
     }
     applyViewMemory();
 
