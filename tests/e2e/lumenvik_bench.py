@@ -137,13 +137,15 @@ class LogFile:
 
 
 class LumenvikRun:
-    """A private copy of the program's folder: its own exe, config.json and log."""
+    """A private copy of the program's folder: its own exe, config.json and log. Without a source
+    the folder already holds the exe (unpacked from the zip)."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, source=LUMENVIK_EXE):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.exe = self.folder / "Lumenvik.exe"
-        shutil.copy2(LUMENVIK_EXE, self.exe)
+        if source:
+            shutil.copy2(source, self.exe)
         self.log = LogFile(self.folder / "Lumenvik.log")
         self.config = self.folder / "config.json"
         self.processes = []
