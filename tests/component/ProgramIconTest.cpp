@@ -9,14 +9,13 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-// The test program carries the program's icon as Lumenvik.exe does.
+// One image of an icon group resource (GRPICONDIRENTRY).
 #pragma pack(push, 2)
 struct GroupIconEntry {
     BYTE width;  // 0 stands for 256
@@ -38,8 +37,8 @@ const void* resourceData(const wchar_t* type, int id, DWORD* size) {
     return LockResource(LoadResource(module, found));
 }
 
-// The image drawn for exactly this size, as B G R A from the top row down; empty when the icon
-// has none of that size.
+// The image drawn for exactly this size, as B G R A from the top row down, from the icon this test
+// program carries as Lumenvik.exe does; empty when the icon has none of that size.
 std::string drawnImage(int size) {
     DWORD groupSize = 0;
     const auto* group = static_cast<const BYTE*>(resourceData(RT_GROUP_ICON, LUMENVIK_ICON_ID, &groupSize));
@@ -51,6 +50,7 @@ std::string drawnImage(int size) {
         if ((entry.width == 0 ? 256 : entry.width) != size) continue;
         DWORD imageSize = 0;
         const auto* image = static_cast<const BYTE*>(resourceData(RT_ICON, entry.id, &imageSize));
+        if (!image || imageSize < sizeof(BITMAPINFOHEADER)) return {};
         BITMAPINFOHEADER header;
         std::memcpy(&header, image, sizeof header);
         if (header.biBitCount != 32 || header.biWidth != size) return {};
@@ -70,13 +70,7 @@ std::string iconPixels(HICON icon, int* width) {
     BITMAP bitmap{};
     GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
     *width = bitmap.bmWidth;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = bitmap.bmWidth;
-    format.bmiHeader.biHeight = -bitmap.bmHeight;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = topDownPixelFormat(bitmap.bmWidth, bitmap.bmHeight);
     std::string pixels(static_cast<size_t>(bitmap.bmWidth) * static_cast<size_t>(bitmap.bmHeight) * 4, '\0');
     HDC screen = GetDC(nullptr);
     GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
