@@ -289,12 +289,15 @@ def test_a_hotkey_held_by_another_program_still_works_through_the_hook(lumenvik,
 
 
 def host_pid_with_thread(name):
-    """The host process one of whose threads has that name (Wine passes thread names on)."""
+    """The host process of this run's Wine prefix one of whose threads has that name (Wine passes
+    thread names on); benches in other folders of the machine run programs with the same names."""
+    prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
+
     def find():
         for proc in Path("/proc").iterdir():
             try:
-                if proc.name.isdigit() and any((t / "comm").read_text().strip() == name
-                                               for t in (proc / "task").iterdir()):
+                if (proc.name.isdigit() and prefix in (proc / "environ").read_bytes().split(b"\0")
+                        and any((t / "comm").read_text().strip() == name for t in (proc / "task").iterdir())):
                     return int(proc.name)
             except (FileNotFoundError, PermissionError, ProcessLookupError):
                 continue
