@@ -1,5 +1,6 @@
 #include "app/MagnifierApp.h"
 
+#include "LumenvikVersion.h"
 #include "settings/SettingsReader.h"
 #include "target/GameFinder.h"
 #include "text/ErrorText.h"
@@ -17,6 +18,12 @@ namespace {
 // start..shutDown.
 MagnifierApp* runningApp = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER previousExceptionFilter = nullptr;
+
+// Every log file's start banner is followed by the version that wrote it.
+void startLog(const std::wstring& path) {
+    Log::start(path);
+    Log::info(L"Lumenvik %s", LUMENVIK_VERSION_WIDE);
+}
 
 void releaseCursorRestrictions() {
     ClipCursor(nullptr);
@@ -41,7 +48,7 @@ void startCustomLog(const std::wstring& directory, const std::wstring& logFile) 
                   errorText(static_cast<HRESULT>(error)).c_str(), folder.c_str());
         return;
     }
-    Log::start(path);
+    startLog(path);
 }
 
 }  // namespace
@@ -69,7 +76,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     releaseCursorRestrictions();
 
     const std::wstring directory = executableDirectory();
-    Log::start(joinPath(directory, L"Lumenvik.log"));
+    startLog(joinPath(directory, L"Lumenvik.log"));
     configPath = joinPath(directory, L"config.json");
     ConfigFileStatus configStatus = ConfigFileStatus::Read;
     settings = readSettings(configPath, &configStatus);

@@ -6,7 +6,7 @@ import json
 
 import pytest
 
-from lumenvik_bench import LogFile, wine_path
+from lumenvik_bench import LogFile, project_version, wine_path
 
 
 def start_with_log_file(lumenvik, log_file):
@@ -23,7 +23,8 @@ def test_a_missing_log_folder_is_made(lumenvik, log_file):
     custom = LogFile(lumenvik.folder.joinpath(*log_file.split("\\")))
     assert custom.text().startswith("\r\n==== Lumenvik start ")
     texts = [message for _, message in custom.messages()]
-    assert texts[0] == "Старт Lumenvik: полноэкранный зум"
+    # Its banner too is followed by the version, and start-up goes on there.
+    assert texts[:2] == [f"Lumenvik {project_version()}", "Старт Lumenvik: полноэкранный зум"]
     assert texts[-1] == "Shutdown complete, overlay and capture released"
     # The default file has what was logged up to the settings read, and nothing after it.
     default = [message for _, message in lumenvik.log.messages()]
