@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lumenvik's figures, measured in one run under Wine on the bench's virtual display:
 
-  bench/session -- /usr/bin/python3 tools/bench/run_benchmarks.py build
+  bench/session -- /usr/bin/python3 tools/bench/run_benchmarks.py build [--against OTHER_BUILD]
 
 Prints the machine (cores, Wine), then:
 - the GDI copy cost of a 1920 x 1080 frame on each path, against a plain memcpy (GdiCopyBench);
@@ -12,12 +12,19 @@ and for the demo game (animating at 60 fps) borderless at 1920 x 1080 and window
   time stamps), 10 switch-ons;
 - frames presented per second while magnifying, after the switch-on's 3 s boost window (during
   it every tick draws), and the main thread's time per presented frame (median, p99) over the
-  same kind of 300-frame stretch, as the program logs it.
+  same kind of 300-frame stretch, as the program logs it;
+and for the demo game borderless at 1920 x 1080 with --still (nothing in it ever changes):
+- the frames presented over 10 s without input, from 1 s after the boost: the numbers of the
+  frames that a zoom step logs at either end of that stretch, less the second step's own frame.
+With --against, the main-thread figures of the animated 1920 x 1080 game come from this build's
+program and OTHER_BUILD's in turns, three spells each, so that both see the same load.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
 of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
 
+import argparse
 import json
 import os
+import shutil
 import re
 import statistics
 import subprocess
@@ -26,7 +33,11 @@ import time
 from datetime import datetime, timedelta
 from pathlib import Path
 
-build = Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
+arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
+arguments.add_argument("build", nargs="?", default="build")
+arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
+options = arguments.parse_args()
+build = Path(options.build).resolve()
 os.environ["LUMENVIK_BUILD_DIR"] = str(build)
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 
@@ -36,6 +47,7 @@ from lumenvik_bench import (WINE, DemoGame, LumenvikRun, WinProcess, click, pres
 BOOST = timedelta(milliseconds=3000)  # every tick draws for this long after a switch-on
 GAMES = [("borderless 1920x1080", ["--borderless"]),
          ("windowed 1280x720", ["--windowed", "1280x720+100+100"])]
+QUIET = timedelta(seconds=10)  # the stretch without input over which a still game is watched
 RENDERED = re.compile(r"Rendered zoom frames=(\d+) ")
 TIMING = re.compile(r"Main thread per presented frame: median ([\d.]+) ms p99 ([\d.]+) ms over (\d+) frames")
 
@@ -97,8 +109,10 @@ def containing(text):
     return lambda line: text in line
 
 
-def start_lumenvik(folder, game):
+def start_lumenvik(folder, game, exe=None):
     run = LumenvikRun(folder)
+    if exe:
+        shutil.copy2(exe, run.exe)
     run.config.write_text(json.dumps({"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
                                       "stretchWindowed": False, "rememberView": False}), encoding="utf-8")
     process = run.start()
@@ -146,6 +160,29 @@ def magnifying_figures(run):
     return fps, float(median), float(p99), backend
 
 
+def zoom_step_frame(run):
+    """Zooms in; the number and log time of the first frame that shows the new view."""
+    start = len(run.log.lines())
+    press_chord("alt", "q")
+    at, _ = line_after(run.log, start, containing("Zoom in -> "), "the zoom step")
+    _, line = line_after(run.log, at + 1, containing("Rendered zoom frames="), "the zoom step's frame")
+    return int(RENDERED.search(line).group(1)), log_time(line)
+
+
+def still_figures(run):
+    """Frames presented with a still picture and no input over QUIET, from 1 s after the boost."""
+    start = len(run.log.lines())
+    press_chord("alt", "q")
+    _, zoom_on = line_after(run.log, start, containing("Zoom on "), "the switch-on")
+    quiet_from = log_time(zoom_on) + BOOST + timedelta(seconds=1)
+    time.sleep(max(0.0, (quiet_from - datetime.now()).total_seconds()))
+    first, first_at = zoom_step_frame(run)
+    time.sleep(QUIET.total_seconds())
+    second, second_at = zoom_step_frame(run)
+    press_chord("alt", "w")
+    return second - first - 1, (second_at - first_at).total_seconds()
+
+
 def gdi_copy_figures(folder):
     report = folder / "gdi-copy.txt"
     process = WinProcess(build / "tools" / "GdiCopyBench.exe", output=report)
@@ -165,36 +202,97 @@ def idle_cpu(lumenvik_pid):
         reference.kill()
 
 
+def stop_lumenvik(run, process):
+    # Ended through its own loop: a program killed from outside may still hold the
+    # single-instance mutex when the next game's run starts, which would then just exit.
+    try:
+        run.quit()
+        process.wait(timeout=30)
+    except (AssertionError, TimeoutError):
+        pass
+    run.close()
+    process.kill()
+
+
+def reported(what, measure):
+    """Runs one measurement; a program that misbehaves (a line that never comes) is reported and
+    the benchmark goes on."""
+    try:
+        measure()
+    except (TimeoutError, RuntimeError, AttributeError, ValueError) as failure:
+        print(f"  {what}: not measured, {failure}")
+
+
 def measure_game(folder, name, args):
     print(f"\ndemo game {name}:")
     with DemoGame(folder / "game", *args) as game:
         run, process = start_lumenvik(folder / "app", game)
         try:
-            wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
-            time.sleep(2)
-            idle, reference = idle_cpu(unix_pid(run.exe))
-            print(f"  idle CPU over 20 s, game found, magnifier off: {idle:.3f} s; a Wine program that only "
-                  f"waits 16 ms at a time, beside it: {reference:.3f} s; ratio "
-                  f"{idle / reference if reference > 0 else float('inf'):.2f}")
+            def idle():
+                wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
+                time.sleep(2)
+                busy, reference = idle_cpu(unix_pid(run.exe))
+                print(f"  idle CPU over 20 s, game found, magnifier off: {busy:.3f} s; a Wine program that only "
+                      f"waits 16 ms at a time, beside it: {reference:.3f} s; ratio "
+                      f"{busy / reference if reference > 0 else float('inf'):.2f}")
 
-            delays = switch_on_latency(run)
-            print(f"  hotkey to first rendered frame, 10 switch-ons: median {statistics.median(delays):.0f} ms "
-                  f"(min {min(delays):.0f}, max {max(delays):.0f})")
+            def latency():
+                delays = switch_on_latency(run)
+                print(f"  hotkey to first rendered frame, 10 switch-ons: median {statistics.median(delays):.0f} ms "
+                      f"(min {min(delays):.0f}, max {max(delays):.0f})")
 
-            fps, median, p99, backend = magnifying_figures(run)
-            print(f"  capture backend: {backend}")
-            print(f"  frames presented per second while magnifying a 60 fps game: {fps:.1f}")
-            print(f"  main-thread time per presented frame: median {median:.2f} ms, p99 {p99:.2f} ms")
+            def magnifying():
+                fps, median, p99, backend = magnifying_figures(run)
+                print(f"  capture backend: {backend}")
+                print(f"  frames presented per second while magnifying a 60 fps game: {fps:.1f}")
+                print(f"  main-thread time per presented frame: median {median:.2f} ms, p99 {p99:.2f} ms")
+
+            reported("idle CPU", idle)
+            reported("hotkey to first frame", latency)
+            reported("magnifying", magnifying)
         finally:
-            # Ended through its own loop: a program killed from outside may still hold the
-            # single-instance mutex when the next game's run starts, which would then just exit.
-            try:
-                run.quit()
-                process.wait(timeout=30)
-            except (AssertionError, TimeoutError):
-                pass
-            run.close()
-            process.kill()
+            stop_lumenvik(run, process)
+
+
+def measure_still_game(folder):
+    print("\ndemo game borderless 1920x1080, --still:")
+    with DemoGame(folder / "game", "--borderless", "--still") as game:
+        run, process = start_lumenvik(folder / "app", game)
+        try:
+            def still():
+                presented, seconds = still_figures(run)
+                print(f"  frames presented over {seconds:.1f} s without input, from 1 s after the boost "
+                      f"(between two zoom steps, their own frames left out): {presented}")
+            reported("still picture", still)
+        finally:
+            stop_lumenvik(run, process)
+
+
+def measure_against(folder, other):
+    """The main thread per presented frame of the animated 1920 x 1080 game, this build's program
+    and the other's in turns."""
+    programs = [("this build", build / "Lumenvik.exe"), (str(other), other / "Lumenvik.exe")]
+    print(f"\nmain thread per presented frame, demo game borderless 1920x1080, this build against {other}:")
+    figures = {label: [] for label, _ in programs}
+    with DemoGame(folder / "game", "--borderless") as game:
+        for spell in range(3):
+            for index, (label, exe) in enumerate(programs):
+                run, process = start_lumenvik(folder / f"spell-{spell}-program-{index}", game, exe)
+                try:
+                    def one():
+                        _, median, p99, _ = magnifying_figures(run)
+                        figures[label].append((median, p99))
+                        print(f"  {label}, spell {spell + 1}: median {median:.2f} ms, p99 {p99:.2f} ms")
+                    reported(label, one)
+                finally:
+                    stop_lumenvik(run, process)
+    ours, theirs = (figures[label] for label, _ in programs)
+    if ours and theirs:
+        median_p99 = [statistics.median(p99 for _, p99 in f) for f in (ours, theirs)]
+        median_median = [statistics.median(m for m, _ in f) for f in (ours, theirs)]
+        print(f"  medians of the spells: this build {median_median[0]:.2f} / {median_p99[0]:.2f} ms, "
+              f"{other.name} {median_median[1]:.2f} / {median_p99[1]:.2f} ms (median / p99); "
+              f"p99 ratio {median_p99[1] / median_p99[0]:.2f}")
 
 
 def main():
@@ -205,6 +303,9 @@ def main():
     print(gdi_copy_figures(folder))
     for index, (name, args) in enumerate(GAMES):
         measure_game(folder / f"game-{index}", name, args)
+    measure_still_game(folder / "still")
+    if options.against:
+        measure_against(folder / "against", Path(options.against).resolve())
 
 
 if __name__ == "__main__":
