@@ -13,6 +13,8 @@ and for the demo game (animating at 60 fps) borderless at 1920 x 1080 and window
 - frames presented per second while magnifying, after the switch-on's 3 s boost window (during
   it every tick draws), and the main thread's time per presented frame (median, p99) over the
   same kind of 300-frame stretch, as the program logs it;
+and for the demo game borderless at 1920 x 1080 magnified at 1x, where the moving square is
+always in view, the same two figures;
 and for the demo game borderless at 1920 x 1080 with --still (nothing in it ever changes):
 - the frames presented over 10 s without input, from 1 s after the boost: the numbers of the
   frames that a zoom step logs at either end of that stretch, less the second step's own frame.
@@ -109,12 +111,13 @@ def containing(text):
     return lambda line: text in line
 
 
-def start_lumenvik(folder, game, exe=None):
+def start_lumenvik(folder, game, exe=None, **settings):
     run = LumenvikRun(folder)
     if exe:
         shutil.copy2(exe, run.exe)
     run.config.write_text(json.dumps({"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
-                                      "stretchWindowed": False, "rememberView": False}), encoding="utf-8")
+                                      "stretchWindowed": False, "rememberView": False, **settings}),
+                          encoding="utf-8")
     process = run.start()
     run.log.wait_for("Найдено окно игры")
     click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
@@ -268,6 +271,22 @@ def measure_still_game(folder):
             stop_lumenvik(run, process)
 
 
+def measure_whole_view(folder):
+    # At 2x the moving square is out of view about half the time, and a view that does not
+    # change is not drawn again: at 1x every frame of the game is a new picture.
+    print("\ndemo game borderless 1920x1080, magnified at 1x (the moving square always in view):")
+    with DemoGame(folder / "game", "--borderless") as game:
+        run, process = start_lumenvik(folder / "app", game, zoomStart=1.0)
+        try:
+            def whole():
+                fps, median, p99, _ = magnifying_figures(run)
+                print(f"  frames presented per second: {fps:.1f}; main-thread time per presented frame: "
+                      f"median {median:.2f} ms, p99 {p99:.2f} ms")
+            reported("whole view", whole)
+        finally:
+            stop_lumenvik(run, process)
+
+
 def measure_against(folder, other):
     """The main thread per presented frame of the animated 1920 x 1080 game, this build's program
     and the other's in turns."""
@@ -303,6 +322,7 @@ def main():
     print(gdi_copy_figures(folder))
     for index, (name, args) in enumerate(GAMES):
         measure_game(folder / f"game-{index}", name, args)
+    measure_whole_view(folder / "whole-view")
     measure_still_game(folder / "still")
     if options.against:
         measure_against(folder / "against", Path(options.against).resolve())
