@@ -147,7 +147,10 @@ constexpr VkFlags VK_ACCESS_TRANSFER_READ_BIT = 0x800;
 constexpr VkFlags VK_ACCESS_TRANSFER_WRITE_BIT = 0x1000;
 constexpr VkFlags VK_ACCESS_HOST_READ_BIT = 0x2000;
 constexpr VkFlags VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT = 0x1;
-constexpr VkFlags VK_COLOR_COMPONENT_RGBA_BITS = 0xF;  // R, G, B and A
+constexpr VkFlags VK_COLOR_COMPONENT_R_BIT = 0x1;
+constexpr VkFlags VK_COLOR_COMPONENT_G_BIT = 0x2;
+constexpr VkFlags VK_COLOR_COMPONENT_B_BIT = 0x4;
+constexpr VkFlags VK_COLOR_COMPONENT_A_BIT = 0x8;
 constexpr VkFlags VK_CULL_MODE_NONE = 0;
 
 struct VkExtent2D {

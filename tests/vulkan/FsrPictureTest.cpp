@@ -16,10 +16,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,11 +173,10 @@ TEST(FsrPictureShaders, ConstantsAndResourcesSitWhereThePassesPutThem) {
         static_cast<uint32_t>(offsetof(ZoomCB, extra))};
     EXPECT_EQ(zoomOffsets, (std::vector<uint32_t>{0, 8, 16, 32, 48}));
     // ps_main reads no constants, so glslang leaves the block out of it.
-    const std::pair<const wchar_t*, bool> entries[] = {
-        {L"vs_main", true}, {L"ps_main", false}, {L"ps_lanczos", true}, {L"ps_easu", true}, {L"ps_rcas", true}};
-    for (const auto& [entry, readsConstants] : entries) {
-        const SpirvLayout layout = readLayout(joinPath(spirvFolder(), std::wstring(entry) + L".spv"));
-        const std::string name(entry, entry + std::wcslen(entry));
+    const std::pair<std::string, bool> entries[] = {
+        {"vs_main", true}, {kBilinear, false}, {kLanczos, true}, {kEasu, true}, {kRcas, true}};
+    for (const auto& [name, readsConstants] : entries) {
+        const SpirvLayout layout = readLayout(joinPath(spirvFolder(), std::wstring(name.begin(), name.end()) + L".spv"));
         EXPECT_EQ(layout.blockOffsets, readsConstants ? zoomOffsets : std::vector<uint32_t>{}) << name;
         EXPECT_FALSE(layout.otherSet) << name;
         for (const auto& [variable, binding] : layout.bindings) {
