@@ -1,4 +1,5 @@
 #include "app/ProcessEntry.h"
+#include "ui/ProgramIcon.h"
 #include "ui/SettingsWindow.h"
 
 #include <shellapi.h>
@@ -19,7 +20,7 @@ void SettingsWindow::addTrayIcon() {
     icon.uID = kTrayIconId;
     icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     icon.uCallbackMessage = TrayCallbackMessage;
-    icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    icon.hIcon = programIcon(IconSize::Small);
     lstrcpynW(icon.szTip, L"Lumenvik", ARRAYSIZE(icon.szTip));
     // Without an icon the window is still reachable at start-up and through a second start.
     trayIconAdded_ = Shell_NotifyIconW(NIM_ADD, &icon) != FALSE;
