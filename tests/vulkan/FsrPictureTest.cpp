@@ -193,6 +193,7 @@ TEST(FsrPictureShaders, ConstantsAndResourcesSitWhereThePassesPutThem) {
 // the source, then RCAS at any sharpness. The channels differ, so a gather that reads the wrong
 // one shows.
 
+// Green gathered from red puts a flat colour 60 levels and more off, a dropped crop offset 110.
 constexpr int kFlatTolerance = 1;  // levels
 
 TEST_F(FsrPicture, FlatColourStaysThatColour) {
@@ -291,7 +292,7 @@ EdgeProfile profileAcrossStep(const Picture& drawn) {
 }
 
 constexpr double kSharperThanBilinear = 0.75;  // EASU's spread over bilinear's, at most
-constexpr int kRingingTolerance = 3;            // levels beyond the two sides of the step
+constexpr int kRingingTolerance = 3;            // levels beyond the two sides of the step; a swapped channel gives 8
 
 TEST_F(FsrPicture, HardEdgeStaysSharperThanBilinearWithoutRinging) {
     const Picture source = scene();
@@ -326,7 +327,7 @@ struct Blob {
 };
 
 constexpr Blob kBlobs[] = {{0, 19, 11}, {1, 32, 19}, {2, 39, 10}};
-constexpr double kPlaceTolerance = 0.5;  // output pixels
+constexpr double kPlaceTolerance = 0.5;  // output pixels; a dropped crop offset moves the blobs 28 and more
 
 TEST_F(FsrPicture, OffCentreCropShowsTheCroppedPart) {
     const Picture source = makePicture(64, 40, [](int x, int y) {
@@ -389,7 +390,9 @@ double steepestRise(const Picture& picture, uint32_t y0, uint32_t y1) {
     return sum / (y1 - y0);
 }
 
-constexpr double kSharperBy = 1.2;  // the steepest rise at sharpness 1 over that at 0.02, at least
+// The steepest rise at sharpness 1 over that at 0.02, at least; measured 1.6, and below 1 with
+// the setting inverted.
+constexpr double kSharperBy = 1.2;
 
 TEST_F(FsrPicture, RcasSharpensWithTheSettingWithoutClippingAndKeepsFlatParts) {
     const Picture source = makePicture(40, 24, [](int x, int y) {
