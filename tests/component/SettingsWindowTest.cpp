@@ -366,23 +366,77 @@ TEST_F(SettingsWindowTest, ListRowsAreProcessAndTitleOfOtherWindows) {
     }
 }
 
+// What a control shows, measured in the font the control itself was given.
+int textWidthIn(HWND control, const std::wstring& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// The width a control's text may take: a label its client width, a button that minus the padding
+// the buttons are drawn with, a field its formatting rectangle.
+int textRoomOf(HWND control, ControlKind kind, unsigned dpi) {
+    RECT rect{};
+    if (kind == ControlKind::Field || kind == ControlKind::ReadOnlyField) {
+        SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+        return rect.right - rect.left;
+    }
+    GetClientRect(control, &rect);
+    const int padding = kind == ControlKind::Button ? 2 * scaleLength(kButtonTextPadding, dpi) : 0;
+    return rect.right - rect.left - padding;
+}
+
+TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages) {
+    // The longest shortcuts a field has to show whole, beside the defaults.
+    const std::wstring shortcuts[] = {L"Ctrl+Shift+F5", L"Ctrl+Alt+Shift+F12"};
+    std::printf("%-5s %-4s %-44s %6s %6s\n", "id", "lang", "text", "width", "room");
+    int clipped = 0;
+    for (const int language : {ControlId::LanguageEnglish, ControlId::LanguageRussian}) {
+        command(language);
+        const char* code = language == ControlId::LanguageEnglish ? "en" : "ru";
+        for (const ControlEntry& entry : settingsControls()) {
+            std::vector<std::wstring> texts;
+            if (entry.text >= 0) texts.push_back(text(entry.id));
+            if (entry.kind == ControlKind::ReadOnlyField) {
+                texts.push_back(text(entry.id));
+                texts.insert(texts.end(), std::begin(shortcuts), std::end(shortcuts));
+            }
+            HWND control = window.control(entry.id);
+            for (const std::wstring& shown : texts) {
+                const int width = textWidthIn(control, shown);
+                const int room = textRoomOf(control, entry.kind, window.dpi());
+                char utf8[256] = {};
+                WideCharToMultiByte(CP_UTF8, 0, shown.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+                std::printf("%-5d %-4s %-44s %6d %6d%s\n", entry.id, code, utf8, width, room,
+                            width > room ? "  CLIPPED" : "");
+                EXPECT_LE(width, room) << entry.id << " " << code << " " << utf8;
+                if (width > room) ++clipped;
+            }
+        }
+    }
+    std::printf("%d clipped\n", clipped);
+}
+
 TEST_F(SettingsWindowTest, CursorPreviewPaintsTheRasterisedArrowOnThreePanels) {
     command(95);
     setText(150, L"#39FF14");
     setText(160, L"2");
     command(164);  // White outline
     SetForegroundWindow(window.window());
-    RedrawWindow(window.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    pumpMessages();
-    Sleep(200);
-    pumpMessages();
 
     RECT area{};
     GetClientRect(window.window(), &area);
     const SettingsLayout layout = computeSettingsLayout(area.right, area.bottom, window.dpi());
     RECT preview = layout.preview;
     MapWindowPoints(window.window(), nullptr, reinterpret_cast<POINT*>(&preview), 2);
-    const ScreenArea shot = ScreenArea::read(preview);
+    // The composited screen shows a repaint a little later: read it once it holds still.
+    const ScreenArea shot = readWhenSteady(preview, [this] {
+        RedrawWindow(window.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
 
     CursorPreviewStyle style;
     style.red = 57 / 255.0f;
@@ -406,6 +460,9 @@ TEST_F(SettingsWindowTest, CursorPreviewPaintsTheRasterisedArrowOnThreePanels) {
         EXPECT_EQ(mismatches, 0) << "panel " << panel;
         EXPECT_EQ(shot.atOffset(g + panel * p + 4, g + 4) & 0xFFFFFF, background) << "panel " << panel;
     }
+    // The panels lie in a frame of the border colour, which none of them fades into.
+    EXPECT_EQ(shot.atOffset(g / 2, (layout.preview.bottom - layout.preview.top) / 2) & 0xFFFFFF,
+              themePalette(window.theme()).border);
 }
 
 }  // namespace
