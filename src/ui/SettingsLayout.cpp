@@ -58,23 +58,23 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     const int R = L + K + gap;
     // Captions before the left column's number fields, and the right column's.
     const int captionL = s(216);
-    const int captionR = s(188);
+    const int captionR = s(196);
     const int T = s(18) + s(114);
     const int h = s(36);
     const int b = s(38);
 
     // Always visible: theme and language switches from the right edge, tabs, Hide and Exit.
-    const int light = W - s(128) - s(24);
-    const int neutral = light - s(128) - s(8);
-    const int dark = neutral - s(128) - s(8);
+    const int light = W - s(132) - s(24);
+    const int neutral = light - s(132) - s(8);
+    const int dark = neutral - s(132) - s(8);
     const int english = dark - s(44) - s(8);
     const int russian = english - s(6) - s(44);
     place(90, s(24), s(68), s(120), h);
     place(91, s(24) + s(128), s(68), s(140), h);
     place(95, s(24) + s(276), s(68), s(120), h);
-    place(92, dark, s(28), s(128), s(32));
-    place(93, neutral, s(28), s(128), s(32));
-    place(94, light, s(28), s(128), s(32));
+    place(92, dark, s(28), s(132), s(32));
+    place(93, neutral, s(28), s(132), s(32));
+    place(94, light, s(28), s(132), s(32));
     place(168, russian, s(28), s(44), s(32));
     place(169, english, s(28), s(44), s(32));
 

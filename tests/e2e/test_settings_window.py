@@ -94,6 +94,17 @@ def test_hide_tray_second_start_and_exit(lumenvik):
     lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
 
 
+def test_the_tray_icon_is_there_from_start_up_to_shut_down(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    handle = "0x" + lumenvik.wait_for_message_window()[0]
+    assert wintool("tray-icon", handle, 1)[0] == 0
+    lumenvik.quit()
+    assert process.wait() == 0
+    assert wintool("tray-icon", handle, 1)[0] == 1
+
+
 def test_tray_menu_exit_ends_the_program(lumenvik):
     write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
     process = lumenvik.start()
@@ -162,6 +173,84 @@ def test_hotkey_capture_keeps_alt_q_from_the_magnifier_and_save_registers_the_ne
         press_chord("ctrl", "alt", "p")
         lumenvik.log.wait_for("WM_HOTKEY id=1")
         lumenvik.log.wait_for("Zoom on 2.0x")
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
+def test_a_capture_left_running_ends_when_the_game_is_clicked_and_exit_during_one_brings_no_hotkey_back(
+        lumenvik, run_folder):
+    write_config(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Найдено окно игры")
+        wait_shown(lumenvik)
+        click_control(91)
+        # Set, then back to the game without a key: the hotkeys must work there.
+        click_control(130)
+        click(*game.screen_point(400, 580))
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        press_chord("alt", "w")
+        lumenvik.log.wait_for("Zoom off")
+
+        # Set, then Exit: the program ends without registering its hotkeys once more.
+        tray_click(WM_LBUTTONUP)
+        wait_shown(lumenvik)
+        registered = sum("Hotkeys registered" in line for line in lumenvik.log.lines())
+        click_control(130)
+        click_control(142)
+        assert process.wait() == 0
+        lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
+        assert sum("Hotkeys registered" in line for line in lumenvik.log.lines()) == registered
+
+
+def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lumenvik, run_folder):
+    write_config(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300"):
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Найдено окно игры")
+        wait_shown(lumenvik)
+        click_control(91)
+        type_into(112, "0.75")  # the user's own edit, not saved yet
+        click_control(91)  # away from the field, so that the hotkey types nothing into it
+        press_chord("ctrl", "4")
+        lumenvik.log.wait_for("Pan speed -> 750 mouse=0.83")
+        wait_text(114, "750.00")
+        wait_text(112, "0.75")
+        click_control(140)
+        lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame'")
+        text = lumenvik.config.read_text(encoding="utf-8")
+        assert '"panSpeed": 750,' in text
+        assert '"zoomStep": 0.75,' in text
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
+def test_the_magnifier_keeps_drawing_while_the_colour_dialog_is_open(lumenvik, run_folder):
+    write_config(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Найдено окно игры")
+        lumenvik.hide_settings_window()
+        click(*game.screen_point(400, 580))
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Rendered zoom frames=1 ")
+
+        tray_click(WM_LBUTTONUP)
+        wait_shown(lumenvik)
+        click_control(95)
+        click_control(151)  # Pick...: the colour dialog runs a message loop of its own
+
+        def dialog_open():
+            code, out = wintool("list-windows", "#32770")
+            return code == 0 and any(line.split()[1] == "1" for line in out.splitlines())
+        wait_until(dialog_open, interval=0.3, what="the colour dialog")
+        drawn = sum("Rendered zoom frames=" in line for line in lumenvik.log.lines())
+        # Frames are counted in the log every 300: the next count comes from inside the dialog.
+        lumenvik.log.wait_for("Rendered zoom frames=", count=drawn + 1)
+        assert dialog_open()
+        assert wintool("post-window", "#32770", 0x0010, 0, 0)[0] == 0  # WM_CLOSE: cancelled
+        wait_until(lambda: not dialog_open(), interval=0.3, what="the colour dialog to close")
         lumenvik.quit()
         assert process.wait() == 0
 
@@ -245,9 +334,10 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
         assert process.wait() == 0
 
 
-def test_every_control_sits_at_the_layout_at_144_dpi():
-    """The component test that compares every child's rectangle with the pure layout, run once
-    more with the system at 144 dpi."""
+def test_every_control_sits_at_the_layout_and_every_caption_fits_at_144_dpi():
+    """The component tests that compare every child's rectangle with the pure layout and measure
+    every caption in its control, run once more with the system at 144 dpi. bench/test puts
+    LogPixels back first should a killed run have left it changed."""
     key = r"HKCU\Control Panel\Desktop"
     before = WinProcess(WINE_REG, ["query", key, "/v", "LogPixels"])
     had_value = before.wait() == 0
@@ -255,7 +345,7 @@ def test_every_control_sits_at_the_layout_at_144_dpi():
     assert WinProcess(WINE_REG, ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "144", "/f"]).wait() == 0
     try:
         test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
-                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*"])
+                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*"])
         code = test.wait()
         assert "settings window at 144 dpi" in test.text(), test.text()
         assert code == 0, test.text()
