@@ -1,10 +1,11 @@
 # make run  - build Lumenvik and run it under Wine (own virtual display, or $DISPLAY when set)
-# make test - build everything and run every test
+# make test - build everything and the zip, and run every test
+# make dist - build $(BUILD)/dist/Lumenvik-<version>-win64.zip, the download for players
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all setup configure build test run clean
+.PHONY: all setup configure build dist test run clean
 
 all: build
 
@@ -17,7 +18,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+dist: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target dist
+
 test: build
+	@cmake --build $(BUILD) --target dist
 	@bench/test $(BUILD)
 
 run: build

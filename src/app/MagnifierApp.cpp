@@ -1,10 +1,12 @@
 #include "app/MagnifierApp.h"
 
+#include "LumenvikVersion.h"
 #include "settings/SettingsReader.h"
 #include "target/GameFinder.h"
 #include "text/ErrorText.h"
 #include "text/FilePaths.h"
 #include "text/Log.h"
+#include "text/LogFileName.h"
 #include "text/UiText.h"
 #include "ui/ColorText.h"
 
@@ -17,14 +19,28 @@ namespace {
 MagnifierApp* runningApp = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER previousExceptionFilter = nullptr;
 
+// Every log file's start banner is followed by the version that wrote it.
+void startLog(const std::wstring& path) {
+    Log::start(path);
+    Log::info(L"Lumenvik %s", LUMENVIK_VERSION_WIDE);
+}
+
 void releaseCursorRestrictions() {
     ClipCursor(nullptr);
     SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);
 }
 
-// A logFile in a folder that does not exist yet gets its folder; where that cannot be made, the
-// lines stay in the default file instead of being lost.
-void startCustomLog(const std::wstring& path) {
+// The log moves to logFile only below the program's folder and never onto the program's own
+// files. A logFile in a folder that does not exist yet gets its folder; where that cannot be
+// made, the lines stay in the default file instead of being lost.
+void startCustomLog(const std::wstring& directory, const std::wstring& logFile) {
+    const LogFileRefusal refusal = logFileRefusal(directory, logFile, fileNameOfPath(executablePath()));
+    if (refusal != LogFileRefusal::None) {
+        Log::warn(L"logFile не подходит (%s), лог остаётся в Lumenvik.log: %s", logFileRefusalText(refusal),
+                  logFile.c_str());
+        return;
+    }
+    const std::wstring path = joinPath(directory, logFile);
     const std::wstring folder = directoryOfPath(path);
     unsigned error = 0;
     if (!createFolders(folder, error)) {
@@ -32,7 +48,7 @@ void startCustomLog(const std::wstring& path) {
                   errorText(static_cast<HRESULT>(error)).c_str(), folder.c_str());
         return;
     }
-    Log::start(path);
+    startLog(path);
 }
 
 }  // namespace
@@ -60,7 +76,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     releaseCursorRestrictions();
 
     const std::wstring directory = executableDirectory();
-    Log::start(joinPath(directory, L"Lumenvik.log"));
+    startLog(joinPath(directory, L"Lumenvik.log"));
     configPath = joinPath(directory, L"config.json");
     ConfigFileStatus configStatus = ConfigFileStatus::Read;
     settings = readSettings(configPath, &configStatus);
@@ -68,7 +84,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     if (!settings.logFile.empty() && settings.logFile != L"Lumenvik.log") {
-        startCustomLog(joinPath(directory, settings.logFile));
+        startCustomLog(directory, settings.logFile);
     }
     applyViewMemory();
 

@@ -17,6 +17,6 @@ struct StatusFacts {
     int monitorHeight = 0;
 };
 
-// The line in the current UI language: the game's and the monitor's size when the client area is
-// known, the target, then what was found or that nothing was.
+// The line in the current UI language: the program's version, the game's and the monitor's size
+// when the client area is known, the target, then what was found or that nothing was.
 std::wstring composeStatusText(const StatusFacts& facts);

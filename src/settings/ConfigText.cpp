@@ -1,10 +1,13 @@
 #include "settings/ConfigText.h"
 
+#include "settings/SettingsRanges.h"
+
 #include <windows.h>
 
 #include <climits>
 #include <iterator>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
@@ -33,6 +36,76 @@ size_t skipBlanksAndTabs(const std::string& text, size_t index) {
 
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
+// The code unit of four hexadecimal digits at text[at], or -1.
+int hexUnit(const std::string& text, size_t at) {
+    if (at > text.size() || text.size() - at < 4) return -1;
+    int unit = 0;
+    for (size_t k = at; k < at + 4; ++k) {
+        const char c = text[k];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void appendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The character of the \u escape whose four digits start at text[at], as UTF-8; `at` moves past
+// what was used, a following low surrogate included. A lone surrogate has no UTF-8 form and
+// becomes U+FFFD. False, with nothing used, when four digits do not follow.
+bool decodeUnicodeEscape(const std::string& text, size_t& at, std::string& out) {
+    const int unit = hexUnit(text, at);
+    if (unit < 0) return false;
+    at += 4;
+    char32_t code = static_cast<char32_t>(unit);
+    if (isHighSurrogate(unit)) {
+        const bool escapeFollows = at + 1 < text.size() && text[at] == '\\' && text[at + 1] == 'u';
+        const int low = escapeFollows ? hexUnit(text, at + 2) : -1;
+        if (isLowSurrogate(low)) {
+            code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+            at += 6;
+        } else {
+            code = 0xFFFD;
+        }
+    } else if (isLowSurrogate(unit)) {
+        code = 0xFFFD;
+    }
+    appendUtf8(out, code);
+    return true;
+}
+
+// JSON has no form for NaN or an infinity; such a value, from wherever it came, is written as
+// the setting's default.
+MagnifierSettings withFiniteNumbers(MagnifierSettings settings) {
+    const MagnifierSettings defaults;
+    for (const NumberRange& row : numberRanges())
+        if (!std::isfinite(settings.*row.field)) settings.*row.field = defaults.*row.field;
+    return settings;
+}
+
 }  // namespace
 
 std::optional<std::string> findStringValue(const std::string& text, std::string_view key) {
@@ -44,11 +117,28 @@ std::optional<std::string> findStringValue(const std::string& text, std::string_
     for (size_t i = open + 1; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') return value;
-        if (c == '\\') {
-            if (++i == text.size()) break;
-            value += text[i];
-        } else {
+        if (c != '\\') {
             value += c;
+            continue;
+        }
+        if (++i == text.size()) break;
+        switch (text[i]) {
+        case 'b': value += '\b'; break;
+        case 'f': value += '\f'; break;
+        case 'n': value += '\n'; break;
+        case 'r': value += '\r'; break;
+        case 't': value += '\t'; break;
+        case 'u': {
+            size_t digits = i + 1;
+            if (decodeUnicodeEscape(text, digits, value)) {
+                i = digits - 1;
+                break;
+            }
+            value += 'u';
+            break;
+        }
+        // \", \\ and \/, and as in files of earlier versions any other byte: the byte itself.
+        default: value += text[i]; break;
         }
     }
     return std::nullopt;
@@ -62,9 +152,8 @@ std::optional<float> findNumberValue(const std::string& text, std::string_view k
     const char* begin = text.c_str() + start;
     char* end = nullptr;
     const float value = std::strtof(begin, &end);
-    // A NaN would slip through every range check later on.
-    if (end == begin || std::isnan(value)) return std::nullopt;
-    return value;
+    if (end == begin) return std::nullopt;
+    return finiteSetting(value);
 }
 
 std::optional<bool> findBoolValue(const std::string& text, std::string_view key) {
@@ -99,11 +188,59 @@ std::string formatConfigString(std::string_view utf8) {
     quoted.reserve(utf8.size() + 2);
     quoted += '"';
     for (const char c : utf8) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
+        switch (c) {
+        case '"': quoted += "\\\""; break;
+        case '\\': quoted += "\\\\"; break;
+        case '\b': quoted += "\\b"; break;
+        case '\f': quoted += "\\f"; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        case '\t': quoted += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                quoted += escape;
+            } else {
+                quoted += c;
+            }
+            break;
+        }
     }
     quoted += '"';
     return quoted;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        char32_t code = 0;
+        char32_t smallest = 0;  // anything below it is an overlong form
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1F, smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0F, smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07, smallest = 0x10000;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
 }
 
 std::string formatConfigNumber(float value) {
@@ -113,10 +250,13 @@ std::string formatConfigNumber(float value) {
     return out.str();
 }
 
-std::string formatConfigText(const MagnifierSettings& s, std::wstring_view fallbackLanguageCode) {
+std::string formatConfigText(const MagnifierSettings& settings, std::wstring_view fallbackLanguageCode) {
+    const MagnifierSettings s = withFiniteNumbers(settings);
     const auto text = [](std::wstring_view value) { return formatConfigString(wideToUtf8(value)); };
     const auto number = formatConfigNumber;
     const std::wstring_view language = s.uiLanguage.empty() ? fallbackLanguageCode : s.uiLanguage;
+    // Kept as the bytes read, so it may be anything a broken file held.
+    const std::string color = isValidUtf8(s.cursorColor) ? s.cursorColor : MagnifierSettings().cursorColor;
 
     const std::pair<const char*, std::string> lines[] = {
         {"gameProcess", text(s.gameProcess)},
@@ -145,7 +285,7 @@ std::string formatConfigText(const MagnifierSettings& s, std::wstring_view fallb
         {"scalerMode", std::to_string(static_cast<int>(s.scalerMode))},
         {"sharpness", number(s.sharpness)},
         {"cursorScale", number(s.cursorScale)},
-        {"cursorColor", formatConfigString(s.cursorColor)},
+        {"cursorColor", formatConfigString(color)},
         {"cursorOutline", std::to_string(static_cast<int>(s.cursorOutline))},
         {"cursorOutlinePx", number(s.cursorOutlinePx)},
         {"uiTheme", text(s.uiTheme)},

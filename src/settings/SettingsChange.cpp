@@ -7,7 +7,7 @@ SettingsChange settingsChange(const MagnifierSettings& current, const MagnifierS
     change.targetChanged =
         incoming.gameProcess != current.gameProcess || incoming.gameWindowTitle != current.gameWindowTitle;
     change.settings = incoming;
-    clampAppliedRanges(change.settings);
+    clampNumberSettings(change.settings);
     change.settings.lastZoom = current.lastZoom;
     change.settings.lastCenterU = current.lastCenterU;
     change.settings.lastCenterV = current.lastCenterV;

@@ -10,7 +10,7 @@ struct SettingsChange {
     bool targetChanged = false;
 };
 
-// The incoming record with its applied ranges clamped (clampAppliedRanges) and the current
+// The incoming record with every number setting clamped (clampNumberSettings) and the current
 // record's view memory (lastZoom, lastCenterU, lastCenterV) kept: the view is remembered by
 // switching off, never taken from a form.
 SettingsChange settingsChange(const MagnifierSettings& current, const MagnifierSettings& incoming);

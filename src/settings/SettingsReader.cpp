@@ -42,10 +42,6 @@ void readString(const std::string& text, const char* key, std::wstring& field) {
     if (const auto value = findStringValue(text, key)) field = utf8ToWide(*value);
 }
 
-void readNumber(const std::string& text, const char* key, float& field) {
-    if (const auto value = findNumberValue(text, key)) field = *value;
-}
-
 void readBool(const std::string& text, const char* key, bool& field) {
     if (const auto value = findBoolValue(text, key)) field = *value;
 }
@@ -80,16 +76,10 @@ MagnifierSettings defaultsInSystemLanguage() {
 
 void clampSettings(MagnifierSettings& s) {
     s.scalerMode = static_cast<ScalerMode>(clampInto(static_cast<int>(s.scalerMode), 0, 2));
-    s.sharpness = clampIntoRange(s.sharpness, 0.0f, 1.0f);
     // An exact 1.5 is taken for the earlier default minimum and reset to 1.
     if (s.zoomMin == 1.5f) s.zoomMin = 1.0f;
-    clampAppliedRanges(s);
-    s.lastZoom = clampZoomFactor(s.lastZoom, s);
-    s.lastCenterU = clampIntoRange(s.lastCenterU, 0.0f, 1.0f);
-    s.lastCenterV = clampIntoRange(s.lastCenterV, 0.0f, 1.0f);
-    s.cursorScale = clampIntoRange(s.cursorScale, 0.6f, 4.0f);
+    clampNumberSettings(s);
     s.cursorOutline = static_cast<CursorOutline>(clampInto(static_cast<int>(s.cursorOutline), 0, 4));
-    s.cursorOutlinePx = clampIntoRange(s.cursorOutlinePx, 0.5f, 8.0f);
 }
 
 MagnifierSettings settingsFromConfigText(const std::string& text) {
@@ -115,33 +105,20 @@ MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSetti
     if (!hasZoomIn) readHotkey(text, "hotkeyShow", s.hotkeyZoomIn);
     if (!hasOff) readHotkey(text, "hotkeyHide", s.hotkeyOff);
 
-    readNumber(text, "zoomMin", s.zoomMin);
-    readNumber(text, "zoomMax", s.zoomMax);
-    readNumber(text, "zoomStep", s.zoomStep);
-    readNumber(text, "zoomStart", s.zoomStart);
-    readNumber(text, "panSpeed", s.panSpeed);
-    readNumber(text, "panSpeedMin", s.panSpeedMin);
-    readNumber(text, "panSpeedMax", s.panSpeedMax);
-    readNumber(text, "panSpeedStep", s.panSpeedStep);
-    readNumber(text, "mouseSensitivity", s.mouseSensitivity);
+    for (const NumberRange& row : numberRanges())
+        if (const auto value = findNumberValue(text, row.key)) s.*row.field = *value;
 
     if (const auto mode = findStringValue(text, "inputMode"))
         s.inputMode = *mode == "passthrough" ? InputMode::Passthrough : InputMode::Swallow;
     readString(text, "uiTheme", s.uiTheme);
     if (!isKnownTheme(s.uiTheme)) s.uiTheme = L"dark";
 
-    readNumber(text, "lastZoom", s.lastZoom);
-    readNumber(text, "lastCenterU", s.lastCenterU);
-    readNumber(text, "lastCenterV", s.lastCenterV);
     readBool(text, "rememberView", s.rememberView);
     if (const auto mode = findNumberValue(text, "scalerMode"))
         s.scalerMode = static_cast<ScalerMode>(truncateToInt(*mode));
-    readNumber(text, "sharpness", s.sharpness);
-    readNumber(text, "cursorScale", s.cursorScale);
     if (const auto color = findStringValue(text, "cursorColor")) s.cursorColor = *color;
     if (const auto outline = findNumberValue(text, "cursorOutline"))
         s.cursorOutline = static_cast<CursorOutline>(truncateToInt(*outline));
-    readNumber(text, "cursorOutlinePx", s.cursorOutlinePx);
     readBool(text, "stretchToMonitor", s.stretchToMonitor);
     readBool(text, "keepZoomOn", s.keepZoomOn);
     readBool(text, "stretchWindowed", s.stretchWindowed);

@@ -8,10 +8,27 @@ std::wstring directoryOfPath(const std::wstring& path) {
     return path.substr(0, cut);
 }
 
-std::wstring executableDirectory() {
+std::wstring fileNameOfPath(const std::wstring& path) {
+    const auto cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+std::wstring executablePath() {
     wchar_t buffer[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    return directoryOfPath(std::wstring(buffer, length));
+    return std::wstring(buffer, length);
+}
+
+std::wstring executableDirectory() { return directoryOfPath(executablePath()); }
+
+std::wstring longPathName(const std::wstring& path) {
+    const DWORD units = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (units == 0) return path;
+    std::wstring longPath(units, L'\0');
+    const DWORD written = GetLongPathNameW(path.c_str(), longPath.data(), units);
+    if (written == 0 || written >= units) return path;
+    longPath.resize(written);
+    return longPath;
 }
 
 std::wstring joinPath(const std::wstring& directory, const std::wstring& name) {

@@ -1,5 +1,6 @@
 #include "ui/CursorPreview.h"
 
+#include "settings/SettingsRanges.h"
 #include "ui/ColorText.h"
 #include "ui/SettingsForm.h"
 
@@ -43,24 +44,28 @@ uint32_t channelByte(float value) { return static_cast<uint32_t>(std::trunc(valu
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// The bitmap is sized from the scale, so no value may pass unchecked.
+float checkedScale(float scale) { return clampSetting(&MagnifierSettings::cursorScale, scale); }
+
 }  // namespace
 
-int cursorBitmapWidth(float scale) { return static_cast<int>(std::ceil(scale * 18.0f)) + 2; }
-int cursorBitmapHeight(float scale) { return static_cast<int>(std::ceil(scale * 28.0f)) + 2; }
+int cursorBitmapWidth(float scale) { return static_cast<int>(std::ceil(checkedScale(scale) * 18.0f)) + 2; }
+int cursorBitmapHeight(float scale) { return static_cast<int>(std::ceil(checkedScale(scale) * 28.0f)) + 2; }
 
 CursorBitmap rasterizeCursor(const CursorPreviewStyle& style, uint32_t background) {
+    const float scale = checkedScale(style.scale);
     CursorBitmap bitmap;
-    bitmap.width = cursorBitmapWidth(style.scale);
-    bitmap.height = cursorBitmapHeight(style.scale);
+    bitmap.width = cursorBitmapWidth(scale);
+    bitmap.height = cursorBitmapHeight(scale);
     bitmap.pixels.assign(static_cast<size_t>(bitmap.width) * bitmap.height, background);
     const uint32_t fill = (channelByte(style.red) << 16) | (channelByte(style.green) << 8) | channelByte(style.blue);
     const double w = style.outlineWidth;
     for (int r = 0; r < bitmap.height; ++r) {
         for (int c = 0; c < bitmap.width; ++c) {
-            const Point q{(c + 0.5) / style.scale, (r + 0.5) / style.scale};
+            const Point q{(c + 0.5) / scale, (r + 0.5) / scale};
             if (!insideArrow(q)) continue;
             // Rings are measured in screen pixels, so their width does not grow with the scale.
-            const double d = distanceToOutline(q) * style.scale;
+            const double d = distanceToOutline(q) * scale;
             uint32_t colour = fill;
             switch (style.outlineMode) {
             case 1: colour = d < w ? kBlack : fill; break;
@@ -83,8 +88,9 @@ CursorPreviewStyle previewStyleFromFields(const std::wstring& colorText, const s
     style.red = color.red;
     style.green = color.green;
     style.blue = color.blue;
-    style.scale = std::clamp(readNumberField(sizeText, 1.5f), 0.6f, 4.0f);
-    style.outlineWidth = std::clamp(readNumberField(outlineWidthText, 2.5f), 0.5f, 8.0f);
+    style.scale = checkedScale(readNumberField(sizeText, style.scale));
+    style.outlineWidth =
+        clampSetting(&MagnifierSettings::cursorOutlinePx, readNumberField(outlineWidthText, style.outlineWidth));
     style.outlineMode = outlineMode;
     return style;
 }

@@ -1,6 +1,7 @@
 #include "ui/SettingsForm.h"
 
 #include "settings/HotkeyText.h"
+#include "settings/SettingsRanges.h"
 #include "ui/ColorText.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ float readNumberField(const std::wstring& text, float previous) {
     wchar_t* end = nullptr;
     const double value = std::wcstod(head.c_str(), &end);
     if (end == head.c_str()) return previous;
-    return static_cast<float>(value);
+    return finiteSetting(value).value_or(previous);
 }
 
 SettingsForm fillForm(const MagnifierSettings& settings) {
@@ -155,13 +156,16 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.keepZoomOn = choices.keepZoomOn;
     result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, 2));
     result.wasdPan = choices.wasdPan;
-    result.sharpness = std::clamp(readShownNumber(texts.sharpness, result.sharpness), 0.0f, 1.0f);
+    result.sharpness =
+        clampSetting(&MagnifierSettings::sharpness, readShownNumber(texts.sharpness, result.sharpness), result);
 
     ColorChannels color;
     if (parseColorField(texts.color, color)) result.cursorColor = formatColorText(color);
 
-    result.cursorScale = std::clamp(readShownNumber(texts.size, result.cursorScale), 0.6f, 4.0f);
-    result.cursorOutlinePx = std::clamp(readShownNumber(texts.outlineWidth, result.cursorOutlinePx), 0.5f, 8.0f);
+    result.cursorScale =
+        clampSetting(&MagnifierSettings::cursorScale, readShownNumber(texts.size, result.cursorScale), result);
+    result.cursorOutlinePx = clampSetting(&MagnifierSettings::cursorOutlinePx,
+                                          readShownNumber(texts.outlineWidth, result.cursorOutlinePx), result);
     result.cursorOutline = static_cast<CursorOutline>(std::clamp(choices.outlineMode, 0, 4));
     result.uiTheme = theme;
     result.uiLanguage = uiLanguageCode(language);

@@ -131,7 +131,8 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
                               UiLanguage language);
 
 // A number field: at most its first 63 characters as a decimal number, leading blanks skipped
-// and anything after the number ignored; `previous` when nothing reads as a number.
+// and anything after the number ignored; `previous` when nothing reads as a finite number
+// (empty, letters, nan, inf, 1e40).
 float readNumberField(const std::wstring& text, float previous);
 
 // The colour field read as "#RRGGBB"; a character outside ASCII never passes for a digit or "#".

@@ -1,4 +1,5 @@
 #include "app/ProcessEntry.h"
+#include "ui/ProgramIcon.h"
 #include "ui/SettingsWindow.h"
 
 #include <shellapi.h>
@@ -17,7 +18,7 @@ bool addIconToShell(HWND owner) {
     icon.uID = kTrayIconId;
     icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     icon.uCallbackMessage = TrayCallbackMessage;
-    icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    icon.hIcon = programIcon(IconSize::Small);
     lstrcpynW(icon.szTip, L"Lumenvik", ARRAYSIZE(icon.szTip));
     return Shell_NotifyIconW(NIM_ADD, &icon) != FALSE;
 }

@@ -6,6 +6,7 @@
 #include "ui/ColorText.h"
 #include "ui/CursorPreview.h"
 #include "ui/HotkeyCapture.h"
+#include "ui/ProgramIcon.h"
 #include "ui/SettingsLayout.h"
 
 #include <commctrl.h>
@@ -49,7 +50,8 @@ bool SettingsWindow::setUp(HINSTANCE instance, SettingsClient* client, HWND tray
     windowClass.lpfnWndProc = &SettingsWindow::windowProc;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = programIcon(IconSize::Large);
+    windowClass.hIconSm = programIcon(IconSize::Small);
     windowClass.lpszClassName = kClassName;
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         Log::error(L"Settings class register failed: %u", static_cast<unsigned>(GetLastError()));

@@ -207,6 +207,43 @@ TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     EXPECT_EQ(window.status(), L"Settings saved");
 }
 
+// The preview's bitmaps are sized from the Size field while the window paints: a NaN there once
+// threw out of WM_PAINT before the panels were drawn, and Save handed on "cursorScale" NaN.
+TEST_F(SettingsWindowTest, NoFiniteNumberInTheCursorFieldsBreaksThePaintOrReachesTheRecord) {
+    command(95);
+    RECT area{};
+    GetClientRect(window.window(), &area);
+    const SettingsLayout layout = computeSettingsLayout(area.right, area.bottom, window.dpi());
+    const int g = scaleLength(4, window.dpi());
+    const int p = (layout.preview.right - layout.preview.left - 2 * g) / 3;
+    const int offset = scaleLength(22, window.dpi());
+    // Inside the first arrow of the light panel at scale 4, below the whole arrow at 1.5 or less.
+    const POINT probe{layout.preview.left + g + 2 * p + offset + 10, layout.preview.top + g + offset + 60};
+    const auto paintedAt = [&](const wchar_t* size) {
+        setText(160, size);
+        RedrawWindow(window.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        pumpMessages();
+        HDC dc = GetDC(window.window());
+        const COLORREF pixel = GetPixel(dc, probe.x, probe.y);
+        ReleaseDC(window.window(), dc);
+        return pixel;
+    };
+    const COLORREF light = RGB(0xEE, 0xEC, 0xE4);
+    for (const wchar_t* typed : {L"nan", L"inf", L"-inf", L"1e40", L"", L"-0"}) {
+        ASSERT_NE(paintedAt(L"4"), light) << "the probe must lie on the large arrow";
+        EXPECT_EQ(paintedAt(typed), light) << "the preview was not drawn anew for " << typed;
+    }
+
+    setText(160, L"nan");
+    setText(161, L"1e40");
+    command(167);
+    ASSERT_EQ(client.applied.size(), 1u);
+    EXPECT_EQ(client.applied[0].cursorScale, 1.5f);
+    EXPECT_EQ(client.applied[0].cursorOutlinePx, 2.5f);
+    EXPECT_EQ(text(160), L"1.50");
+    EXPECT_EQ(text(161), L"2.50");
+}
+
 TEST_F(SettingsWindowTest, ThemeAndLanguageButtonsApplyEveryPendingEdit) {
     command(117);
     command(94);

@@ -2,6 +2,7 @@
 private copy of the program's folder, and looks at what they do from outside (exit codes, the
 log file, windows, messages, the screen); drives the X mouse and keyboard; runs the demo game."""
 
+import contextlib
 import os
 import re
 import shutil
@@ -16,6 +17,13 @@ WINE = str(BENCH_DIR / "wine")
 LUMENVIK_EXE = BUILD_DIR / "Lumenvik.exe"
 WINTOOL_EXE = BUILD_DIR / "tests" / "wintool.exe"
 DEMO_GAME_EXE = BUILD_DIR / "tools" / "demo-game" / "LumenvikDemoGame.exe"
+WINE_REG = "reg"  # Wine's own reg.exe, found on its path inside the prefix
+
+
+def project_version():
+    """The version the build was configured with: project(Lumenvik VERSION ...)."""
+    cache = (BUILD_DIR / "CMakeCache.txt").read_text(encoding="utf-8")
+    return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", cache, re.MULTILINE).group(1)
 
 # Generous: a cold Wine start on a loaded two-core machine takes several seconds.
 DEFAULT_TIMEOUT = 60.0
@@ -129,13 +137,15 @@ class LogFile:
 
 
 class LumenvikRun:
-    """A private copy of the program's folder: its own exe, config.json and log."""
+    """A private copy of the program's folder: its own exe, config.json and log. Without a source
+    the folder already holds the exe (unpacked from the zip)."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, source=LUMENVIK_EXE):
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.exe = self.folder / "Lumenvik.exe"
-        shutil.copy2(LUMENVIK_EXE, self.exe)
+        if source:
+            shutil.copy2(source, self.exe)
         self.log = LogFile(self.folder / "Lumenvik.log")
         self.config = self.folder / "config.json"
         self.processes = []
@@ -175,6 +185,24 @@ class LumenvikRun:
     def close(self):
         for process in self.processes:
             process.kill()
+
+
+@contextlib.contextmanager
+def system_dpi(dpi):
+    """The system's DPI for the programs started meanwhile (Wine reads LogPixels when a program
+    starts); the earlier value is put back afterwards."""
+    key = r"HKCU\Control Panel\Desktop"
+    before = WinProcess(WINE_REG, ["query", key, "/v", "LogPixels"])
+    had_value = before.wait() == 0
+    old = next((line.split()[-1] for line in before.text().splitlines() if "LogPixels" in line), None)
+    assert WinProcess(WINE_REG, ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]).wait() == 0
+    try:
+        yield
+    finally:
+        if had_value and old is not None:
+            WinProcess(WINE_REG, ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(int(old, 0)), "/f"]).wait()
+        else:
+            WinProcess(WINE_REG, ["delete", key, "/v", "LogPixels", "/f"]).wait()
 
 
 # Binary PPM: "P6", width, height and maximum value, separated by white space or comments,

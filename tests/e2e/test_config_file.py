@@ -1,4 +1,7 @@
-"""config.json as the real program sees it: a save that cannot complete never damages it."""
+"""config.json as the real program sees it: a save that cannot complete never damages it, and
+what it writes back is JSON whatever the file held."""
+
+import json
 
 import pytest
 
@@ -59,3 +62,31 @@ def test_migration_rewrites_the_file_in_its_layout(lumenvik):
     assert '  "hotkeyPlayMode": "Ctrl+Alt+Q",' in lines
     assert '  "zoomStep": 0.75,' in lines
     assert "\r" not in text
+
+
+# What an editor, a user or a broken disk may leave in the file: raw control characters in
+# strings, bytes that are not UTF-8 where the text is kept as bytes, numbers JSON has no form for.
+DAMAGED_CONFIG = (
+    b'{\n  "gameProcess": "a\x00b",\n'
+    b'  "gameWindowTitle": "tab\tline\ncr\r\x07 \\"q\\" \\\\ \\u0418\\u0433\\u0440\\u0430 \\ud83d\\ude00",\n'
+    b'  "cursorColor": "\xe2\x82",\n  "cursorScale": nan,\n  "zoomMax": 1e40,\n  "sharpness": inf\n}\n'
+)
+
+
+def test_a_damaged_file_is_written_back_as_json(lumenvik):
+    lumenvik.config.write_bytes(DAMAGED_CONFIG)
+    process = lumenvik.start()
+    lumenvik.wait_for_message_window()
+    lumenvik.log.wait_for("Конфиг: ")
+    lumenvik.quit()
+    assert process.wait() == 0
+    lumenvik.log.wait_for("Сохранён вид: ")
+
+    written = lumenvik.config.read_bytes()
+    assert written != DAMAGED_CONFIG
+    settings = json.loads(written.decode("utf-8"))  # strict: UTF-8 and JSON, or the test fails
+    assert settings["gameProcess"] == "a\x00b"
+    assert settings["gameWindowTitle"] == 'tab\tline\ncr\r\x07 "q" \\ Игра \U0001F600'
+    assert settings["cursorColor"] == "#FF8A1F"
+    assert (settings["cursorScale"], settings["zoomMax"], settings["sharpness"]) == (1.5, 8, 0.6)
+    assert len(settings) == 35

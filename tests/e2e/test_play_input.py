@@ -288,13 +288,25 @@ def test_a_hotkey_held_by_another_program_still_works_through_the_hook(lumenvik,
         holder.kill()
 
 
-def host_pid_with_thread(name):
-    """The host process one of whose threads has that name (Wine passes thread names on)."""
+def host_pid_with_thread(name, ancestor):
+    """The host process below `ancestor` (a pid) one of whose threads has that name (Wine passes
+    thread names on). Only below it: other programs of that name may run on the same host."""
+    def parent(pid):
+        # The command name in parentheses may hold blanks; the fields after it do not.
+        return int((Path("/proc") / str(pid) / "stat").read_text().rsplit(")", 1)[1].split()[1])
+
+    def descends(pid):
+        while pid > 1:
+            if pid == ancestor:
+                return True
+            pid = parent(pid)
+        return False
+
     def find():
         for proc in Path("/proc").iterdir():
             try:
                 if proc.name.isdigit() and any((t / "comm").read_text().strip() == name
-                                               for t in (proc / "task").iterdir()):
+                                               for t in (proc / "task").iterdir()) and descends(int(proc.name)):
                     return int(proc.name)
             except (FileNotFoundError, PermissionError, ProcessLookupError):
                 continue
@@ -306,7 +318,7 @@ def test_after_the_program_was_killed_while_magnifying_a_new_start_frees_the_cur
     process = start_on_game(lumenvik, game)
     press_chord("alt", "q")
     lumenvik.log.wait_for("Mapped cursor visual=")
-    os.kill(host_pid_with_thread("LumenvikInput"), signal.SIGKILL)
+    os.kill(host_pid_with_thread("LumenvikInput", process.popen.pid), signal.SIGKILL)
     process.wait()
 
     second = lumenvik.start()

@@ -3,14 +3,13 @@ Hide, the tray and a second start, Exit, hotkey capture, and edits that apply li
 
 import json
 
-from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key, wait_until,
-                            wintool, xdotool)
+from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key,
+                            system_dpi, wait_until, wintool, xdotool)
 
 SETTINGS = "LumenvikSettings"
 TRAY_CALLBACK = 0x8015
 WM_LBUTTONUP, WM_RBUTTONUP = 0x0202, 0x0205
 ROW_HEIGHT = 36  # list rows at the bench's 96 dpi
-WINE_REG = "reg"  # Wine's own reg.exe, found on its path inside the prefix
 
 
 def write_config(lumenvik, **values):
@@ -338,22 +337,12 @@ def test_every_control_sits_at_the_layout_and_every_caption_fits_at_144_dpi():
     """The component tests that compare every child's rectangle with the pure layout and measure
     every caption in its control, run once more with the system at 144 dpi. bench/test puts
     LogPixels back first should a killed run have left it changed."""
-    key = r"HKCU\Control Panel\Desktop"
-    before = WinProcess(WINE_REG, ["query", key, "/v", "LogPixels"])
-    had_value = before.wait() == 0
-    old = next((line.split()[-1] for line in before.text().splitlines() if "LogPixels" in line), None)
-    assert WinProcess(WINE_REG, ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "144", "/f"]).wait() == 0
-    try:
+    with system_dpi(144):
         test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
                           ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*"])
         code = test.wait()
         assert "settings window at 144 dpi" in test.text(), test.text()
         assert code == 0, test.text()
-    finally:
-        if had_value and old is not None:
-            WinProcess(WINE_REG, ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(int(old, 0)), "/f"]).wait()
-        else:
-            WinProcess(WINE_REG, ["delete", key, "/v", "LogPixels", "/f"]).wait()
 
 
 def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik):

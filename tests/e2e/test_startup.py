@@ -2,7 +2,7 @@
 
 import re
 
-from lumenvik_bench import Screenshot, WinProcess, WINTOOL_EXE, wait_until, wintool
+from lumenvik_bench import Screenshot, WinProcess, WINTOOL_EXE, project_version, wait_until, wintool
 
 LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(INFO|WARN|ERROR)\] .*$")
 
@@ -24,6 +24,8 @@ def test_first_start_without_config_logs_and_exits_cleanly(lumenvik):
     for line in lumenvik.log.lines()[1:]:
         assert LINE.match(line), line
     messages = lumenvik.log.messages()
+    # The version that wrote the run comes right after its banner.
+    assert messages[0] == ("INFO", f"Lumenvik {project_version()}")
     levels = [level for level, _ in messages]
     texts = [message for _, message in messages]
     start = texts.index("Старт Lumenvik: полноэкранный зум")

@@ -115,6 +115,18 @@ inline void showInForeground(HWND window) {
     UpdateWindow(window);
 }
 
+// 32-bit pixels, B G R and a fourth byte, from the top row down.
+inline BITMAPINFO topDownPixelFormat(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // What the screen shows over a rectangle, read back through GDI.
 struct ScreenArea {
     int left = 0;
@@ -132,13 +144,7 @@ struct ScreenArea {
         shot.pixels.assign(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height), 0);
         HDC screen = GetDC(nullptr);
         HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = shot.width;
-        info.bmiHeader.biHeight = -shot.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = topDownPixelFormat(shot.width, shot.height);
         void* bits = nullptr;
         HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (bitmap && bits) {

@@ -1,10 +1,10 @@
 #include "settings/ConfigText.h"
 #include "settings/HotkeyText.h"
+#include "settings/SettingsRanges.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -25,7 +25,15 @@ const StringCase kStringCases[] = {
     {"blanks and a line break before the value", "{\"k\"  :\n\t \"v\"}", "k", "v"},
     {"empty value", R"({"k": ""})", "k", ""},
     {"escaped quote and backslash", R"({"k": "a\"b\\c"})", "k", "a\"b\\c"},
-    {"other escapes are the bare letter", R"({"k": "x\ny\t\u0041"})", "k", "xnytu0041"},
+    {"every short escape", R"({"k": "\/\b\f\n\r\t"})", "k", "/\b\f\n\r\t"},
+    {"\\u escapes in either case become UTF-8", R"({"k": "\u0041\u00e9\u00C9\u0418\u20AC"})", "k",
+     "A\xC3\xA9\xC3\x89\xD0\x98\xE2\x82\xAC"},
+    {"a surrogate pair is one character", R"({"k": "\ud83d\ude00"})", "k", "\xF0\x9F\x98\x80"},
+    {"a lone surrogate becomes U+FFFD", R"({"k": "\ud800x\udc00\ud83d\u0041"})", "k",
+     "\xEF\xBF\xBDx\xEF\xBF\xBD\xEF\xBF\xBD" "A"},
+    {"\\u0000 is a NUL byte", R"({"k": "a\u0000b"})", "k", std::string("a\0b", 3)},
+    // As before escapes were decoded: the backslash drops and the byte after it stays.
+    {"a \\u without four digits and an unknown escape", R"({"k": "\u12g\q"})", "k", "u12gq"},
     {"raw control characters pass", "{\"k\": \"a\tb\nc\"}", "k", "a\tb\nc"},
     {"a non-string value takes the next quoted text", R"({"k": 5, "other": "x"})", "k", "other"},
     {"text between colon and quote is skipped", R"({"k": junk "v"})", "k", "v"},
@@ -60,8 +68,6 @@ struct NumberCase {
     std::optional<float> value;
 };
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
 const NumberCase kNumberCases[] = {
     {" 1.25", 1.25f},
     {"\t \t900,", 900.0f},
@@ -73,11 +79,14 @@ const NumberCase kNumberCases[] = {
     {"3,5", 3.0f},
     {"0x10", 16.0f},
     {".5", 0.5f},
-    {"inf", kInf},
-    {"-Infinity", -kInf},
-    {"1e999", kInf},
-    {"-1e999", -kInf},
     {"1e-999", 0.0f},
+    {"-0", 0.0f},
+    {"3.4e38", 3.4e38f},
+    // Not finite: no setting can use them.
+    {"inf", std::nullopt},
+    {"-Infinity", std::nullopt},
+    {"1e40", std::nullopt},
+    {"-1e999", std::nullopt},
     {"nan", std::nullopt},
     {"-NaN", std::nullopt},
     {"\"5\"", std::nullopt},
@@ -125,10 +134,24 @@ TEST(Utf8, ConvertsBothWaysIncludingCyrillicAndSurrogatePairs) {
     EXPECT_EQ(utf8ToWide("a\xFF" "b"), L"a\uFFFDb");  // invalid bytes become replacement characters
 }
 
-TEST(FormatConfigString, EscapesOnlyQuotesAndBackslashes) {
+TEST(FormatConfigString, EscapesQuotesBackslashesAndEveryControlCharacter) {
     EXPECT_EQ(formatConfigString(""), "\"\"");
     EXPECT_EQ(formatConfigString(R"(C:\a "b")"), R"("C:\\a \"b\"")");
-    EXPECT_EQ(formatConfigString("tab\tline\nend"), "\"tab\tline\nend\"");
+    EXPECT_EQ(formatConfigString("tab\tline\nend\r\b\f"), R"("tab\tline\nend\r\b\f")");
+    EXPECT_EQ(formatConfigString(std::string("a\0b\x01\x1F\x7F/", 7)), "\"a\\u0000b\\u0001\\u001F\x7F/\"");
+    EXPECT_EQ(formatConfigString("\xD0\x98\xF0\x9F\x98\x80"), "\"\xD0\x98\xF0\x9F\x98\x80\"");
+}
+
+// Whatever a string holds, the reader gives back what the writer was handed.
+TEST(FormatConfigString, EveryByteReadsBackAsWritten) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    for (const std::string& value : {all, std::string("\\u0041"), std::string("\\\""), std::string("\\")}) {
+        const std::string text = "{\"k\": " + formatConfigString(value) + "}";
+        for (unsigned char c : text.substr(0, text.size() - 1))
+            ASSERT_TRUE(c >= 0x20) << "a raw control character in " << testing::PrintToString(text);
+        EXPECT_EQ(findStringValue(text, "k"), value);
+    }
 }
 
 TEST(FormatConfigNumber, WritesSixSignificantDigitsLikeAStream) {
@@ -138,6 +161,47 @@ TEST(FormatConfigNumber, WritesSixSignificantDigitsLikeAStream) {
         {123456789.0f, "1.23457e+08"}, {0.0001f, "0.0001"}, {0.00001f, "1e-05"}, {3600.0f, "3600"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(formatConfigNumber(value), text) << value;
+}
+
+TEST(FormatConfigText, ANumberThatIsNotFiniteIsWrittenAsItsDefault) {
+    const MagnifierSettings defaults;
+    for (const NumberRange& row : numberRanges()) {
+        for (const float value : {NAN, INFINITY, -INFINITY}) {
+            MagnifierSettings settings;
+            settings.*row.field = value;
+            const std::string text = formatConfigText(settings, L"en");
+            EXPECT_THAT(text, testing::HasSubstr(std::string("\"") + row.key + "\": " +
+                                                 formatConfigNumber(defaults.*row.field)))
+                << row.key << " = " << value;
+            EXPECT_THAT(text, testing::Not(testing::HasSubstr("nan"))) << row.key << " = " << value;
+            EXPECT_THAT(text, testing::Not(testing::HasSubstr("inf"))) << row.key << " = " << value;
+        }
+    }
+}
+
+// cursorColor is kept as the bytes read, so only valid UTF-8 is written back.
+TEST(FormatConfigText, CursorColorIsWrittenOnlyWhenItIsUtf8) {
+    const struct {
+        std::string color;
+        const char* written;
+    } cases[] = {
+        {" #00ff00 ", "\" #00ff00 \""},
+        {"red \xD0\x98\xF0\x9F\x98\x80", "\"red \xD0\x98\xF0\x9F\x98\x80\""},
+        {"#a\tb", "\"#a\\tb\""},
+        {"", "\"\""},
+        {"\xE2\x82", "\"#FF8A1F\""},          // cut short
+        {"#FF8A1F\xFF", "\"#FF8A1F\""},        // a byte that never occurs
+        {"\xC0\xAF", "\"#FF8A1F\""},          // overlong "/"
+        {"\xED\xA0\x80", "\"#FF8A1F\""},      // a surrogate
+        {"\xF4\x90\x80\x80", "\"#FF8A1F\""},  // above U+10FFFF
+        {"\x80", "\"#FF8A1F\""},              // a continuation byte alone
+    };
+    for (const auto& c : cases) {
+        MagnifierSettings settings;
+        settings.cursorColor = c.color;
+        EXPECT_THAT(formatConfigText(settings, L"en"), testing::HasSubstr(std::string("\"cursorColor\": ") + c.written))
+            << testing::PrintToString(c.color);
+    }
 }
 
 TEST(FormatConfigText, DefaultsGiveTheFixedThirtySevenLines) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr uint32_t kBack = 0x123456;
@@ -83,6 +85,33 @@ TEST(CursorPreview, StyleFromTheFieldsFallsBackAndClamps) {
         EXPECT_FLOAT_EQ(s.scale, c.scale) << c.size;
         EXPECT_FLOAT_EQ(s.outlineWidth, c.outline) << c.width;
         EXPECT_EQ(s.outlineMode, 3);
+    }
+}
+
+// What people type into Size and Width that is no finite number: the preview draws the default
+// size, and a bitmap is never sized from an unchecked scale.
+TEST(CursorPreview, TextThatIsNoFiniteNumberDrawsTheDefaultSize) {
+    const struct {
+        const wchar_t* text;
+        float scale, width;
+        int bitmapWidth;
+    } cases[] = {{L"nan", 1.5f, 2.5f, 29}, {L"inf", 1.5f, 2.5f, 29}, {L"-inf", 1.5f, 2.5f, 29},
+                 {L"1e40", 1.5f, 2.5f, 29}, {L"", 1.5f, 2.5f, 29},   {L"-0", 0.6f, 0.5f, 13}};
+    for (const auto& c : cases) {
+        const CursorPreviewStyle s = previewStyleFromFields(L"#FF8A1F", c.text, c.text, 1);
+        EXPECT_EQ(s.scale, c.scale) << c.text;
+        EXPECT_EQ(s.outlineWidth, c.width) << c.text;
+        EXPECT_EQ(rasterizeCursor(s, kBack).width, c.bitmapWidth) << c.text;
+    }
+    const struct {
+        float scale;
+        int width, height;
+    } unchecked[] = {{NAN, 13, 19}, {INFINITY, 74, 114}, {-INFINITY, 13, 19}, {1e30f, 74, 114}, {-5.0f, 13, 19}};
+    for (const auto& u : unchecked) {
+        const CursorBitmap bitmap = rasterizeCursor(style(u.scale, 1, 2.5f), kBack);
+        EXPECT_EQ(bitmap.width, u.width) << u.scale;
+        EXPECT_EQ(bitmap.height, u.height) << u.scale;
+        EXPECT_EQ(bitmap.pixels.size(), static_cast<size_t>(u.width * u.height)) << u.scale;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,15 @@ TEST(FilePaths, DirectoryOfPathCutsBeforeTheLastSeparator) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.path)));
         EXPECT_EQ(directoryOfPath(c.path), c.expected);
     }
+}
+
+TEST(FilePaths, FileNameOfPathIsWhatFollowsTheLastSeparator) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\Games\\Lumenvik.exe", L"Lumenvik.exe"}, {L"C:/Games/Lumenvik.exe", L"Lumenvik.exe"},
+        {L"a\\b/c.log", L"c.log"}, {L"Lumenvik.exe", L"Lumenvik.exe"}, {L"logs\\", L""}, {L"", L""},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(fileNameOfPath(path), name) << testing::PrintToString(std::wstring(path));
 }
 
 TEST(FilePaths, ExecutableDirectoryHoldsTheRunningProgram) {

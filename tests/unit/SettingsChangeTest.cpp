@@ -86,14 +86,16 @@ const ClampCase kClampCases[] = {
     {"NaN lands on the lower bound",
      [](MagnifierSettings& s) { s.zoomMin = kNaN; s.zoomStep = kNaN; s.panSpeed = kNaN; },
      [](MagnifierSettings& s) { s.zoomMin = 1.0f; s.zoomStep = 0.1f; s.panSpeed = 150.0f; }},
-    // The form has already brought these into range; applying leaves them to it.
-    {"cursor fields, sharpness and scaler are not clamped here",
+    // The same ranges as the form's and the reader's, so a NaN from anywhere never gets saved.
+    {"cursor fields and sharpness are clamped too",
+     [](MagnifierSettings& s) { s.cursorScale = 10.0f; s.cursorOutlinePx = 0.0f; s.sharpness = kNaN; },
+     [](MagnifierSettings& s) { s.cursorScale = 4.0f; s.cursorOutlinePx = 0.5f; s.sharpness = 0.0f; }},
+    // Chosen with buttons, so never out of range; applying leaves them to the form.
+    {"modes are not clamped here",
      [](MagnifierSettings& s) {
-         s.cursorScale = 10.0f; s.cursorOutlinePx = 0.0f; s.sharpness = 3.0f;
          s.cursorOutline = static_cast<CursorOutline>(9); s.scalerMode = static_cast<ScalerMode>(5);
      },
      [](MagnifierSettings& s) {
-         s.cursorScale = 10.0f; s.cursorOutlinePx = 0.0f; s.sharpness = 3.0f;
          s.cursorOutline = static_cast<CursorOutline>(9); s.scalerMode = static_cast<ScalerMode>(5);
      }},
 };

@@ -43,8 +43,6 @@ Hotkey hotkey(const wchar_t* text) {
     return h;
 }
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
 struct ReadCase {
     const char* name;
     std::string text;
@@ -71,8 +69,11 @@ const ReadCase kReadCases[] = {
      [](MagnifierSettings& s) { s.gameWindowTitle = L"\u0418\u0433\u0440\u0430"; }},
     {"empty process name is kept", R"({"gameProcess": ""})",
      [](MagnifierSettings& s) { s.gameProcess.clear(); }},
-    {"\\u escapes are not translated", R"({"gameProcess": "\u0041"})",
-     [](MagnifierSettings& s) { s.gameProcess = L"u0041"; }},
+    {"JSON escapes are decoded", R"({"gameProcess": "\u0041\t\u0418\ud83d\ude00", "logFile": "logs\/x.log"})",
+     [](MagnifierSettings& s) {
+         s.gameProcess = L"A\t\u0418\U0001F600";
+         s.logFile = L"logs/x.log";
+     }},
     {"first of two duplicates wins", R"({"gameProcess": "one", "gameProcess": "two"})",
      [](MagnifierSettings& s) { s.gameProcess = L"one"; }},
     {"cursorColor stays bytes", "{\"cursorColor\": \" #00ff00 \xFF\"}",
@@ -208,14 +209,13 @@ const ReadCase kReadCases[] = {
     // Values that are not finite.
     {"NaN keeps the default", R"({"zoomMin": nan, "sharpness": NaN, "lastCenterU": -nan, "scalerMode": nan})",
      [](MagnifierSettings&) {}},
-    {"infinities go to the bounds", R"({"panSpeed": inf, "lastCenterU": -inf, "zoomMax": 1e999})",
+    {"infinities keep the previous value", R"({"panSpeed": inf, "lastCenterU": -inf, "zoomMax": 1e40})",
+     [](MagnifierSettings&) {},
      [](MagnifierSettings& s) {
-         s.panSpeed = 3600.0f;
-         s.lastCenterU = 0.0f;
-         s.zoomMax = 16.0f;
+         s.panSpeed = 1000.0f;
+         s.lastCenterU = 0.25f;
+         s.zoomMax = 12.0f;
      }},
-    {"infinite zoomMin", R"({"zoomMin": infinity})",
-     [](MagnifierSettings& s) { s.zoomMin = s.zoomMax = s.zoomStart = s.lastZoom = 16.0f; }},
     // Hotkeys.
     {"hotkey text is kept as written", R"({"hotkeyZoomIn": "ctrl + f9", "hotkeyPlayMode": "F10"})",
      [](MagnifierSettings& s) {

@@ -1,5 +1,6 @@
 #include "app/StatusText.h"
 
+#include "LumenvikVersion.h"
 #include "text/UiText.h"
 
 #include <gtest/gtest.h>
@@ -55,26 +56,27 @@ TEST_F(StatusText, TellsTheTargetAndWhatWasFound) {
     StatusFacts sizesWithoutWindow = lookingForDetroit();
     sizesWithoutWindow.clientWidth = 800;
     sizesWithoutWindow.clientHeight = 600;
+    const std::wstring lead = L"Lumenvik " LUMENVIK_VERSION_WIDE L"  |  ";
     const Case cases[] = {
         {"nothing found", UiLanguage::English, lookingForDetroit(),
-         L"Target: DetroitBecomeHuman / Detroit: Become Human  |  window not found yet"},
+         lead + L"Target: DetroitBecomeHuman / Detroit: Become Human  |  window not found yet"},
         {"nothing found, Russian", UiLanguage::Russian, lookingForDetroit(),
-         L"Цель: DetroitBecomeHuman / Detroit: Become Human  |  окно пока не найдено"},
+         lead + L"Цель: DetroitBecomeHuman / Detroit: Become Human  |  окно пока не найдено"},
         {"found", UiLanguage::English, foundDemoGame(),
-         L"Game 800x600 → monitor 1920x1080  |  Target: LumenvikDemoGame / Lumenvik Demo Game"
+         lead + L"Game 800x600 → monitor 1920x1080  |  Target: LumenvikDemoGame / Lumenvik Demo Game"
          L"  |  found: LumenvikDemoGame.exe / Lumenvik Demo Game"},
         {"found, Russian", UiLanguage::Russian, foundDemoGame(),
-         L"Игра 800x600 → монитор 1920x1080  |  Цель: LumenvikDemoGame / Lumenvik Demo Game"
+         lead + L"Игра 800x600 → монитор 1920x1080  |  Цель: LumenvikDemoGame / Lumenvik Demo Game"
          L"  |  найдено: LumenvikDemoGame.exe / Lumenvik Demo Game"},
         {"found in exclusive full screen", UiLanguage::English, exclusive,
-         L"Game 800x600 → monitor 1920x1080  |  Target: LumenvikDemoGame / Lumenvik Demo Game"
+         lead + L"Game 800x600 → monitor 1920x1080  |  Target: LumenvikDemoGame / Lumenvik Demo Game"
          L"  |  found: LumenvikDemoGame.exe / Lumenvik Demo Game  |  borderless mode required"},
         {"client area unreadable", UiLanguage::English, noClient,
-         L"Target: LumenvikDemoGame / Lumenvik Demo Game  |  found: LumenvikDemoGame.exe / Lumenvik Demo Game"},
+         lead + L"Target: LumenvikDemoGame / Lumenvik Demo Game  |  found: LumenvikDemoGame.exe / Lumenvik Demo Game"},
         {"client area without height", UiLanguage::English, flatClient,
-         L"Target: LumenvikDemoGame / Lumenvik Demo Game  |  found: LumenvikDemoGame.exe / Lumenvik Demo Game"},
+         lead + L"Target: LumenvikDemoGame / Lumenvik Demo Game  |  found: LumenvikDemoGame.exe / Lumenvik Demo Game"},
         {"sizes count only with a window", UiLanguage::English, sizesWithoutWindow,
-         L"Target: DetroitBecomeHuman / Detroit: Become Human  |  window not found yet"},
+         lead + L"Target: DetroitBecomeHuman / Detroit: Become Human  |  window not found yet"},
     };
     for (const Case& c : cases) {
         setUiLanguage(c.language);

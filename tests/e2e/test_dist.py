@@ -1,0 +1,142 @@
+"""The zip a player downloads (make dist): what it holds, what the program inside carries (read
+from the PE file with pefile), and that the program starts from wherever it is unpacked."""
+
+import struct
+import xml.etree.ElementTree as ElementTree
+import zipfile
+from pathlib import Path
+
+import pefile
+import pytest
+
+from lumenvik_bench import BUILD_DIR, LUMENVIK_EXE, LumenvikRun, project_version, wait_until, wintool
+
+VERSION = project_version()
+ZIP = BUILD_DIR / "dist" / f"Lumenvik-{VERSION}-win64.zip"
+SOURCE_DIR = Path(__file__).resolve().parents[2]
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
+HOTKEY_FIELDS = range(120, 126)  # the settings window's six hotkey fields
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+
+
+@pytest.fixture(scope="module")
+def archive():
+    assert ZIP.exists(), f"no {ZIP}: make test packs it (or run make dist)"
+    with zipfile.ZipFile(ZIP) as opened:
+        yield opened
+
+
+@pytest.fixture(scope="module")
+def program(archive):
+    return pefile.PE(data=archive.read("Lumenvik.exe"))
+
+
+def resource(pe, kind, number):
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if entry.id != kind:
+            continue
+        for item in entry.directory.entries:
+            if item.id == number:
+                data = item.directory.entries[0].data.struct
+                return pe.get_data(data.OffsetToData, data.Size)
+    return None
+
+
+def test_the_zip_holds_the_program_the_fsr_licence_and_the_players_readme(archive):
+    names = ["Lumenvik.exe", "README.txt"]
+    if (BUILD_DIR / "FidelityFX-FSR-license.txt").exists():
+        names.insert(1, "FidelityFX-FSR-license.txt")
+    assert archive.namelist() == names
+    entries = archive.infolist()
+    # Nothing of the machine that packed it: one date for all, MS-DOS attributes (archive), no
+    # owner or permissions in extra fields.
+    assert len({entry.date_time for entry in entries}) == 1
+    for entry in entries:
+        assert (entry.create_system, entry.external_attr, entry.extra) == (0, 0x20, b""), entry.filename
+    # Packed from this build, not left over from an earlier one.
+    assert archive.read("Lumenvik.exe") == LUMENVIK_EXE.read_bytes()
+
+    readme = archive.read("README.txt")
+    assert readme.startswith(b"\xef\xbb\xbf"), "Notepad takes it for UTF-8 by its byte-order mark"
+    assert b"\n" not in readme.replace(b"\r\n", b""), "Windows line ends only"
+    assert f"Lumenvik {VERSION}" in readme.decode("utf-8-sig")
+
+
+def test_the_program_carries_its_version_icon_and_manifest(program):
+    assert program.FILE_HEADER.TimeDateStamp == 0, "no link time in the header"
+
+    major, minor, patch = map(int, VERSION.split("."))
+    fixed = program.VS_FIXEDFILEINFO[0]
+    assert (fixed.FileVersionMS, fixed.FileVersionLS) == (major << 16 | minor, patch << 16)
+    assert (fixed.ProductVersionMS, fixed.ProductVersionLS) == (major << 16 | minor, patch << 16)
+    strings = {key.decode(): value.decode() for info in program.FileInfo[0] if hasattr(info, "StringTable")
+               for table in info.StringTable for key, value in table.entries.items()}
+    assert strings["FileVersion"] == VERSION
+    assert strings["ProductVersion"] == VERSION
+    assert strings["ProductName"] == "Lumenvik"
+    assert strings["OriginalFilename"] == "Lumenvik.exe"
+    assert strings["FileDescription"]
+    assert strings["LegalCopyright"].startswith("Copyright")
+
+    # The first icon group, which Explorer shows, and each image it names.
+    group = resource(program, RT_GROUP_ICON, 1)
+    assert group, "no icon group 1"
+    reserved, kind, count = struct.unpack_from("<HHH", group)
+    assert (reserved, kind) == (0, 1)
+    sizes = []
+    for i in range(count):
+        width, height, _, _, _, bits, _, number = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+        size = width or 256
+        assert (height or 256, bits) == (size, 32)
+        image = resource(program, RT_ICON, number)
+        assert image, f"icon image {number} missing"
+        if image.startswith(b"\x89PNG\r\n\x1a\n"):
+            assert struct.unpack_from(">II", image, 16) == (size, size)
+        else:
+            assert struct.unpack_from("<Iii", image) == (40, size, 2 * size)
+        sizes.append(size)
+    assert sorted(sizes) == ICON_SIZES
+
+    manifest = ElementTree.fromstring(resource(program, RT_MANIFEST, 1))
+    dependency = manifest.find(f"{ASM_V1}dependency/{ASM_V1}dependentAssembly/{ASM_V1}assemblyIdentity")
+    assert (dependency.get("name"), dependency.get("version")) == ("Microsoft.Windows.Common-Controls", "6.0.0.0")
+    level = manifest.find(f".//{ASM_V3}requestedExecutionLevel")
+    assert level.get("level") == "asInvoker"
+    assert WINDOWS_10 in [os.get("Id") for os in manifest.iter(f"{COMPATIBILITY}supportedOS")]
+    awareness = next(manifest.iter("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness"))
+    assert awareness.text.split(",")[0].strip() == "PerMonitorV2"
+
+
+def test_the_program_holds_no_path_of_the_build(archive):
+    exe = archive.read("Lumenvik.exe")
+    for path in {str(SOURCE_DIR), str(BUILD_DIR.resolve())}:
+        for form in (path.encode(), path.encode("utf-16-le"), path.replace("/", "\\").encode()):
+            assert form not in exe, f"{path} in Lumenvik.exe"
+
+
+def test_unpacked_anywhere_it_starts_and_its_readme_names_its_hotkeys(archive, run_folder):
+    folder = run_folder / "Игры и программы" / f"Lumenvik {VERSION}"
+    archive.extractall(folder)
+    run = LumenvikRun(folder, source=None)
+    try:
+        process = run.start()
+        run.wait_for_message_window()
+        run.log.wait_for("Старт Lumenvik: полноэкранный зум")
+        assert run.log.lines()[0].startswith("==== Lumenvik start ")
+        assert run.log.messages()[0] == ("INFO", f"Lumenvik {VERSION}")
+
+        wait_until(lambda: (run.settings_window() or (0, False))[1], interval=0.3, what="the settings window")
+        readme = (folder / "README.txt").read_text(encoding="utf-8-sig")
+        for field in HOTKEY_FIELDS:
+            code, text = wintool("child-text", "LumenvikSettings", field)
+            assert code == 0 and text.strip(), f"no hotkey field {field}"
+            assert f"  {text.strip()}  " in readme, f"README.txt does not name the hotkey {text.strip()}"
+
+        run.quit(0)
+        assert process.wait() == 0
+    finally:
+        run.close()
