@@ -2,6 +2,7 @@
 Hide, the tray and a second start, Exit, hotkey capture, and edits that apply live."""
 
 import json
+from contextlib import contextmanager
 
 from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key,
                             system_dpi, wait_until, wintool, xdotool)
@@ -62,6 +63,16 @@ def capture_shortcut(set_button, field, *keys):
     click_control(set_button)
     press_chord(*keys)
     wait_text(field, "+".join(key.capitalize() if len(key) > 1 else key.upper() for key in keys))
+
+
+@contextmanager
+def running_with_the_game(lumenvik, run_folder):
+    """Lumenvik set up for the demo game in a window, started and with the game found."""
+    write_config(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Найдено окно игры")
+        yield process, game
 
 
 def tray_click(mouse_message):
@@ -126,10 +137,7 @@ def test_tray_menu_exit_ends_the_program(lumenvik):
 
 
 def test_exit_while_magnifying_saves_the_view(lumenvik, run_folder):
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         lumenvik.hide_settings_window()
         click(*game.screen_point(400, 580))
         press_chord("alt", "q")
@@ -147,10 +155,7 @@ def test_exit_while_magnifying_saves_the_view(lumenvik, run_folder):
 
 
 def test_hotkey_capture_keeps_alt_q_from_the_magnifier_and_save_registers_the_new_shortcut(lumenvik, run_folder):
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         wait_shown(lumenvik)
         click_control(91)
 
@@ -178,10 +183,7 @@ def test_hotkey_capture_keeps_alt_q_from_the_magnifier_and_save_registers_the_ne
 
 def test_a_capture_left_running_ends_when_the_game_is_clicked_and_exit_during_one_brings_no_hotkey_back(
         lumenvik, run_folder):
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         wait_shown(lumenvik)
         click_control(91)
         # Set, then back to the game without a key: the hotkeys must work there.
@@ -204,10 +206,7 @@ def test_a_capture_left_running_ends_when_the_game_is_clicked_and_exit_during_on
 
 
 def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lumenvik, run_folder):
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300"):
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         wait_shown(lumenvik)
         click_control(91)
         type_into(112, "0.75")  # the user's own edit, not saved yet
@@ -226,10 +225,7 @@ def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lum
 
 
 def test_the_magnifier_keeps_drawing_while_the_colour_dialog_is_open(lumenvik, run_folder):
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         lumenvik.hide_settings_window()
         click(*game.screen_point(400, 580))
         press_chord("alt", "q")
@@ -256,10 +252,7 @@ def test_the_magnifier_keeps_drawing_while_the_colour_dialog_is_open(lumenvik, r
 
 def test_a_saved_shortcut_that_another_program_holds_works_through_the_restarted_hook(lumenvik, run_folder):
     # The hook thread reads its own copy of the settings: only a restart teaches it the new one.
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         wait_shown(lumenvik)
         click_control(91)
         capture_shortcut(130, 120, "ctrl", "alt", "p")
