@@ -49,6 +49,7 @@ public:
 
 private:
     void tick();
+    void tickInModalLoop();
     void autoSwitchOnStep();
     void renderStep();
     bool createMessageWindow();
@@ -122,6 +123,12 @@ private:
 
     static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
 
+    // A dialog, a menu or a window being dragged runs a loop of its own that dispatches this
+    // timer of the message window; the main loop, which ticks by itself, drops it. As often as
+    // the main loop ticks while the magnifier is off, so that it adds no ticks then.
+    static constexpr UINT_PTR kModalTickTimer = 1;
+    static constexpr UINT kModalTickMs = 16;
+
     HINSTANCE instance = nullptr;
     bool autoStartRequested = false;
     std::wstring titleOverride;
@@ -145,6 +152,9 @@ private:
     bool paused = false;
     // A switch-on is waiting for its first frame; hotkeys that arrive meanwhile must not nest.
     bool switchingOn = false;
+    // The tick is on the stack; and it runs from a system modal loop rather than the main loop.
+    bool tickRunning = false;
+    bool inModalLoop = false;
     uint32_t focusAwaySince = 0;
     bool cursorClipped = false;
     bool remapPending = false;

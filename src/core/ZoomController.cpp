@@ -149,6 +149,7 @@ void MagnifierApp::saveView() {
         settings.lastCenterV = std::clamp(view.viewCenter.y / static_cast<float>(size.height), 0.0f, 1.0f);
     }
     settings.lastZoom = rememberedZoom;
+    settingsWindow.followSettings();
     if (!settings.rememberView) return;
     if (!configPath.empty()) writeSettings(configPath, settings);
     Log::info(L"Сохранён вид: zoom=%.1f centerUV=%.3f,%.3f", settings.lastZoom, settings.lastCenterU,

@@ -58,6 +58,8 @@ bool InputHooks::start(HWND messageWindow, const MagnifierSettings& settings) {
     stop();
     messageWindow_ = messageWindow;
     settings_ = settings;
+    // A new thread matches hotkeys until it is told otherwise, whatever the last one was told.
+    hotkeysSuspended_.store(false);
     publishedHooks.store(this);
 
     bool started = false;

@@ -165,6 +165,17 @@ TEST_F(InputHooksTest, SuspendedHotkeysAreNeitherHookedNorPolled) {
     EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1}));
 }
 
+// A restart while suspended (settings applied during a capture) must not leave the new thread
+// deaf to every hotkey.
+TEST_F(InputHooksTest, ARestartedHookMatchesHotkeysWhateverTheOldOneWasTold) {
+    startHooks();
+    hooks_.setHotkeysSuspended(true);
+    startHooks();
+    type({VK_MENU, 'Q', -'Q', -VK_MENU});
+    runFor(60, [this] { hooks_.pollHotkeys(); }, 5);
+    EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1}));
+}
+
 TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
     struct Case {
         InputMode mode;

@@ -25,10 +25,13 @@
 //   wintool hold-hotkey MODIFIERS VK SECONDS   holds a global hotkey, as another program may;
 //                                       prints "held" once registered
 //   wintool terminate PID               ends that process at once, as a crash or kill would
+//   wintool tray-icon HWND ID           exit code 0 when the shell holds the tray icon ID of that
+//                                       window (modifying it succeeds), 1 when it does not
 //   wintool play-first-instance OUTFILE SECONDS
 //       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
 //       message it receives there as "msg wparam lparam" lines
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -268,6 +271,15 @@ int wmain(int argc, wchar_t** argv) {
         UnregisterHotKey(nullptr, 1);
         return 0;
     }
+    if (command == L"tray-icon" && argc == 4) {
+        NOTIFYICONDATAW icon{};
+        icon.cbSize = sizeof icon;
+        icon.hWnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[2])));
+        icon.uID = static_cast<UINT>(parseNumber(argv[3]));
+        icon.uFlags = NIF_TIP;
+        lstrcpynW(icon.szTip, L"Lumenvik", ARRAYSIZE(icon.szTip));
+        return Shell_NotifyIconW(NIM_MODIFY, &icon) ? 0 : 1;
+    }
     if (command == L"terminate" && argc == 3) {
         HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(parseNumber(argv[2])));
         if (!process) return 1;
@@ -280,6 +292,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
                          "hold-file|show-window|move-window|list-windows|post-window|child-rect|child-text|list-rows|"
-                         "cursor-state|foreground|hold-hotkey|terminate|play-first-instance ...\n");
+                         "cursor-state|foreground|hold-hotkey|tray-icon|terminate|play-first-instance ...\n");
     return 64;
 }
