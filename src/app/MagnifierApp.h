@@ -7,6 +7,7 @@
 #include "core/CaptureLifecycle.h"
 #include "core/FrameTiming.h"
 #include "core/GameTracking.h"
+#include "core/MagnifierMode.h"
 #include "core/SystemCursors.h"
 #include "core/ViewModel.h"
 #include "input/InputHooks.h"
@@ -70,6 +71,7 @@ private:
     void onRawInput(LPARAM lParam);
 
     // Zoom controller
+    ModeStep changeMode(ModeEvent event);
     void switchOn();
     void switchOnSteps();
     void switchOff();
@@ -140,11 +142,13 @@ private:
     // The system cursor shapes, replaced by a blank one while the program steers its own.
     SystemCursors systemCursors;
 
-    bool zoomOn = false;
-    bool playMode = false;
-    bool paused = false;
+    // Changed only through changeMode; the flags below are questions about it.
+    MagnifierMode mode = MagnifierMode::Off;
+    const ModeFlag<magnifierOn> zoomOn{mode};
+    const ModeFlag<inPlayMode> playMode{mode};
+    const ModeFlag<isPaused> paused{mode};
     // A switch-on is waiting for its first frame; hotkeys that arrive meanwhile must not nest.
-    bool switchingOn = false;
+    const ModeFlag<isSwitchingOn> switchingOn{mode};
     uint32_t focusAwaySince = 0;
     bool cursorClipped = false;
     bool remapPending = false;
