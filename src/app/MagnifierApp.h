@@ -7,6 +7,7 @@
 #include "core/CaptureLifecycle.h"
 #include "core/FrameTiming.h"
 #include "core/GameTracking.h"
+#include "core/InjectedButtons.h"
 #include "core/MagnifierMode.h"
 #include "core/SystemCursors.h"
 #include "core/ViewModel.h"
@@ -47,6 +48,10 @@ public:
 
     // Message-only window procedure; reaches the running application through the global pointer.
     static LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The process-wide crash filter that start installs: gives the desktop its mouse, keys and
+    // cursor back, then asks the filter that was there before.
+    static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
 
 private:
     void tick();
@@ -100,6 +105,7 @@ private:
     void injectButton(POINT point, DWORD flag);
     void injectWheel(int32_t delta);
     void releaseCursor();
+    void letGoOfButtons();
     void hideSystemCursor();
     void restoreSystemCursor();
     void setTransparentCursor() const;
@@ -121,8 +127,6 @@ private:
     void recoverFromDeviceLoss();
     bool recreateGraphics();
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-    static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
 
     HINSTANCE instance = nullptr;
     bool autoStartRequested = false;
@@ -157,6 +161,8 @@ private:
     bool cursorAnchored = false;
     bool cursorMapActive = false;
     POINT lastPinnedPoint{-1, -1};
+    // Buttons the game has an injected down of, and where.
+    InjectedButtons injectedButtons;
     uint32_t lastMotionLogTick = 0;
 
     // Zoom, view centre, the remembered centre and the measured sizes.

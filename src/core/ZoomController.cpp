@@ -22,7 +22,7 @@ ModeStep MagnifierApp::changeMode(ModeEvent event) {
     const ModeStep step = nextMode(mode, event);
     if (!step.applies) return step;
     if (step.leavesView) {
-        // Every way out of the steered view: the user gets the cursor back.
+        // Every way out of the steered view: the game gets its buttons' ups, the user the cursor.
         releaseCursor();
         overlay.hide();
     }

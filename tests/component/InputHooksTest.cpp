@@ -1,5 +1,6 @@
 // The input hooks with real low-level hooks on their own thread, fed with injected keyboard and
 // mouse events, as the game's desktop would deliver them.
+#include "app/MagnifierApp.h"
 #include "input/InputHooks.h"
 #include "settings/HotkeyText.h"
 
@@ -460,6 +461,30 @@ TEST_F(InputHooksTest, AFullQueueStillHoldsTheUpOfEveryDownInIt) {
     }
     EXPECT_FALSE(down[0] || down[1] || down[2]) << codes.size() << " codes";
     hooks_.setMouseCaptured(false);
+}
+
+TEST_F(InputHooksTest, TheCrashFilterGivesTheDesktopItsMouseAndKeysBack) {
+    startHooks();
+    magnify();
+    hooks_.setMouseCaptured(true);
+    EXPECT_TRUE(hookKeeps(WM_LBUTTONDOWN));
+    EXPECT_TRUE(hookKeeps(WM_LBUTTONUP));
+    type({'W', -'W'});
+    EXPECT_TRUE(gameKeys.empty());
+
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    CONTEXT context{};
+    EXCEPTION_POINTERS pointers{&record, &context};
+    EXPECT_EQ(MagnifierApp::unhandledExceptionFilter(&pointers), EXCEPTION_CONTINUE_SEARCH);
+
+    EXPECT_FALSE(hookKeeps(WM_LBUTTONDOWN));
+    EXPECT_FALSE(hookKeeps(WM_LBUTTONUP));
+    type({'W', -'W'});
+    EXPECT_EQ(gameKeys, (std::vector<int>{'W', -'W'}));
+    UINT devices = 0;
+    GetRegisteredRawInputDevices(nullptr, &devices, sizeof(RAWINPUTDEVICE));
+    EXPECT_EQ(devices, 0u);
 }
 
 TEST_F(InputHooksTest, RawMovementCountsOnlyWhileCapturedAndFocused) {
