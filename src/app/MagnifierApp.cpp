@@ -57,7 +57,9 @@ MagnifierApp::MagnifierApp() = default;
 MagnifierApp::~MagnifierApp() = default;
 
 LONG WINAPI MagnifierApp::unhandledExceptionFilter(EXCEPTION_POINTERS* exception) {
-    // A crash must never leave the user with a clipped or blank cursor.
+    // A crash must never leave the user with a clipped or blank cursor, nor with a mouse and keys
+    // the hooks keep taking while a crash dialog holds the process alive.
+    InputHooks::passEverythingAfterCrash();
     releaseCursorRestrictions();
     if (runningApp) runningApp->systemCursors.restoreAfterCrash();
     if (previousExceptionFilter) return previousExceptionFilter(exception);

@@ -18,12 +18,25 @@ constexpr uint32_t kSwitchOnBoostMs = 3000;
 
 }  // namespace
 
+ModeStep MagnifierApp::changeMode(ModeEvent event) {
+    const ModeStep step = nextMode(mode, event);
+    if (!step.applies) return step;
+    if (step.leavesView) {
+        // Every way out of the steered view: the game gets its buttons' ups, the user the cursor.
+        releaseCursor();
+        overlay.hide();
+    }
+    mode = step.mode;
+    inputHooks.setSteering(steersView(mode));
+    return step;
+}
+
 void MagnifierApp::switchOn() {
     // Hotkeys dispatched while the capture waits for its first frame must not start a second
     // switch-on inside this one.
-    switchingOn = true;
+    if (!changeMode(ModeEvent::SwitchOnStarted).applies) return;
     switchOnSteps();
-    switchingOn = false;
+    if (switchingOn) changeMode(ModeEvent::SwitchOnFailed);
 }
 
 void MagnifierApp::switchOnSteps() {
@@ -61,10 +74,8 @@ void MagnifierApp::switchOnSteps() {
     lastRenderedFrameCount = 0;
     renderBoostUntil = GetTickCount() + kSwitchOnBoostMs;
     logNextFrame = true;
-    zoomOn = true;
-    playMode = false;
+    changeMode(ModeEvent::SwitchOnDone);
 
-    inputHooks.setSteering(true);
     inputHooks.setActive(true);
     inputHooks.setGameWindow(game.window);
     anchorCursor();
@@ -81,12 +92,7 @@ void MagnifierApp::switchOff() {
     autoEnablePending = false;
     if (!zoomOn) return;
     rememberedZoom = view.zoom;
-    overlay.hide();
-    playMode = false;
-    paused = false;
-    zoomOn = false;
-    releaseCursor();
-    inputHooks.setSteering(true);
+    changeMode(ModeEvent::SwitchOff);
     inputHooks.setActive(false);
     saveView();
     logFocus(L"zoom-off");
