@@ -57,7 +57,9 @@ MagnifierApp::MagnifierApp() = default;
 MagnifierApp::~MagnifierApp() = default;
 
 LONG WINAPI MagnifierApp::unhandledExceptionFilter(EXCEPTION_POINTERS* exception) {
-    // A crash must never leave the user with a clipped or blank cursor.
+    // A crash must never leave the user with a clipped or blank cursor, nor with a mouse and keys
+    // the hooks keep taking while a crash dialog holds the process alive.
+    InputHooks::passEverythingAfterCrash();
     releaseCursorRestrictions();
     if (runningApp) runningApp->systemCursors.restoreAfterCrash();
     if (previousExceptionFilter) return previousExceptionFilter(exception);
@@ -109,6 +111,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     if (!renderer.init(graphics.device(), graphics.context(), graphics.factory(), overlay.window())) return false;
     if (!notice.create(instance)) return false;
     if (!createMessageWindow()) return false;
+    SetTimer(messageWindow, kModalTickTimer, kModalTickMs, nullptr);
     if (!registerHotkeys()) Log::warn(L"RegisterHotKey не сработал, остаётся low-level hook.");
     if (!inputHooks.start(messageWindow, settings)) Log::warn(L"Не удалось поставить хуки ввода.");
     setUpSettingsWindow();

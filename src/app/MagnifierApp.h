@@ -7,6 +7,8 @@
 #include "core/CaptureLifecycle.h"
 #include "core/FrameTiming.h"
 #include "core/GameTracking.h"
+#include "core/InjectedButtons.h"
+#include "core/MagnifierMode.h"
 #include "core/SystemCursors.h"
 #include "core/ViewModel.h"
 #include "input/InputHooks.h"
@@ -49,11 +51,16 @@ public:
     // Message-only window procedure; reaches the running application through the global pointer.
     static LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The process-wide crash filter that start installs: gives the desktop its mouse, keys and
+    // cursor back, then asks the filter that was there before.
+    static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
+
 private:
     // Runs the capture lifecycle's steps on a real device and window without the whole start-up.
     friend class MagnifierAppProbe;
 
     void tick();
+    void tickInModalLoop();
     void autoSwitchOnStep();
     void renderStep();
     bool createMessageWindow();
@@ -75,6 +82,7 @@ private:
     void onRawInput(LPARAM lParam);
 
     // Zoom controller
+    ModeStep changeMode(ModeEvent event);
     void switchOn();
     void switchOnSteps();
     void switchOff();
@@ -103,6 +111,7 @@ private:
     void injectButton(POINT point, DWORD flag);
     void injectWheel(int32_t delta);
     void releaseCursor();
+    void letGoOfButtons();
     void hideSystemCursor();
     void restoreSystemCursor();
     void setTransparentCursor() const;
@@ -132,7 +141,11 @@ private:
     bool recreateGraphics();
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);
+    // A dialog, a menu or a window being dragged runs a loop of its own that dispatches this
+    // timer of the message window; the main loop, which ticks by itself, drops it. As often as
+    // the main loop ticks while the magnifier is off, so that it adds no ticks then.
+    static constexpr UINT_PTR kModalTickTimer = 1;
+    static constexpr UINT kModalTickMs = 16;
 
     HINSTANCE instance = nullptr;
     bool autoStartRequested = false;
@@ -152,11 +165,16 @@ private:
     // The system cursor shapes, replaced by a blank one while the program steers its own.
     SystemCursors systemCursors;
 
-    bool zoomOn = false;
-    bool playMode = false;
-    bool paused = false;
+    // Changed only through changeMode; the flags below are questions about it.
+    MagnifierMode mode = MagnifierMode::Off;
+    const ModeFlag<magnifierOn> zoomOn{mode};
+    const ModeFlag<inPlayMode> playMode{mode};
+    const ModeFlag<isPaused> paused{mode};
     // A switch-on is waiting for its first frame; hotkeys that arrive meanwhile must not nest.
-    bool switchingOn = false;
+    const ModeFlag<isSwitchingOn> switchingOn{mode};
+    // The tick is on the stack; and it runs from a system modal loop rather than the main loop.
+    bool tickRunning = false;
+    bool inModalLoop = false;
     uint32_t focusAwaySince = 0;
     bool cursorClipped = false;
     bool remapPending = false;
@@ -165,6 +183,8 @@ private:
     bool cursorAnchored = false;
     bool cursorMapActive = false;
     POINT lastPinnedPoint{-1, -1};
+    // Buttons the game has an injected down of, and where.
+    InjectedButtons injectedButtons;
     uint32_t lastMotionLogTick = 0;
 
     // Zoom, view centre, the remembered centre and the measured sizes.

@@ -18,6 +18,18 @@ constexpr int32_t kAutoSwitchOnAttempts = 4;
 constexpr uint32_t kTopmostIntervalMs = 500;
 constexpr uint32_t kGraphicsRetryMs = 1000;
 
+// Holds a flag up for as long as it lives.
+class RaisedFlag {
+public:
+    explicit RaisedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RaisedFlag() { flag_ = false; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 int MagnifierApp::run() {
@@ -27,6 +39,8 @@ int MagnifierApp::run() {
     for (;;) {
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+            if (message.message == WM_TIMER && message.hwnd == messageWindow && message.wParam == kModalTickTimer)
+                continue;
             if (settingsWindow.handleDialogMessage(message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -44,7 +58,16 @@ int MagnifierApp::run() {
     }
 }
 
+// Only a system modal loop ticks here: the tick itself and a switch-on's wait for its first frame
+// pump messages too, and a tick inside either would run into the middle of it.
+void MagnifierApp::tickInModalLoop() {
+    if (tickRunning || switchingOn) return;
+    const RaisedFlag modal(inModalLoop);
+    tick();
+}
+
 void MagnifierApp::tick() {
+    const RaisedFlag running(tickRunning);
     notice.expire();
     inputHooks.setGameFocused(gameHasFocus());
     inputHooks.pollHotkeys();
@@ -78,8 +101,8 @@ void MagnifierApp::tick() {
     updateUvRect(view, settings.stretchToMonitor);
 
     // Any window of ours that takes the foreground hands it back to the game, except the
-    // settings window while it is open.
-    if (game.window && !settingsWindow.isVisible()) {
+    // settings window while it is open, and a menu or dialog of ours, which would close.
+    if (game.window && !settingsWindow.isVisible() && !inModalLoop) {
         HWND foreground = GetForegroundWindow();
         DWORD owner = 0;
         if (foreground && foreground != game.window) GetWindowThreadProcessId(foreground, &owner);

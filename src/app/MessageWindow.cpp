@@ -69,6 +69,10 @@ LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_INPUT:
         onRawInput(lParam);
         return DefWindowProcW(window, message, wParam, lParam);
+    case WM_TIMER:
+        if (wParam != kModalTickTimer) return DefWindowProcW(window, message, wParam, lParam);
+        tickInModalLoop();
+        return 0;
     case TrayCallbackMessage:
         // The tray icon and a second start of the program both land here.
         settingsWindow.handleTrayMessage(lParam);

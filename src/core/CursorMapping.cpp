@@ -1,6 +1,7 @@
 #include "app/MagnifierApp.h"
 
 #include "core/CursorMotion.h"
+#include "core/InjectedButtons.h"
 #include "core/Ticks.h"
 #include "text/Log.h"
 
@@ -30,19 +31,13 @@ INPUT mouseEvent(DWORD flags, LONG dx, LONG dy, DWORD mouseData) {
     return input;
 }
 
-DWORD injectedFlag(uint32_t code) {
-    switch (code) {
-    case LeftDown: return MOUSEEVENTF_LEFTDOWN;
-    case LeftUp: return MOUSEEVENTF_LEFTUP;
-    case RightDown: return MOUSEEVENTF_RIGHTDOWN;
-    case RightUp: return MOUSEEVENTF_RIGHTUP;
-    case MiddleDown: return MOUSEEVENTF_MIDDLEDOWN;
-    case MiddleUp: return MOUSEEVENTF_MIDDLEUP;
-    default: return 0;
-    }
-}
-
 bool samePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+DWORD processOf(HWND window) {
+    DWORD process = 0;
+    if (window) GetWindowThreadProcessId(window, &process);
+    return process;
+}
 
 }  // namespace
 
@@ -74,14 +69,19 @@ void MagnifierApp::anchorCursor() {
     viewDirty = true;
     inputHooks.setGameFocused(cursorMapActive);
     inputHooks.setMouseCaptured(true);
-    hideSystemCursor();
-    cursorStep();
+    // With another window in front the cursor stays the user's until the game is (the tick then
+    // engages the map).
+    if (cursorMapActive) {
+        hideSystemCursor();
+        cursorStep();
+    }
     Log::info(L"Mapped cursor anchor at %d,%d", static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y));
 }
 
 // The tick's cursor step: engaged while the game has the focus, let go while it has not.
 void MagnifierApp::cursorTickStep() {
     if (!gameHasFocus()) {
+        if (cursorMapActive) letGoOfButtons();
         cursorMapActive = false;
         unclipCursor();
         if (systemCursors.hidden()) restoreSystemCursor();
@@ -137,9 +137,9 @@ void MagnifierApp::cursorStep() {
     }
 
     for (int32_t i = 0; i < mouse.count; ++i) {
-        const DWORD flag = injectedFlag(mouse.events[i]);
-        if (flag == 0) continue;
-        injectButton(p, flag);
+        const ButtonInjection injection = acceptButtonCode(injectedButtons, mouse.events[i], p);
+        if (injection.flag == 0) continue;
+        injectButton(p, injection.flag);
         setTransparentCursor();
     }
     if (mouse.wheel != 0) injectWheel(mouse.wheel);
@@ -219,9 +219,33 @@ void MagnifierApp::injectWheel(int32_t delta) {
     }
 }
 
-// Every way out of magnifying ends here: the real cursor is left where the drawn one was, free and
-// visible.
+// The cursor map lets go: what is still queued no longer applies, and each button the game got a
+// down of gets its up where it went down, before the mouse is the user's again.
+void MagnifierApp::letGoOfButtons() {
+    inputHooks.dropButtonEvents();
+    ButtonInjection ups[InjectedButtons::kButtons];
+    const int count = takeHeldUps(injectedButtons, ups);
+    for (int i = 0; i < count; ++i) {
+        const POINT at = ups[i].at;
+        inputHooks.expectCursorWarp(at);
+        injectButton(at, ups[i].flag);
+        lastPinnedPoint = at;
+        // With another application in front over that point, the injected up is that one's (the
+        // game's capture counts only while it is in front): the game is told directly as well.
+        const HWND under = WindowFromPoint(at);
+        if (game.window && under != game.window && processOf(under) != game.processId) {
+            POINT client = at;
+            ScreenToClient(game.window, &client);
+            PostMessageW(game.window, buttonUpMessage(ups[i].flag), heldButtonKeys(injectedButtons),
+                         MAKELPARAM(client.x, client.y));
+        }
+    }
+}
+
+// Every way out of magnifying ends here: the game has every button up, and the real cursor is left
+// where the drawn one was, free and visible.
 void MagnifierApp::releaseCursor() {
+    letGoOfButtons();
     inputHooks.setMouseCaptured(false);
     cursorMapActive = false;
     unclipCursor();

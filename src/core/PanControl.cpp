@@ -76,6 +76,8 @@ void MagnifierApp::changePanSpeed(int direction) {
     settings.panSpeed = change.panSpeed;
     settings.mouseSensitivity = change.mouseSensitivity;
     if (!configPath.empty()) writeSettings(configPath, settings);
+    // An open settings window would otherwise save the old speed back with its next apply.
+    settingsWindow.followSettings();
     notice.show(game.monitor, speedNoticeText(settings.panSpeed), kSpeedNoticeMs);
     Log::info(L"Pan speed -> %.0f mouse=%.2f", settings.panSpeed, settings.mouseSensitivity);
 }

@@ -27,15 +27,12 @@ bool MagnifierApp::gameHasFocus() const {
 }
 
 void MagnifierApp::togglePlayMode() {
-    if (!zoomOn || paused) {
+    const ModeStep step = changeMode(ModeEvent::PlayModeHotkey);
+    if (!step.applies) {
         notice.show(game.monitor, uiText(79), kPlayModeNoticeMs);
         return;
     }
-    playMode = !playMode;
-    inputHooks.setSteering(!playMode);
-    if (playMode) {
-        releaseCursor();
-        overlay.hide();
+    if (step.leavesView) {
         notice.show(game.monitor, uiText(80), kPlayModeNoticeMs);
         Log::info(L"Play mode on: overlay hidden, cursor released");
     } else {
@@ -70,20 +67,16 @@ void MagnifierApp::watchFocus() {
     focusAwaySince = step.focusAwaySince;
     switch (step.action) {
     case FocusAction::Pause:
-        paused = true;
-        releaseCursor();
-        overlay.hide();
-        inputHooks.setSteering(false);
-        Log::info(L"Лупа приостановлена: на переднем плане другое окно");
+        if (changeMode(ModeEvent::FocusAway).applies) Log::info(L"Лупа приостановлена: на переднем плане другое окно");
         break;
     case FocusAction::Resume: resumeMagnifier(); break;
-    case FocusAction::ClearPause: paused = false; break;
+    case FocusAction::ClearPause: changeMode(ModeEvent::PauseCleared); break;
     case FocusAction::None: break;
     }
 }
 
 void MagnifierApp::resumeMagnifier() {
-    paused = false;
+    if (!changeMode(ModeEvent::FocusBack).applies) return;
     overlay.placeOnMonitor(game.monitor);
     overlay.show();
     renderer.ensureSize();
@@ -91,7 +84,6 @@ void MagnifierApp::resumeMagnifier() {
     viewDirty = true;
     lastRenderedFrameCount = 0;
     renderBoostUntil = GetTickCount() + kResumeBoostMs;
-    inputHooks.setSteering(true);
     anchorCursor();
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);

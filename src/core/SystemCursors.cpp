@@ -9,6 +9,25 @@ namespace {
 
 constexpr int kShowCursorAttempts = 64;
 
+// The mask and colour bits of a cursor, by which two cursors compare.
+std::vector<BYTE> cursorBits(HCURSOR cursor) {
+    std::vector<BYTE> bits;
+    ICONINFO info{};
+    if (!cursor || !GetIconInfo(cursor, &info)) return bits;
+    for (HBITMAP bitmap : {info.hbmMask, info.hbmColor}) {
+        if (!bitmap) continue;
+        BITMAP header{};
+        if (GetObjectW(bitmap, sizeof header, &header) == sizeof header && header.bmWidthBytes > 0 &&
+            header.bmHeight > 0) {
+            const size_t start = bits.size();
+            bits.resize(start + static_cast<size_t>(header.bmWidthBytes) * static_cast<size_t>(header.bmHeight));
+            GetBitmapBits(bitmap, static_cast<LONG>(bits.size() - start), bits.data() + start);
+        }
+        DeleteObject(bitmap);
+    }
+    return bits;
+}
+
 }  // namespace
 
 // OCR_APPSTARTING, OCR_NORMAL, OCR_CROSS, OCR_HAND, OCR_IBEAM, OCR_NO, OCR_SIZEALL, OCR_SIZENESW,
@@ -39,6 +58,7 @@ void SystemCursors::hide() {
     const HCURSOR blank = makeBlankCursor();
     if (blank) {
         destroyCopies();
+        const std::vector<BYTE> blankBits = cursorBits(blank);
         bool any = false;
         for (size_t i = 0; i < kShapeCount; ++i) {
             // The shape as it is now, kept in case the system cannot reload its own later.
@@ -49,12 +69,18 @@ void SystemCursors::hide() {
                 if (saved) DestroyCursor(saved);
                 continue;
             }
-            if (SetSystemCursor(copy, kShapes[i])) {
+            // Success is told by the shape the system now shows, not by the answer: a system that
+            // only pretends (Wine, Proton) answers yes and keeps neither the shape nor the copy.
+            // Where it takes the copy it keeps its own handle and destroys the one handed over.
+            const bool answered = SetSystemCursor(copy, kShapes[i]) != FALSE;
+            if (answered && cursorBits(LoadCursorW(nullptr, MAKEINTRESOURCEW(kShapes[i]))) == blankBits) {
                 any = true;
                 copies_[i] = saved;
             } else {
                 DestroyCursor(copy);
                 if (saved) DestroyCursor(saved);
+                // Reloaded at restore all the same, in case the shape did change after all.
+                unconfirmed_ = unconfirmed_ || answered;
             }
         }
         DestroyCursor(blank);
@@ -108,7 +134,9 @@ void SystemCursors::restore(bool countUp) {
     } else {
         for (int i = 0; i < kShowCursorAttempts && ShowCursor(TRUE) < 0; ++i) {
         }
+        if (unconfirmed_) SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);
     }
+    unconfirmed_ = false;
     hidden_ = false;
 }
 

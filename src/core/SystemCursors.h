@@ -5,7 +5,7 @@
 #include <cstddef>
 
 // The system's cursor while the program steers its own: every standard shape replaced by a blank
-// one (or, where that fails, the display counter lowered), and given back afterwards. Copies of
+// one (or, where no replacement shows, the display counter lowered), and given back afterwards. Copies of
 // the shapes are taken before they are replaced, so that they can be put back where the system
 // will not reload its own (SPI_SETCURSORS). Main thread, except restoreAfterCrash.
 class SystemCursors {
@@ -38,6 +38,8 @@ private:
 
     bool hidden_ = false;
     bool replaced_ = false;
+    // SetSystemCursor answered yes but the shape did not show it.
+    bool unconfirmed_ = false;
     HCURSOR copies_[kShapeCount] = {};
 };
 

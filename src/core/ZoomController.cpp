@@ -19,12 +19,25 @@ constexpr uint32_t kSwitchOnBoostMs = 3000;
 
 }  // namespace
 
+ModeStep MagnifierApp::changeMode(ModeEvent event) {
+    const ModeStep step = nextMode(mode, event);
+    if (!step.applies) return step;
+    if (step.leavesView) {
+        // Every way out of the steered view: the game gets its buttons' ups, the user the cursor.
+        releaseCursor();
+        overlay.hide();
+    }
+    mode = step.mode;
+    inputHooks.setSteering(steersView(mode));
+    return step;
+}
+
 void MagnifierApp::switchOn() {
     // Hotkeys dispatched while the capture waits for its first frame must not start a second
     // switch-on inside this one.
-    switchingOn = true;
+    if (!changeMode(ModeEvent::SwitchOnStarted).applies) return;
     switchOnSteps();
-    switchingOn = false;
+    if (switchingOn) changeMode(ModeEvent::SwitchOnFailed);
 }
 
 void MagnifierApp::switchOnSteps() {
@@ -41,7 +54,7 @@ void MagnifierApp::switchOnSteps() {
     }
     // Without a renderer the overlay would cover the game with nothing drawn.
     if (graphicsLost) {
-        notice.show(game.monitor, uiText(85), kGraphicsLostNoticeMs);
+        notice.show(game.monitor, uiText(86), kGraphicsLostNoticeMs);
         return;
     }
     // The capture may have died while the magnifier was off (a lock screen, a UAC prompt).
@@ -93,10 +106,8 @@ void MagnifierApp::switchOnSteps() {
     lastRenderedFrameCount = 0;
     renderBoostUntil = GetTickCount() + kSwitchOnBoostMs;
     logNextFrame = true;
-    zoomOn = true;
-    playMode = false;
+    changeMode(ModeEvent::SwitchOnDone);
 
-    inputHooks.setSteering(true);
     inputHooks.setActive(true);
     inputHooks.setGameWindow(game.window);
     anchorCursor();
@@ -113,12 +124,7 @@ void MagnifierApp::switchOff() {
     autoEnablePending = false;
     if (!zoomOn) return;
     rememberedZoom = view.zoom;
-    overlay.hide();
-    playMode = false;
-    paused = false;
-    zoomOn = false;
-    releaseCursor();
-    inputHooks.setSteering(true);
+    changeMode(ModeEvent::SwitchOff);
     inputHooks.setActive(false);
     saveView();
     logFocus(L"zoom-off");
@@ -183,6 +189,7 @@ void MagnifierApp::saveView() {
         settings.lastCenterV = std::clamp(view.viewCenter.y / static_cast<float>(size.height), 0.0f, 1.0f);
     }
     settings.lastZoom = rememberedZoom;
+    settingsWindow.followSettings();
     if (!settings.rememberView) return;
     if (!configPath.empty()) writeSettings(configPath, settings);
     Log::info(L"Сохранён вид: zoom=%.1f centerUV=%.3f,%.3f", settings.lastZoom, settings.lastCenterU,

@@ -58,6 +58,8 @@ bool InputHooks::start(HWND messageWindow, const MagnifierSettings& settings) {
     stop();
     messageWindow_ = messageWindow;
     settings_ = settings;
+    // A new thread matches hotkeys until it is told otherwise, whatever the last one was told.
+    hotkeysSuspended_.store(false);
     publishedHooks.store(this);
 
     bool started = false;
@@ -93,6 +95,12 @@ bool InputHooks::start(HWND messageWindow, const MagnifierSettings& settings) {
     return true;
 }
 
+void InputHooks::passEverythingAfterCrash() {
+    publishedHooks.store(nullptr);
+    RAWINPUTDEVICE device{kGenericDesktopPage, kMouseUsage, RIDEV_REMOVE, nullptr};
+    RegisterRawInputDevices(&device, 1, sizeof device);
+}
+
 void InputHooks::stop() {
     RAWINPUTDEVICE device{kGenericDesktopPage, kMouseUsage, RIDEV_REMOVE, nullptr};
     RegisterRawInputDevices(&device, 1, sizeof device);
@@ -117,7 +125,9 @@ void InputHooks::stop() {
 
     active_.store(false);
     for (auto& latch : hotkeyLatched_) latch.store(false);
-    for (auto& released : releasedInHook_) released.store(false);
+    for (auto* modifier : {&ctrlDown_, &altDown_, &shiftDown_, &winDown_}) modifier->store(false);
+    // A new hook thread starts knowing nothing of the keys; what it has not seen it passes on.
+    for (auto& track : keyTrack_) track.store(0);
     clearPanKeys();
     haveLastCursor_.store(false);
     mouseDx_.store(0);
@@ -171,6 +181,27 @@ ModifierBits InputHooks::heldModifiers() const {
     return held;
 }
 
+int InputHooks::matchingHotkey(uint32_t key, ModifierBits modifiers) const {
+    for (int i = 0; i < kHotkeyCount; ++i)
+        if (matchHotkey(key, modifiers, hotkey(i))) return i;
+    return -1;
+}
+
+void InputHooks::setHotkeyLatches(uint32_t key, bool latched) {
+    for (int i = 0; i < kHotkeyCount; ++i)
+        if (hotkey(i).key != 0 && hotkey(i).key == key) hotkeyLatched_[i].store(latched);
+}
+
+void InputHooks::setPanKey(PanKey pan, bool held) {
+    switch (pan) {
+    case PanKey::Left: panLeft_.store(held); break;
+    case PanKey::Right: panRight_.store(held); break;
+    case PanKey::Up: panUp_.store(held); break;
+    case PanKey::Down: panDown_.store(held); break;
+    case PanKey::None: break;
+    }
+}
+
 // Returns true to swallow the event.
 bool InputHooks::onKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
@@ -190,42 +221,34 @@ bool InputHooks::onKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
     case VK_RWIN: winDown_.store(down); break;
     default: break;
     }
-    if (hotkeysSuspended_.load()) return false;
+    std::atomic<uint8_t>& track = keyTrack_[event.vkCode & 0xFF];
+    if (hotkeysSuspended_.load()) {
+        // Everything passes while a shortcut is being captured; the keys are followed all the same.
+        track.store(down ? KeySeen | KeyHeld | KeyReachedGame : KeySeen);
+        return false;
+    }
 
     const ModifierBits modifiers = heldModifiers();
     const uint32_t key = hotkeyKeyCode(event.vkCode);
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        if (!matchHotkey(key, modifiers, hotkey(i))) continue;
-        // The poll must not take a release swallowed here for a key still held: not every system
-        // keeps a swallowed key out of the key state.
-        releasedInHook_[i].store(up);
-        if (up) {
-            hotkeyLatched_[i].store(false);
-        } else if (!hotkeyLatched_[i].exchange(true)) {
-            PostMessageW(messageWindow_, WM_HOTKEY, static_cast<WPARAM>(i + 1), 0);
-        }
-        return true;
-    }
+    KeyFacts facts;
+    facts.down = down;
+    facts.track = track.load();
+    facts.hotkey = matchingHotkey(key, modifiers);
+    facts.hotkeyLatched = facts.hotkey >= 0 && hotkeyLatched_[facts.hotkey].load();
+    facts.pan = classifyPanKey(key, settings_.wasdPan);
+    facts.modifierHeld = (modifiers & kHotkeyModifierMask) != 0;
+    facts.steering = active_.load() && gameFocused_.load() && gameWindow_.load() && steering_.load();
+    facts.swallowPans = settings_.inputMode == InputMode::Swallow;
+    const KeyVerdict verdict = decideKey(facts);
 
-    if (active_.load() && gameFocused_.load() && gameWindow_.load() && steering_.load()) {
-        const PanKey pan = classifyPanKey(key, modifiers, settings_.wasdPan);
-        if (pan != PanKey::None) {
-            switch (pan) {
-            case PanKey::Left: panLeft_.store(down); break;
-            case PanKey::Right: panRight_.store(down); break;
-            case PanKey::Up: panUp_.store(down); break;
-            default: panDown_.store(down); break;
-            }
-            if (settings_.inputMode == InputMode::Swallow) return true;
-        }
-    }
-
-    // A hotkey released modifier-first is re-armed by its key's release, which reaches the game.
-    if (up) {
-        for (int i = 0; i < kHotkeyCount; ++i)
-            if (hotkey(i).key != 0 && hotkey(i).key == key) hotkeyLatched_[i].store(false);
-    }
-    return false;
+    track.store(verdict.track);
+    setPanKey(verdict.panOn, true);
+    setPanKey(verdict.panOff, false);
+    // Each press of a key is taken once, by a hotkey or by the game: until it comes up, none of
+    // the hotkeys on it fires, whichever modifiers join or leave meanwhile.
+    setHotkeyLatches(key, down);
+    if (verdict.post) PostMessageW(messageWindow_, WM_HOTKEY, static_cast<WPARAM>(facts.hotkey + 1), 0);
+    return verdict.swallow;
 }
 
 void InputHooks::addMouseDelta(int32_t dx, int32_t dy) {
@@ -233,17 +256,63 @@ void InputHooks::addMouseDelta(int32_t dx, int32_t dy) {
     if (dy != 0) mouseDy_.fetch_add(dy);
 }
 
-// Returns true to swallow the event.
-bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
-    if ((event.flags & LLMHF_INJECTED) != 0 && message != WM_MOUSEMOVE) {
-        if (event.dwExtraInfo == static_cast<ULONG_PTR>(InjectedInputTag)) injectedClickSeen_.store(true);
+// Returns true to swallow the button event. A down taken for the program is queued with room
+// kept for the ups of every down taken, so that no up is ever dropped; an up reaches the system
+// exactly when its down did. Hook thread only.
+bool InputHooks::onMouseButton(int button, bool down, bool captured) {
+    const uint8_t bit = static_cast<uint8_t>(1u << button);
+    const uint32_t code = static_cast<uint32_t>(LeftDown + 2 * button + (down ? 0 : 1));
+    const auto outstanding = [](uint8_t bits) { return static_cast<uint32_t>(((bits & 1) + ((bits >> 1) & 1) + ((bits >> 2) & 1))); };
+    const uint8_t taken = takenButtons_.load();
+    const uint8_t passed = passedButtons_.load();
+    if (down) {
+        if (!captured) {
+            takenButtons_.store(taken & ~bit);
+            passedButtons_.store(passed | bit);
+            return false;
+        }
+        passedButtons_.store(passed & ~bit);
+        const uint8_t withThis = taken | bit;
+        takenButtons_.store(buttons_.push(code, outstanding(withThis)) ? withThis : static_cast<uint8_t>(taken & ~bit));
+        return true;
+    }
+    if ((passed & bit) != 0) {
+        passedButtons_.store(passed & ~bit);
         return false;
     }
+    if ((taken & bit) == 0) return captured;
+    takenButtons_.store(taken & ~bit);
+    // Once the capture has ended, the program has let go of the button itself.
+    if (captured) buttons_.push(code, outstanding(taken & ~bit));
+    return true;
+}
+
+// Returns true to swallow the event.
+bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
+    if ((event.flags & LLMHF_INJECTED) != 0) {
+        // The program's own events pass untouched, its moves included (the anchoring nudge must
+        // reach the game); other programs' injected moves count like the user's.
+        if (event.dwExtraInfo == static_cast<ULONG_PTR>(InjectedInputTag)) {
+            if (message != WM_MOUSEMOVE) injectedClickSeen_.store(true);
+            return false;
+        }
+        if (message != WM_MOUSEMOVE) return false;
+    }
     const bool tracking = active_.load() && gameFocused_.load() && gameWindow_.load() != nullptr;
+    const bool captured = tracking && mouseCaptured_.load();
+    switch (message) {
+    case WM_LBUTTONDOWN: return onMouseButton(0, true, captured);
+    case WM_LBUTTONUP: return onMouseButton(0, false, captured);
+    case WM_RBUTTONDOWN: return onMouseButton(1, true, captured);
+    case WM_RBUTTONUP: return onMouseButton(1, false, captured);
+    case WM_MBUTTONDOWN: return onMouseButton(2, true, captured);
+    case WM_MBUTTONUP: return onMouseButton(2, false, captured);
+    default: break;
+    }
     if (!tracking) return false;
 
     const POINT point = event.pt;
-    if (mouseCaptured_.load()) {
+    if (captured) {
         switch (message) {
         case WM_MOUSEMOVE:
             if (warpPending_.load()) {
@@ -259,12 +328,6 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
             lastCursorY_.store(point.y);
             haveLastCursor_.store(true);
             return true;
-        case WM_LBUTTONDOWN: buttons_.push(LeftDown); return true;
-        case WM_LBUTTONUP: buttons_.push(LeftUp); return true;
-        case WM_RBUTTONDOWN: buttons_.push(RightDown); return true;
-        case WM_RBUTTONUP: buttons_.push(RightUp); return true;
-        case WM_MBUTTONDOWN: buttons_.push(MiddleDown); return true;
-        case WM_MBUTTONUP: buttons_.push(MiddleUp); return true;
         case WM_MOUSEWHEEL:
             wheelDelta_.fetch_add(static_cast<int16_t>(HIWORD(event.mouseData)));
             return true;
@@ -285,6 +348,18 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
     return settings_.inputMode == InputMode::Swallow;
 }
 
+bool InputHooks::keyHeld(uint32_t virtualKey) const {
+    const uint8_t track = keyTrack_[virtualKey & 0xFF].load();
+    if ((track & KeySeen) != 0) return (track & KeyHeld) != 0;
+    return keyDown(static_cast<int>(virtualKey));
+}
+
+bool InputHooks::seenByHook(uint32_t key) const {
+    const bool digit = key >= '0' && key <= '9';
+    return (keyTrack_[key & 0xFF].load() & KeySeen) != 0 ||
+           (digit && (keyTrack_[key - '0' + VK_NUMPAD0].load() & KeySeen) != 0);
+}
+
 void InputHooks::pollHotkeys() {
     if (hotkeysSuspended_.load()) return;
     // Reading every hotkey's keys was most of the idle tick under Wine (about 90 us); with no
@@ -294,27 +369,24 @@ void InputHooks::pollHotkeys() {
     const bool inputTickKnown = GetLastInputInfo(&lastInput) != FALSE;
     if (!keyStateMayHaveChanged(keyPoll_, inputTickKnown, lastInput.dwTime)) return;
     keyPoll_ = KeyPollMemo{inputTickKnown, lastInput.dwTime, GetTickCount()};
-    ctrlDown_.store(keyDown(VK_CONTROL));
-    altDown_.store(keyDown(VK_MENU));
-    shiftDown_.store(keyDown(VK_SHIFT));
-    winDown_.store(keyDown(VK_LWIN) || keyDown(VK_RWIN));
+    // The poll's own reading of the modifiers; the hook keeps its flags from the events it sees,
+    // which the key state can lag behind (Wine may leave out a modifier for a while).
     ModifierBits modifiers = 0;
-    if (altDown_.load()) modifiers |= MOD_ALT;
-    if (ctrlDown_.load()) modifiers |= MOD_CONTROL;
-    if (shiftDown_.load()) modifiers |= MOD_SHIFT;
-    if (winDown_.load()) modifiers |= MOD_WIN;
+    if (keyDown(VK_MENU)) modifiers |= MOD_ALT;
+    if (keyDown(VK_CONTROL)) modifiers |= MOD_CONTROL;
+    if (keyDown(VK_SHIFT)) modifiers |= MOD_SHIFT;
+    if (keyDown(VK_LWIN) || keyDown(VK_RWIN)) modifiers |= MOD_WIN;
 
     for (int i = 0; i < kHotkeyCount; ++i) {
         const Hotkey& key = hotkey(i);
         if (key.key == 0) continue;
-        if (!hotkeyKeyDown(key.key)) {
-            hotkeyLatched_[i].store(false);
-            releasedInHook_[i].store(false);
-        } else if (releasedInHook_[i].load()) {
-            // The hook saw this key released; the key state has not caught up.
-        } else if (matchHotkey(key.key, modifiers, key) && !hotkeyLatched_[i].exchange(true)) {
-            PostMessageW(messageWindow_, WM_HOTKEY, static_cast<WPARAM>(i + 1), 0);
-        }
+        // A key the keyboard hook has seen is its business: it latches the hotkeys on the key at
+        // every down and clears them at the up, and it knows of presses it kept from the key state.
+        if (seenByHook(key.key)) continue;
+        const bool down = hotkeyKeyDown(key.key);
+        const PollVerdict verdict = pollHotkey(down, matchHotkey(key.key, modifiers, key), hotkeyLatched_[i].load());
+        hotkeyLatched_[i].store(verdict.latched);
+        if (verdict.post) PostMessageW(messageWindow_, WM_HOTKEY, static_cast<WPARAM>(i + 1), 0);
     }
 }
 
@@ -363,7 +435,7 @@ void InputHooks::setMouseCaptured(bool captured) {
     mouseDx_.store(0);
     mouseDy_.store(0);
     wheelDelta_.store(0);
-    buttons_.reset();
+    buttons_.drop();
     warpPending_.store(false);
     if (captured) takeCursorAsLast();
 }
@@ -438,11 +510,12 @@ PanInput InputHooks::pollPanInput() {
         mouseDy_.store(0);
         return input;
     }
-    const bool modifierHeld =
-        keyDown(VK_MENU) || keyDown(VK_CONTROL) || keyDown(VK_SHIFT) || keyDown(VK_LWIN) || keyDown(VK_RWIN);
+    const bool modifierHeld = heldModifiers() != 0;
     const bool wasd = settings_.wasdPan;
+    // The hook's record of a key it has seen, not the key state: a key it swallowed may stay down
+    // there after its up (or never show), and would pan for ever.
     const auto held = [&](int arrow, const std::atomic<bool>& hooked, int letter) {
-        return keyDown(arrow) || (!modifierHeld && (hooked.load() || (wasd && keyDown(letter))));
+        return keyHeld(arrow) || (!modifierHeld && (hooked.load() || (wasd && keyHeld(letter))));
     };
     const bool left = held(VK_LEFT, panLeft_, 'A');
     const bool right = held(VK_RIGHT, panRight_, 'D');
@@ -474,6 +547,8 @@ MouseInput InputHooks::takeMouseInput() {
     buttons_.drop();
     return input;
 }
+
+void InputHooks::dropButtonEvents() { buttons_.drop(); }
 
 bool InputHooks::takeInjectedClickSeen() { return injectedClickSeen_.exchange(false); }
 

@@ -50,8 +50,13 @@ public:
     void stop();
     bool running() const { return thread_ != nullptr; }
 
-    // The per-tick fall-back for hotkeys the hook cannot see: key state read directly.
+    // The per-tick fall-back for hotkeys the hook cannot see: the key state read directly, for the
+    // keys the hook has not seen (a key it swallowed never shows there).
     void pollHotkeys();
+
+    // From the crash filter: both hook procedures pass everything from now on, and raw input
+    // ends, so that a crash dialog never leaves the desktop's mouse and keys taken. One store.
+    static void passEverythingAfterCrash();
 
     // Switches set by the magnifier core.
     void setActive(bool active);
@@ -70,19 +75,30 @@ public:
     // Per-tick reads; each takes what it returns.
     PanInput pollPanInput();
     MouseInput takeMouseInput();
+    // Drops the queued button events: the cursor map let go of the buttons.
+    void dropButtonEvents();
     bool takeInjectedClickSeen();
     bool injectedClickSeen() const;
 
     bool rawMouseRegistered() const { return rawMouseRegistered_.load(); }
 
-private:
-    static DWORD WINAPI threadMain(void* self);
+    // The two hook procedures as the system calls them, on the hook thread; they work on the
+    // record start published and pass everything while none is.
     static LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK mouseProc(int code, WPARAM wParam, LPARAM lParam);
+
+private:
+    static DWORD WINAPI threadMain(void* self);
     bool onKey(WPARAM message, const KBDLLHOOKSTRUCT& event);
     bool onMouse(WPARAM message, const MSLLHOOKSTRUCT& event);
     const Hotkey& hotkey(int index) const;
     ModifierBits heldModifiers() const;
+    int matchingHotkey(uint32_t key, ModifierBits modifiers) const;
+    void setHotkeyLatches(uint32_t key, bool latched);
+    void setPanKey(PanKey pan, bool held);
+    bool onMouseButton(int button, bool down, bool captured);
+    bool keyHeld(uint32_t virtualKey) const;
+    bool seenByHook(uint32_t key) const;
     void clearPanKeys();
     void takeCursorAsLast();
     void addMouseDelta(int32_t dx, int32_t dy);
@@ -115,8 +131,8 @@ private:
     std::atomic<bool> hotkeyLatched_[6] = {};
     // Main thread only: the poll's last full read.
     KeyPollMemo keyPoll_;
-    // The hook swallowed the hotkey's release; the poll waits until the key state shows it too.
-    std::atomic<bool> releasedInHook_[6] = {};
+    // KeyTrack bits of every virtual key, written by the keyboard hook, read by the poll.
+    std::atomic<uint8_t> keyTrack_[256] = {};
     std::atomic<bool> panLeft_{false};
     std::atomic<bool> panRight_{false};
     std::atomic<bool> panUp_{false};
@@ -126,6 +142,10 @@ private:
     std::atomic<int32_t> zoomSteps_{0};
     std::atomic<int32_t> wheelDelta_{0};
     ButtonQueue buttons_;
+    // Hook thread only, bit per button (left, right, middle): downs the mouse hook took from the
+    // system for the program, and downs it passed to the system, each until that button's up.
+    std::atomic<uint8_t> takenButtons_{0};
+    std::atomic<uint8_t> passedButtons_{0};
     std::atomic<bool> injectedClickSeen_{false};
     float stickX_ = 0.0f;
     float stickY_ = 0.0f;

@@ -20,8 +20,7 @@ bool matchHotkey(uint32_t key, ModifierBits modifiers, const Hotkey& hotkey) {
     return (hotkey.modifiers & kHotkeyModifierMask) == (modifiers & kHotkeyModifierMask);
 }
 
-PanKey classifyPanKey(uint32_t key, ModifierBits modifiers, bool wasdPan) {
-    if ((modifiers & kHotkeyModifierMask) != 0) return PanKey::None;
+PanKey classifyPanKey(uint32_t key, bool wasdPan) {
     switch (key) {
     case VK_LEFT: return PanKey::Left;
     case VK_RIGHT: return PanKey::Right;
@@ -39,6 +38,41 @@ PanKey classifyPanKey(uint32_t key, ModifierBits modifiers, bool wasdPan) {
     }
 }
 
+KeyVerdict decideKey(const KeyFacts& in) {
+    KeyVerdict out;
+    const bool reachedGame = (in.track & KeyReachedGame) != 0;
+    const bool pans = in.pan != PanKey::None && in.steering && !in.modifierHeld;
+    if (!in.down) {
+        out.panOff = in.pan;
+        out.track = KeySeen;
+        // Kept from the game only what the game never got a down of.
+        out.swallow = !reachedGame && (in.hotkey >= 0 || (pans && in.swallowPans));
+        return out;
+    }
+    if (reachedGame) {
+        // A repeat that now makes a hotkey is kept from the system, whose registered hotkey would
+        // fire on it; the game holds the key down already and gets its up.
+        out.swallow = in.hotkey >= 0;
+        out.track = KeySeen | KeyHeld | KeyReachedGame;
+        return out;
+    }
+    if (in.hotkey >= 0) {
+        out.swallow = true;
+        out.post = !in.hotkeyLatched;
+    } else if (pans) {
+        out.panOn = in.pan;
+        out.swallow = in.swallowPans;
+    }
+    out.track = KeySeen | KeyHeld | (out.swallow ? 0 : KeyReachedGame);
+    return out;
+}
+
+PollVerdict pollHotkey(bool keyDown, bool modifiersMatch, bool latched) {
+    if (!keyDown) return {false, false};
+    if (latched) return {false, true};
+    return {modifiersMatch, true};
+}
+
 float stickAxis(int16_t value) {
     const float axis = static_cast<float>(value) / 32767.0f;
     if (std::fabs(axis) < kStickDeadZone) return 0.0f;
@@ -53,12 +87,14 @@ bool keyStateMayHaveChanged(const KeyPollMemo& memo, bool inputTickKnown, uint32
     return !inputTickKnown || !memo.valid || memo.inputTick != inputTick || memo.readTick == inputTick;
 }
 
-bool ButtonQueue::push(uint32_t code) {
+bool ButtonQueue::push(uint32_t code, uint32_t keepFree) {
     const uint32_t write = writeIndex_.load(std::memory_order_relaxed);
-    const uint32_t next = (write + 1) % kSlots;
-    if (next == readIndex_.load(std::memory_order_acquire)) return false;
+    const uint32_t read = readIndex_.load(std::memory_order_acquire);
+    const uint32_t queued = (write + kSlots - read) % kSlots;
+    const uint32_t free = kSlots - 1 - queued;
+    if (free < 1 + keepFree) return false;
     slots_[write].store(code, std::memory_order_relaxed);
-    writeIndex_.store(next, std::memory_order_release);
+    writeIndex_.store((write + 1) % kSlots, std::memory_order_release);
     return true;
 }
 
@@ -76,7 +112,7 @@ int32_t ButtonQueue::take(uint32_t* out, int32_t maxCount) {
 
 void ButtonQueue::drop() { readIndex_.store(writeIndex_.load(std::memory_order_acquire), std::memory_order_release); }
 
-void ButtonQueue::reset() {
-    writeIndex_.store(0, std::memory_order_release);
-    readIndex_.store(0, std::memory_order_release);
+int buttonOfCode(uint32_t code) {
+    if (code < LeftDown || code > MiddleUp) return -1;
+    return static_cast<int>((code - 1) / 2);
 }

@@ -36,9 +36,52 @@ bool matchHotkey(uint32_t key, ModifierBits modifiers, const Hotkey& hotkey);
 
 enum class PanKey : int { None = 0, Left, Right, Up, Down };
 
-// Which pan direction a key gives in the keyboard hook: the arrows, and W, A, S, D with wasdPan,
-// only while no modifier is held.
-PanKey classifyPanKey(uint32_t key, ModifierBits modifiers, bool wasdPan);
+// Which pan direction a key is: the arrows, and W, A, S, D with wasdPan. Whether it pans right
+// now (no modifier held, the view steered) is the keyboard hook's decision, below.
+PanKey classifyPanKey(uint32_t key, bool wasdPan);
+
+// What the keyboard hook knows of one key (by its virtual-key code) since it last saw it come up.
+enum KeyTrack : uint8_t {
+    KeySeen = 1,         // the hook has seen an event of this key: its hotkeys are the hook's to fire
+    KeyHeld = 2,         // its last event was a down
+    KeyReachedGame = 4,  // a down of it (the first press or a repeat) was passed on to the game
+};
+
+// One key event as the keyboard hook sees it, after the modifiers were followed.
+struct KeyFacts {
+    bool down = false;             // a down, first press or repeat; else an up
+    uint8_t track = 0;             // KeyTrack bits before this event
+    int hotkey = -1;               // index of the first hotkey matching key and modifiers, -1 for none
+    bool hotkeyLatched = false;    // that hotkey has fired and waits for its key to come up
+    PanKey pan = PanKey::None;     // the key's pan direction, whatever the modifiers
+    bool modifierHeld = false;     // Alt, Ctrl, Shift or Win
+    bool steering = false;         // active, the game focused, a game window and the view steered
+    bool swallowPans = false;      // inputMode swallow
+};
+
+struct KeyVerdict {
+    bool swallow = false;
+    bool post = false;             // post the hotkey of the facts
+    PanKey panOn = PanKey::None;   // pan flag to set
+    PanKey panOff = PanKey::None;  // pan flag to clear
+    uint8_t track = 0;             // KeyTrack bits after this event
+};
+
+// The keyboard hook's decision for one event. A key whose down reached the game gets its up
+// there; its repeats neither pan nor fire a hotkey (one that would, is kept from the system); an
+// up always clears its pan flag; a hotkey's down and up, and a pan key's while steering with
+// swallow, are kept from the game. The hook latches every hotkey on a key at each of its downs and
+// clears them at its up, so that one press, however long held, fires at most once.
+KeyVerdict decideKey(const KeyFacts& facts);
+
+// The hotkey poll's decision for one hotkey whose key the hook has not seen, from the key state:
+// released, the latch clears; pressed with exactly its modifiers and not latched, it fires;
+// pressed with other modifiers, the press is taken by them and latches without firing.
+struct PollVerdict {
+    bool post = false;
+    bool latched = false;  // the latch after this read
+};
+PollVerdict pollHotkey(bool keyDown, bool modifiersMatch, bool latched);
 
 // One stick axis, -32768..32767, as -1..1 with the dead zone: below a quarter of the travel is 0.
 float stickAxis(int16_t value);
@@ -61,13 +104,16 @@ bool keyStateMayHaveChanged(const KeyPollMemo& memo, bool inputTickKnown, uint32
 
 // Button codes from the hook thread (one producer) to the main thread (one consumer), without a
 // lock: the producer writes a slot and then publishes writeIndex; the consumer reads up to it and
-// then publishes readIndex. Holds at most 31 codes; further ones are dropped.
+// then publishes readIndex. Only the consumer empties it, by catching its read index up with the
+// write index, so that a push at the same moment is either taken or kept, never repeated. Holds
+// at most 31 codes.
 class ButtonQueue {
 public:
     static constexpr uint32_t kSlots = 32;
 
-    // Producer side. False when the queue is full and the code was dropped.
-    bool push(uint32_t code);
+    // Producer side. Queues the code only if keepFree slots stay free after it (room the
+    // producer keeps for the ups of downs it has queued); false when it was dropped.
+    bool push(uint32_t code, uint32_t keepFree = 0);
 
     // Consumer side: up to maxCount codes in order into out; the rest stay queued.
     int32_t take(uint32_t* out, int32_t maxCount);
@@ -75,12 +121,13 @@ public:
     // Consumer side: drops every queued code.
     void drop();
 
-    // Both indexes to 0; only while no producer can run at the same moment matters for exactness,
-    // a racing push is merely lost.
-    void reset();
-
 private:
     std::atomic<uint32_t> slots_[kSlots] = {};
     std::atomic<uint32_t> writeIndex_{0};
     std::atomic<uint32_t> readIndex_{0};
 };
+
+// Which of the left, right and middle buttons a MouseButtonEvent code is about (0, 1, 2), and
+// whether it is a down; -1 for anything else.
+int buttonOfCode(uint32_t code);
+inline bool isButtonDown(uint32_t code) { return code % 2 == 1; }

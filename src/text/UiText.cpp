@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdarg>
+#include <wchar.h>
 
 namespace {
 
@@ -11,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 86;
+constexpr int kUiTextCount = 87;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -100,7 +102,8 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Переключи игру в режим без рамки.", L"Switch the game to borderless."},  // 82
     {L"скорость %.0f", L"speed %.0f"},  // 83
     {L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.", L"Could not start Lumenvik. See Lumenvik.log next to the exe."},  // 84
-    {L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},  // 85
+    {L"«%s» и «%s» на одном сочетании %s. Выбери другое.", L"\"%s\" and \"%s\" are both on %s. Choose another shortcut."},  // 85
+    {L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},  // 86
 }};
 
 struct UiTextStrings {
@@ -131,6 +134,16 @@ const std::wstring& uiText(UiText id) {
     if (id < 0 || id >= kUiTextCount) return empty;
     const UiTextStrings& strings = uiTextStrings();
     return currentLanguage == UiLanguage::English ? strings.english[id] : strings.russian[id];
+}
+
+std::wstring formatUiText(UiText id, ...) {
+    wchar_t buffer[256];
+    buffer[0] = L'\0';
+    va_list args;
+    va_start(args, id);
+    _vsnwprintf_s(buffer, 256, _TRUNCATE, uiText(id).c_str(), args);
+    va_end(args);
+    return buffer;
 }
 
 UiLanguage currentUiLanguage() {

@@ -6,10 +6,12 @@
 // The language every user-visible text is shown in.
 enum class UiLanguage : int { Russian = 0, English = 1 };
 
-// Id 0..85 of one bilingual entry of the UI text table; any other id gives the empty text.
+// Id 0..86 of one bilingual entry of the UI text table; any other id gives the empty text.
 using UiText = int;
 
 const std::wstring& uiText(UiText id);
+// An entry with printf placeholders filled in, cut at 255 characters.
+std::wstring formatUiText(UiText id, ...);
 
 UiLanguage currentUiLanguage();
 void setUiLanguage(UiLanguage language);

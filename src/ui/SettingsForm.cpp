@@ -73,6 +73,16 @@ float* numberAt(MagnifierSettings& settings, int index) {
     return fields[index];
 }
 
+// A number field still showing `value` the way the form prints it keeps all of `value`.
+float readShownNumber(const std::wstring& text, float value) {
+    return text == formatFieldNumber(value) ? value : readNumberField(text, value);
+}
+
+template <typename T>
+T followed(const T& shown, const T& before, const T& after) {
+    return shown == before ? after : shown;
+}
+
 }  // namespace
 
 std::span<const ControlEntry> settingsControls() { return controlTable(); }
@@ -138,7 +148,7 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.gameWindowTitle = texts.title;
     for (int i = 0; i < 6; ++i) {
         float* field = numberAt(result, i);
-        *field = readNumberField(texts.numbers[i], *field);
+        *field = readShownNumber(texts.numbers[i], *field);
     }
     result.inputMode = choices.blockInput ? InputMode::Swallow : InputMode::Passthrough;
     result.rememberView = choices.rememberView;
@@ -147,15 +157,15 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, 2));
     result.wasdPan = choices.wasdPan;
     result.sharpness =
-        clampSetting(&MagnifierSettings::sharpness, readNumberField(texts.sharpness, result.sharpness), result);
+        clampSetting(&MagnifierSettings::sharpness, readShownNumber(texts.sharpness, result.sharpness), result);
 
     ColorChannels color;
     if (parseColorField(texts.color, color)) result.cursorColor = formatColorText(color);
 
     result.cursorScale =
-        clampSetting(&MagnifierSettings::cursorScale, readNumberField(texts.size, result.cursorScale), result);
+        clampSetting(&MagnifierSettings::cursorScale, readShownNumber(texts.size, result.cursorScale), result);
     result.cursorOutlinePx = clampSetting(&MagnifierSettings::cursorOutlinePx,
-                                          readNumberField(texts.outlineWidth, result.cursorOutlinePx), result);
+                                          readShownNumber(texts.outlineWidth, result.cursorOutlinePx), result);
     result.cursorOutline = static_cast<CursorOutline>(std::clamp(choices.outlineMode, 0, 4));
     result.uiTheme = theme;
     result.uiLanguage = uiLanguageCode(language);
@@ -164,6 +174,56 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
         if (parseHotkey(texts.hotkeys[i], parsed)) *hotkeyAt(result, i) = parsed;
     }
     return result;
+}
+
+SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& before, const MagnifierSettings& after) {
+    const SettingsForm was = fillForm(before);
+    const SettingsForm now = fillForm(after);
+    SettingsForm result;
+    FormTexts& t = result.texts;
+    const FormTexts& s = shown.texts;
+    t.process = followed(s.process, was.texts.process, now.texts.process);
+    t.title = followed(s.title, was.texts.title, now.texts.title);
+    for (size_t i = 0; i < t.numbers.size(); ++i) {
+        t.numbers[i] = followed(s.numbers[i], was.texts.numbers[i], now.texts.numbers[i]);
+        t.hotkeys[i] = followed(s.hotkeys[i], was.texts.hotkeys[i], now.texts.hotkeys[i]);
+    }
+    t.sharpness = followed(s.sharpness, was.texts.sharpness, now.texts.sharpness);
+    t.color = followed(s.color, was.texts.color, now.texts.color);
+    t.size = followed(s.size, was.texts.size, now.texts.size);
+    t.outlineWidth = followed(s.outlineWidth, was.texts.outlineWidth, now.texts.outlineWidth);
+    FormChoices& c = result.choices;
+    const FormChoices& shownChoices = shown.choices;
+    c.blockInput = followed(shownChoices.blockInput, was.choices.blockInput, now.choices.blockInput);
+    c.rememberView = followed(shownChoices.rememberView, was.choices.rememberView, now.choices.rememberView);
+    c.stretchToMonitor =
+        followed(shownChoices.stretchToMonitor, was.choices.stretchToMonitor, now.choices.stretchToMonitor);
+    c.keepZoomOn = followed(shownChoices.keepZoomOn, was.choices.keepZoomOn, now.choices.keepZoomOn);
+    c.scalerMode = followed(shownChoices.scalerMode, was.choices.scalerMode, now.choices.scalerMode);
+    c.wasdPan = followed(shownChoices.wasdPan, was.choices.wasdPan, now.choices.wasdPan);
+    c.outlineMode = followed(shownChoices.outlineMode, was.choices.outlineMode, now.choices.outlineMode);
+    return result;
+}
+
+std::optional<ShortcutClash> findShortcutClash(const MagnifierSettings& settings) {
+    MagnifierSettings copy = settings;
+    for (int first = 0; first < 6; ++first) {
+        const Hotkey& a = *hotkeyAt(copy, first);
+        if (a.key == 0) continue;
+        for (int second = first + 1; second < 6; ++second) {
+            const Hotkey& b = *hotkeyAt(copy, second);
+            if (a.key == b.key && a.modifiers == b.modifiers) return ShortcutClash{first, second};
+        }
+    }
+    return std::nullopt;
+}
+
+std::wstring shortcutClashText(const MagnifierSettings& settings, const ShortcutClash& clash) {
+    MagnifierSettings copy = settings;
+    const Hotkey& key = *hotkeyAt(copy, clash.first);
+    // The captions of the shortcut fields name the actions.
+    return formatUiText(85, uiText(33 + clash.first).c_str(), uiText(33 + clash.second).c_str(),
+                        formatHotkey(key.modifiers, key.key).c_str());
 }
 
 FormReaction reactToCommand(int id, int notification, FormChoices& choices) {

@@ -5,6 +5,7 @@
 #include "ui/ColorText.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -108,8 +109,24 @@ struct SettingsForm {
 
 SettingsForm fillForm(const MagnifierSettings& settings);
 
+// The form after the settings changed elsewhere (the pan-speed hotkeys, the view memory) from
+// `before`, which the form was filled from, to `after`: what the user has not touched shows
+// `after`, every edit of the user stays as it is.
+SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& before, const MagnifierSettings& after);
+
+// Two actions on one shortcut, by hotkey index 0..5 (first < second), in the order the fields
+// stand; nothing when every shortcut is its own.
+struct ShortcutClash {
+    int first;
+    int second;
+};
+std::optional<ShortcutClash> findShortcutClash(const MagnifierSettings& settings);
+// The status line's words for it, in the current language.
+std::wstring shortcutClashText(const MagnifierSettings& settings, const ShortcutClash& clash);
+
 // A complete record: `current` with everything the form holds put over it. Numbers that do not
-// read keep their previous value; the cursor fields and sharpness are brought into range here.
+// read keep their previous value, and so do numbers whose text is still the one `current` gives
+// (a field shows only two decimals); the cursor fields and sharpness are brought into range here.
 MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
                               UiLanguage language);
 

@@ -40,6 +40,9 @@ struct SettingsLayout {
     int listRowHeight = 0;
 };
 
+// A button's caption keeps this far (in 1/96 inch) from either side edge.
+constexpr int kButtonTextPadding = 8;
+
 // A length of n/96 inch in pixels at `dpi`, rounded to the nearest pixel like MulDiv.
 int scaleLength(int n, unsigned dpi);
 

@@ -184,7 +184,9 @@ void SettingsWindow::paintPreview(HDC dc) {
         previewStyleFromFields(fieldText(ControlId::ColorField), fieldText(ControlId::SizeField),
                                fieldText(ControlId::OutlineWidthField), choices_.outlineMode);
     const RECT& area = previewRect_;
-    roundedBox(dc, area, palette.inputBackground, palette.border, scaleLength(12, dpi_));
+    // The border colour, not the field colour, around the panels: the dark panel would vanish
+    // into a dark theme's field colour, the light one into a light theme's.
+    roundedBox(dc, area, palette.border, palette.border, scaleLength(12, dpi_));
 
     paintCursorPanels(dc, area, style, dpi_);
 }
@@ -205,8 +207,10 @@ void SettingsWindow::drawButton(const DRAWITEMSTRUCT& item) {
     HGDIOBJ oldFont = SelectObject(dc, uiFont_);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, gdi(look.text));
+    // A caption too long for its button would rather end in an ellipsis than run over the edge.
     RECT text = item.rcItem;
-    DrawTextW(dc, caption, -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    InflateRect(&text, -scaleLength(kButtonTextPadding, dpi_), 0);
+    DrawTextW(dc, caption, -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
 }
 

@@ -9,21 +9,56 @@ namespace {
 constexpr UINT kTrayIconId = 1;
 constexpr UINT_PTR kOpenSettingsCommand = 200;
 constexpr UINT_PTR kExitCommand = 201;
+constexpr wchar_t kShellWatchClass[] = L"LumenvikShellWatch";
 
-}  // namespace
-
-void SettingsWindow::addTrayIcon() {
-    if (!trayOwner_ || trayIconAdded_) return;
+bool addIconToShell(HWND owner) {
     NOTIFYICONDATAW icon{};
     icon.cbSize = sizeof icon;
-    icon.hWnd = trayOwner_;
+    icon.hWnd = owner;
     icon.uID = kTrayIconId;
     icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     icon.uCallbackMessage = TrayCallbackMessage;
     icon.hIcon = programIcon(IconSize::Small);
     lstrcpynW(icon.szTip, L"Lumenvik", ARRAYSIZE(icon.szTip));
+    return Shell_NotifyIconW(NIM_ADD, &icon) != FALSE;
+}
+
+}  // namespace
+
+void SettingsWindow::addTrayIcon() {
+    if (!trayOwner_ || trayIconAdded_) return;
     // Without an icon the window is still reachable at start-up and through a second start.
-    trayIconAdded_ = Shell_NotifyIconW(NIM_ADD, &icon) != FALSE;
+    trayIconAdded_ = addIconToShell(trayOwner_);
+}
+
+void SettingsWindow::createShellWatch() {
+    if (!trayOwner_ || shellWatch_) return;
+    taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &SettingsWindow::shellWatchProc;
+    windowClass.hInstance = instance_;
+    windowClass.lpszClassName = kShellWatchClass;
+    if (!taskbarCreatedMessage_ ||
+        (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS))
+        return;
+    shellWatch_ = CreateWindowExW(WS_EX_TOOLWINDOW, kShellWatchClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  instance_, nullptr);
+    if (!shellWatch_) return;
+    SetWindowLongPtrW(shellWatch_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // A run with raised rights still hears the shell of the user's session.
+    ChangeWindowMessageFilterEx(shellWatch_, taskbarCreatedMessage_, MSGFLT_ALLOW, nullptr);
+}
+
+LRESULT CALLBACK SettingsWindow::shellWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && message == self->taskbarCreatedMessage_) {
+        // A restarted shell has forgotten every icon. Should this one still be there after all,
+        // the add fails and the icon stays as it was.
+        if (self->trayOwner_ && addIconToShell(self->trayOwner_)) self->trayIconAdded_ = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void SettingsWindow::removeTrayIcon() {

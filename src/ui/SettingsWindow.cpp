@@ -59,6 +59,7 @@ bool SettingsWindow::setUp(HINSTANCE instance, SettingsClient* client, HWND tray
     }
     rebuildResources();
     addTrayIcon();
+    createShellWatch();
     status_ = client_ ? client_->statusText() : std::wstring();
     return true;
 }
@@ -126,12 +127,14 @@ HWND SettingsWindow::control(int id) const {
 }
 
 void SettingsWindow::show() {
-    if (window_) {
+    if (!window_) {
+        if (!createWindow()) return;
+    } else if (!IsWindowVisible(window_)) {
         refreshFromSettings();
         fillTargetList();
-    } else if (!createWindow()) {
-        return;
     }
+    // An open window, minimised or not, keeps every edit not saved yet: a tray click or a second
+    // start only brings it to the front.
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(window_);
 }
@@ -154,6 +157,8 @@ void SettingsWindow::refreshFromSettings() {
 }
 
 void SettingsWindow::showPage(int page) {
+    // The focus leaves for the new page, and Esc would never reach the capture again.
+    cancelCapture();
     page_ = page;
     for (const ControlEntry& entry : settingsControls()) {
         if (entry.page == kAllPages) continue;
@@ -171,6 +176,11 @@ void SettingsWindow::close() {
 
 void SettingsWindow::shutDown() {
     removeTrayIcon();
+    if (shellWatch_) DestroyWindow(shellWatch_);
+    shellWatch_ = nullptr;
+    // The program is ending and its hotkeys are gone already: the capture ends without bringing
+    // them back.
+    captureIndex_ = -1;
     close();
     releaseResources();
 }
@@ -213,12 +223,25 @@ std::wstring SettingsWindow::fieldText(int id) const {
     return text;
 }
 
+// An unchanged text is left alone, so that a field the user is typing in keeps its caret.
 void SettingsWindow::setFieldText(int id, const std::wstring& text) {
-    if (HWND field = control(id)) SetWindowTextW(field, text.c_str());
+    HWND field = control(id);
+    if (field && fieldText(id) != text) SetWindowTextW(field, text.c_str());
 }
 
 void SettingsWindow::fillFromSettings(const MagnifierSettings& settings) {
-    const SettingsForm form = fillForm(settings);
+    shownSettings_ = settings;
+    writeForm(fillForm(settings));
+}
+
+void SettingsWindow::followSettings() {
+    if (!client_ || !window_) return;
+    const MagnifierSettings settings = client_->currentSettings();
+    writeForm(followedForm(readForm(), shownSettings_, settings));
+    shownSettings_ = settings;
+}
+
+void SettingsWindow::writeForm(const SettingsForm& form) {
     choices_ = form.choices;
     const FormTexts& t = form.texts;
     setFieldText(ControlId::ProcessField, t.process);
@@ -255,36 +278,54 @@ MagnifierSettings SettingsWindow::collect() const {
     return collectForm(readForm(), client_->currentSettings(), theme_, currentUiLanguage());
 }
 
+bool SettingsWindow::readyToApply(const MagnifierSettings& settings) {
+    cancelCapture();
+    if (const std::optional<ShortcutClash> clash = findShortcutClash(settings)) {
+        // Registering the second would fail and the hook would only ever see the first.
+        setStatus(shortcutClashText(settings, *clash));
+        return false;
+    }
+    return true;
+}
+
 void SettingsWindow::save() {
     if (!client_) return;
-    client_->applySettings(collect());
+    const MagnifierSettings settings = collect();
+    if (!readyToApply(settings)) return;
+    client_->applySettings(settings);
     // The applied values come back clamped.
     fillFromSettings(client_->currentSettings());
     setStatus(uiText(58));
 }
 
 void SettingsWindow::switchTheme(const std::wstring& name, bool apply) {
+    apply = apply && client_;
+    // Every pending edit of the form is saved together with the theme.
+    MagnifierSettings settings;
+    if (apply) {
+        settings = collect();
+        settings.uiTheme = name;
+        if (!readyToApply(settings)) return;
+    }
     theme_ = name;
     rebuildResources();
     applyTheme();
     layOut();
-    if (apply && client_) {
-        // Every pending edit of the form is saved together with the theme.
-        MagnifierSettings settings = collect();
-        settings.uiTheme = theme_;
-        client_->applySettings(settings);
-    }
+    if (apply) client_->applySettings(settings);
     if (status_.empty() && client_) setStatus(client_->statusText());
 }
 
 void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
+    apply = apply && client_;
+    MagnifierSettings settings;
+    if (apply) {
+        settings = collect();
+        settings.uiLanguage = uiLanguageCode(language);
+        if (!readyToApply(settings)) return;
+    }
     setUiLanguage(language);
     relabel();
-    if (apply && client_) {
-        MagnifierSettings settings = collect();
-        settings.uiLanguage = uiLanguageCode(language);
-        client_->applySettings(settings);
-    }
+    if (apply) client_->applySettings(settings);
     setStatus(client_ ? client_->statusText() : std::wstring());
 }
 
@@ -419,6 +460,7 @@ void SettingsWindow::applySelectedRow() {
 void SettingsWindow::applyTypedTarget() {
     if (!client_) return;
     const MagnifierSettings settings = collect();
+    if (!readyToApply(settings)) return;
     if (settings.gameProcess.empty() && settings.gameWindowTitle.empty()) {
         setStatus(uiText(57));
         return;
@@ -451,7 +493,14 @@ LRESULT CALLBACK SettingsWindow::windowProc(HWND window, UINT message, WPARAM wP
 
 LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    // A capture left running would keep every global hotkey off while the user is elsewhere:
+    // it ends as if cancelled when the window goes to the background or to the taskbar (hiding
+    // the window deactivates it too).
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) cancelCapture();
+        break;
     case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED) cancelCapture();
         layOut();
         applyTheme();
         repaint(true);

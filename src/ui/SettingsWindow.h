@@ -32,6 +32,9 @@ public:
     void setStatus(const std::wstring& text);
     // The form, theme and language follow the client's current settings.
     void refreshFromSettings();
+    // The application changed settings by itself (pan speed, view memory): the fields follow,
+    // and every unsaved edit stays.
+    void followSettings();
     // The tray icon's callback (lParam is the mouse message); a second start posts a left click.
     void handleTrayMessage(LPARAM mouseMessage);
     void shutDown();
@@ -62,10 +65,15 @@ private:
 
     // Form
     void fillFromSettings(const MagnifierSettings& settings);
+    void writeForm(const SettingsForm& form);
     SettingsForm readForm() const;
     MagnifierSettings collect() const;
     std::wstring fieldText(int id) const;
     void setFieldText(int id, const std::wstring& text);
+    // Asked by every applying action before anything changes: a running capture ends as if
+    // cancelled, and two actions on one shortcut refuse the whole record (false), with the clash
+    // on the status line.
+    bool readyToApply(const MagnifierSettings& settings);
     void save();
     void switchTheme(const std::wstring& name, bool apply);
     void switchLanguage(UiLanguage language, bool apply);
@@ -103,11 +111,17 @@ private:
     void addTrayIcon();
     void removeTrayIcon();
     void showTrayMenu();
+    void createShellWatch();
+    static LRESULT CALLBACK shellWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HINSTANCE instance_ = nullptr;
     SettingsClient* client_ = nullptr;
     HWND window_ = nullptr;
     HWND trayOwner_ = nullptr;
+    // A hidden top-level window that hears the shell's "TaskbarCreated" broadcast, which the
+    // message-only tray owner never gets; it lives from setUp to shutDown.
+    HWND shellWatch_ = nullptr;
+    UINT taskbarCreatedMessage_ = 0;
     HFONT uiFont_ = nullptr;
     HFONT titleFont_ = nullptr;
     HFONT smallFont_ = nullptr;
@@ -119,6 +133,9 @@ private:
     int captureIndex_ = -1;
     bool trayIconAdded_ = false;
     FormChoices choices_;
+    // What the form was last filled from: a field still showing its value is the user's to keep
+    // or the settings' to change.
+    MagnifierSettings shownSettings_;
     std::wstring theme_ = L"dark";
     std::wstring status_;
     std::map<int, HWND> controls_;

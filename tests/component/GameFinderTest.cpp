@@ -1,6 +1,7 @@
 #include "target/GameFinder.h"
 
 #include "DesktopTestSupport.h"
+#include "WindowHost.h"
 
 #include <gtest/gtest.h>
 
@@ -42,33 +43,16 @@ private:
 constexpr RECT kMainRect{100, 100, 500, 400};
 constexpr RECT kBigRect{50, 50, 1250, 950};
 
-[[noreturn]] void runWindowHost(const std::wstring& tag) {
+void makeHostWindows(const std::wstring& tag) {
     HWND main = makeWindow(tag + L" main", kCaptioned, kMainRect);
     makeWindow(tag + L" owned", kCaptioned, kBigRect, 0, main);
     makeWindow(tag + L" tool", kCaptioned, kBigRect, WS_EX_TOOLWINDOW);
     makeWindow(tag + L" hidden", WS_OVERLAPPEDWINDOW, kBigRect);
     HWND iconic = makeWindow(tag + L" iconic", WS_OVERLAPPEDWINDOW, kMainRect);
     ShowWindow(iconic, SW_SHOWMINNOACTIVE);
-    pumpMessages();
-
-    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, (tag + L"-ready").c_str());
-    HANDLE done = OpenEventW(SYNCHRONIZE, FALSE, (tag + L"-done").c_str());
-    if (!ready || !done) ExitProcess(2);
-    SetEvent(ready);
-    const DWORD until = GetTickCount() + 120000;
-    while (MsgWaitForMultipleObjects(1, &done, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0 &&
-           static_cast<int>(until - GetTickCount()) > 0) {
-        pumpMessages();
-    }
-    ExitProcess(0);
 }
 
-[[maybe_unused]] const bool hostModeChecked = [] {
-    wchar_t tag[128];
-    const DWORD length = GetEnvironmentVariableW(kHostVariable, tag, 128);
-    if (length > 0 && length < 128) runWindowHost(tag);
-    return true;
-}();
+[[maybe_unused]] const bool hostModeChecked = WindowHost::serveIfAsked(kHostVariable, makeHostWindows);
 
 std::string describe(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -78,46 +62,23 @@ std::string describe(const RECT& r) {
 class OtherProcessWindows : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tag_ = L"LumenvikFinderTest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(GetTickCount());
-        ready_ = CreateEventW(nullptr, TRUE, FALSE, (tag_ + L"-ready").c_str());
-        done_ = CreateEventW(nullptr, TRUE, FALSE, (tag_ + L"-done").c_str());
-        wchar_t path[MAX_PATH];
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        SetEnvironmentVariableW(kHostVariable, tag_.c_str());
-        const bool created = CreateProcessW(path, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                            nullptr, &startup, &child_) != FALSE;
-        SetEnvironmentVariableW(kHostVariable, nullptr);
-        if (!created) return;
-        HANDLE waits[] = {ready_, child_.hProcess};
-        hostReady_ = WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0;
+        hostReady_ = host_.start(kHostVariable, L"LumenvikFinderTest");
+        tag_ = host_.tag();
         // Our own window with the same prefix: big, visible, unowned, and still never a candidate.
         own_ = makeWindow(tag_ + L" own", kCaptioned, kBigRect);
     }
 
     static void TearDownTestSuite() {
         if (own_) DestroyWindow(own_);
-        SetEvent(done_);
-        if (child_.hProcess) {
-            WaitForSingleObject(child_.hProcess, 10000);
-            CloseHandle(child_.hProcess);
-            CloseHandle(child_.hThread);
-        }
-        CloseHandle(ready_);
-        CloseHandle(done_);
+        host_.stop();
     }
 
     void SetUp() override { ASSERT_TRUE(hostReady_) << "the window host process did not start"; }
 
     static HWND hostWindow(const wchar_t* suffix) { return FindWindowW(kClassName, (tag_ + suffix).c_str()); }
 
+    static inline WindowHost host_;
     static inline std::wstring tag_;
-    static inline HANDLE ready_ = nullptr;
-    static inline HANDLE done_ = nullptr;
-    static inline PROCESS_INFORMATION child_{};
     static inline bool hostReady_ = false;
     static inline HWND own_ = nullptr;
 };
@@ -129,7 +90,7 @@ TEST_F(OtherProcessWindows, PickerListsOnlyEligibleTitledWindowsSorted) {
         if (row.title.rfind(tag_, 0) != 0) continue;
         ours.push_back(row.title);
         EXPECT_EQ(row.processName, L"GameFinderTest");
-        EXPECT_EQ(row.processId, child_.dwProcessId);
+        EXPECT_EQ(row.processId, host_.processId());
         EXPECT_EQ(row.window, FindWindowW(kClassName, row.title.c_str()));
     }
     // A minimised window is still visible and so still listed; owned, tool, hidden and our own are not.
@@ -144,7 +105,7 @@ TEST_F(OtherProcessWindows, FindsAndCompletesTheMatchingWindow) {
     ASSERT_NE(main, nullptr);
     const WindowCandidate found = findGameWindow(GameTarget{L"gamefindertest", tag_, L""});
     EXPECT_EQ(found.window, main);
-    EXPECT_EQ(found.processId, child_.dwProcessId);
+    EXPECT_EQ(found.processId, host_.processId());
     EXPECT_EQ(found.title, tag_ + L" main");
     EXPECT_EQ(found.processName, L"GameFinderTest");
     RECT rect{};

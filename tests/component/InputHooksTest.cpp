@@ -1,5 +1,6 @@
 // The input hooks with real low-level hooks on their own thread, fed with injected keyboard and
 // mouse events, as the game's desktop would deliver them.
+#include "app/MagnifierApp.h"
 #include "input/InputHooks.h"
 #include "settings/HotkeyText.h"
 
@@ -11,6 +12,7 @@
 #include <xinput.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,33 @@ namespace {
 
 std::vector<WPARAM> postedHotkeys;
 std::vector<WPARAM> gameKeysDown;
+// What the game window received: a positive entry a key's down, a negative one its up.
+std::vector<int> gameKeys;
+std::vector<UINT> gameButtons;
 
 LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOTKEY) postedHotkeys.push_back(wParam);
-    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) gameKeysDown.push_back(wParam);
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        gameKeysDown.push_back(wParam);
+        gameKeys.push_back(static_cast<int>(wParam));
+    }
+    if (message == WM_KEYUP || message == WM_SYSKEYUP) gameKeys.push_back(-static_cast<int>(wParam));
+    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP) gameButtons.push_back(message);
+    // Menu mode after a lone Alt would take the keys that follow.
+    if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR) return 0;
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool keyStateDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+// The keys whose last event in the game window was a down.
+std::vector<int> keysLeftDown(const std::vector<int>& keys) {
+    std::vector<int> down;
+    for (int key : keys) {
+        if (key > 0 && std::find(down.begin(), down.end(), key) == down.end()) down.push_back(key);
+        if (key < 0) down.erase(std::remove(down.begin(), down.end(), -key), down.end());
+    }
+    return down;
 }
 
 INPUT key(WORD virtualKey, bool up) {
@@ -33,21 +57,30 @@ INPUT key(WORD virtualKey, bool up) {
     return input;
 }
 
-// Presses and releases: a positive entry presses the key, a negative one releases it.
-void type(const std::vector<int>& strokes) {
+// Presses and releases: a positive entry presses the key (again: a repeat), a negative one
+// releases it; tick runs between the strokes, as the application's tick would.
+void type(const std::vector<int>& strokes, const std::function<void()>& tick = {}) {
     for (int stroke : strokes) {
         INPUT input = key(static_cast<WORD>(stroke < 0 ? -stroke : stroke), stroke < 0);
         SendInput(1, &input, sizeof input);
-        runFor(30);
+        runFor(30, tick, 5);
     }
 }
 
-INPUT mouseButton(DWORD flags, ULONG_PTR extra) {
+INPUT mouseButton(DWORD flags, ULONG_PTR extra, LONG dx = 0, LONG dy = 0) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
     input.mi.dwExtraInfo = extra;
     return input;
+}
+
+// Waits until `count` hotkeys were posted, then a little longer for any that should not come.
+void waitForHotkeys(size_t count) {
+    waitFor([count] { return postedHotkeys.size() >= count; }, {}, 2000);
+    runFor(100);
 }
 
 class InputHooksTest : public testing::Test {
@@ -64,9 +97,12 @@ protected:
         setDefaultHotkeys(settings_);
         postedHotkeys.clear();
         gameKeysDown.clear();
+        gameKeys.clear();
+        gameButtons.clear();
     }
 
     void TearDown() override {
+        for (int id = 1; id <= 6; ++id) UnregisterHotKey(messageWindow_, id);
         hooks_.stop();
         DestroyWindow(game_);
         DestroyWindow(messageWindow_);
@@ -78,12 +114,31 @@ protected:
         postedHotkeys.clear();
     }
 
+    // The hotkeys registered with the system as well, under the numbers the hook posts, as the
+    // application has them: what the hook passes, the system may take as a hotkey.
+    void registerHotkeys() {
+        const Hotkey* keys[] = {&settings_.hotkeyZoomIn, &settings_.hotkeyZoomOut, &settings_.hotkeyOff,
+                                &settings_.hotkeySpeedDown, &settings_.hotkeySpeedUp, &settings_.hotkeyPlayMode};
+        for (int id = 1; id <= 6; ++id)
+            ASSERT_TRUE(RegisterHotKey(messageWindow_, id, keys[id - 1]->modifiers, keys[id - 1]->key)) << id;
+    }
+
     // The magnifier on and steering the game in the foreground.
     void magnify() {
         hooks_.setGameWindow(game_);
         hooks_.setActive(true);
         hooks_.setGameFocused(true);
         hooks_.setSteering(true);
+    }
+
+    // The real cursor over the game's client area, where its clicks land.
+    void pointAtGame() {
+        RECT client{};
+        GetClientRect(game_, &client);
+        POINT middle{client.right / 2, client.bottom / 2};
+        ClientToScreen(game_, &middle);
+        SetCursorPos(middle.x, middle.y);
+        runFor(30);
     }
 
     TestLog log_{L"input-hooks.log"};
@@ -122,26 +177,58 @@ TEST_F(InputHooksTest, RecognisesEachPressOnceWithExactlyItsModifiers) {
     const Case cases[] = {
         {"Alt+Q", {VK_MENU, 'Q', -'Q', -VK_MENU}, {1}},
         {"Ctrl+Alt+Q is play mode, not zoom in", {VK_CONTROL, VK_MENU, 'Q', -'Q', -VK_MENU, -VK_CONTROL}, {6}},
-        {"key repeats while held", {VK_MENU, 'Q', 'Q', 'Q', -'Q', -VK_MENU}, {1}},
+        {"key repeats while held", {VK_MENU, 'Q', 'Q', 'Q', 'Q', 'Q', -'Q', -VK_MENU}, {1}},
         {"released and pressed again", {VK_MENU, 'Q', -'Q', 'Q', -'Q', -VK_MENU}, {1, 1}},
         {"Alt released first re-arms", {VK_MENU, 'Q', -VK_MENU, -'Q', VK_MENU, 'Q', -'Q', -VK_MENU}, {1, 1}},
+        {"Ctrl let go while Ctrl+Alt+Q repeats is still one press",
+         {VK_CONTROL, VK_MENU, 'Q', 'Q', -VK_CONTROL, 'Q', 'Q', -'Q', -VK_MENU}, {6}},
         {"keypad 4 with Ctrl", {VK_CONTROL, VK_NUMPAD4, -VK_NUMPAD4, -VK_CONTROL}, {4}},
         {"Shift+Alt+Q is nothing", {VK_SHIFT, VK_MENU, 'Q', -'Q', -VK_MENU, -VK_SHIFT}, {}},
+        {"Q pressed before Alt is no hotkey", {'Q', VK_MENU, 'Q', 'Q', -'Q', -VK_MENU}, {}},
         {"Ctrl+5", {VK_CONTROL, '5', -'5', -VK_CONTROL}, {5}},
     };
     startHooks();
+    registerHotkeys();
+    // The poll runs between the strokes, as on every tick of the application.
+    const auto poll = [this] { hooks_.pollHotkeys(); };
+    const std::vector<int> hotkeyKeys = {'Q', VK_NUMPAD4, '5'};
     for (const Case& c : cases) {
         postedHotkeys.clear();
-        type(c.strokes);
-        runFor(60);
+        gameKeys.clear();
+        type(c.strokes, poll);
+        waitForHotkeys(c.hotkeys.size());
         EXPECT_EQ(postedHotkeys, c.hotkeys) << c.what;
+        // A hotkey's key never goes down in the game; every key that did comes up there.
+        for (int key : gameKeys) {
+            if (!c.hotkeys.empty()) {
+                EXPECT_EQ(std::find(hotkeyKeys.begin(), hotkeyKeys.end(), key), hotkeyKeys.end())
+                    << c.what << " " << key;
+            }
+        }
+        EXPECT_TRUE(keysLeftDown(gameKeys).empty()) << c.what;
     }
+}
+
+TEST_F(InputHooksTest, ThePollAloneFiresEachPressOnceWhileTheHooksAreStopped) {
+    // As after a failed start: the message window is known, no hook runs.
+    startHooks();
+    hooks_.stop();
+    const auto poll = [this] { hooks_.pollHotkeys(); };
+    type({VK_MENU, 'Q'}, poll);
+    runFor(200, poll, 5);
+    waitForHotkeys(1);
+    EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1}));
+    type({-'Q', 'Q'}, poll);
+    runFor(200, poll, 5);
+    type({-'Q', -VK_MENU}, poll);
+    waitForHotkeys(2);
+    EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1, 1}));
 }
 
 TEST_F(InputHooksTest, ThePollDoesNotRepeatAPressTheHookHandled) {
     startHooks();
     const auto poll = [this] { hooks_.pollHotkeys(); };
-    for (int press = 0; press < 3; ++press) {
+    for (int round = 0; round < 3; ++round) {
         type({VK_MENU, 'Q'});
         runFor(150, poll, 5);
         type({-'Q'});
@@ -161,7 +248,18 @@ TEST_F(InputHooksTest, SuspendedHotkeysAreNeitherHookedNorPolled) {
     EXPECT_TRUE(postedHotkeys.empty());
     hooks_.setHotkeysSuspended(false);
     type({VK_MENU, 'Q', -'Q', -VK_MENU});
-    runFor(60);
+    waitForHotkeys(1);
+    EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1}));
+}
+
+// A restart while suspended (settings applied during a capture) must not leave the new thread
+// deaf to every hotkey.
+TEST_F(InputHooksTest, ARestartedHookMatchesHotkeysWhateverTheOldOneWasTold) {
+    startHooks();
+    hooks_.setHotkeysSuspended(true);
+    startHooks();
+    type({VK_MENU, 'Q', -'Q', -VK_MENU});
+    runFor(60, [this] { hooks_.pollHotkeys(); }, 5);
     EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1}));
 }
 
@@ -188,6 +286,8 @@ TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
         startHooks();
         magnify();
         gameKeysDown.clear();
+        // Nothing may pan by the key state alone: the key is up before it is pressed.
+        ASSERT_FALSE(keyStateDown(c.panKey)) << c.panKey;
         for (int modifier : c.held) type({modifier});
         type({c.panKey});
         const PanInput pan = hooks_.pollPanInput();
@@ -203,13 +303,68 @@ TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
         }
         const bool reached = std::find(gameKeysDown.begin(), gameKeysDown.end(), WPARAM(c.panKey)) != gameKeysDown.end();
         EXPECT_EQ(reached, c.reachesGame) << c.panKey;
-        EXPECT_EQ(hooks_.pollPanInput().keyX, 0.0f) << "released";
+        const PanInput released = hooks_.pollPanInput();
+        EXPECT_EQ(released.keyX, 0.0f) << "released " << c.panKey;
+        EXPECT_EQ(released.keyY, 0.0f) << "released " << c.panKey;
     }
-    // Nothing pans while the magnifier is not active.
+    // While the magnifier is not active, a pan key is the game's.
     hooks_.setActive(false);
-    type({VK_RIGHT});
-    EXPECT_EQ(hooks_.pollPanInput().keyX, 0.0f);
-    type({-VK_RIGHT});
+    gameKeysDown.clear();
+    type({VK_RIGHT, -VK_RIGHT});
+    EXPECT_EQ(gameKeysDown, (std::vector<WPARAM>{VK_RIGHT}));
+}
+
+// Steps of a stroke row besides the strokes: what the magnifier does between them.
+constexpr int kMagnify = 1000;    // switched on (after its hotkey, as the application does)
+constexpr int kPlayMode = 1001;   // the view no longer steered
+constexpr int kBackToView = 1002;
+
+TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfterTheLastRelease) {
+    struct Row {
+        const char* what;
+        std::vector<int> steps;
+        std::vector<WPARAM> hotkeys;
+    };
+    const Row rows[] = {
+        {"W down, Alt+Q, W up", {'W', 'W', VK_MENU, 'Q', -'Q', -VK_MENU, kMagnify, -'W'}, {1}},
+        {"magnify, W down, Shift down, W up, Shift up", {kMagnify, 'W', 'W', VK_SHIFT, -'W', -VK_SHIFT}, {}},
+        {"W down, Alt down, W repeats, W up, Alt up", {'W', VK_MENU, 'W', 'W', 'W', -'W', -VK_MENU}, {}},
+        {"magnify, W down, Alt down, W repeats, W up, Alt up", {kMagnify, 'W', VK_MENU, 'W', 'W', -'W', -VK_MENU}, {}},
+        {"play mode, W down, back, W up", {kMagnify, kPlayMode, 'W', 'W', kBackToView, -'W'}, {}},
+        {"Alt+Q held through repeats", {VK_MENU, 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', -'Q', -VK_MENU}, {1}},
+    };
+    const int rowKeys[] = {'W', 'Q', VK_MENU, VK_SHIFT};
+    startHooks();
+    registerHotkeys();
+    const auto poll = [this] { hooks_.pollHotkeys(); };
+    for (const Row& row : rows) {
+        hooks_.setActive(false);
+        hooks_.setSteering(true);
+        postedHotkeys.clear();
+        gameKeys.clear();
+        for (int step : row.steps) {
+            if (step == kMagnify) {
+                magnify();
+            } else if (step == kPlayMode) {
+                hooks_.setSteering(false);
+            } else if (step == kBackToView) {
+                hooks_.setSteering(true);
+            } else {
+                type({step}, poll);
+            }
+        }
+        waitForHotkeys(row.hotkeys.size());
+        EXPECT_EQ(postedHotkeys, row.hotkeys) << row.what;
+        EXPECT_TRUE(keysLeftDown(gameKeys).empty()) << row.what;
+        for (int key : rowKeys) EXPECT_FALSE(keyStateDown(key)) << row.what << " " << key;
+        const PanInput pan = hooks_.pollPanInput();
+        EXPECT_EQ(pan.keyX, 0.0f) << row.what;
+        EXPECT_EQ(pan.keyY, 0.0f) << row.what;
+        // Whatever a row left behind, the next one starts with nothing held.
+        hooks_.setActive(false);
+        for (int key : rowKeys)
+            if (keyStateDown(key)) type({key, -key});
+    }
 }
 
 TEST_F(InputHooksTest, OnlyTheProgramsOwnInjectedClicksAreReportedAndAllPass) {
@@ -230,6 +385,117 @@ TEST_F(InputHooksTest, OnlyTheProgramsOwnInjectedClicksAreReportedAndAllPass) {
         // Injected clicks are never queued as the user's.
         EXPECT_EQ(hooks_.takeMouseInput().count, 0) << c.extra;
     }
+}
+
+TEST_F(InputHooksTest, TheProgramsOwnMovesPassWhileOthersAreTakenAsTheUsers) {
+    startHooks();
+    magnify();
+    pointAtGame();
+    struct Case {
+        ULONG_PTR extra;
+        bool moves;  // the real cursor moved, as the game sees it
+    };
+    // The anchoring nudge carries the program's tag and must reach the game.
+    const Case cases[] = {{InjectedInputTag, true}, {0, false}};
+    for (const Case& c : cases) {
+        hooks_.pollPanInput();
+        POINT before{};
+        GetCursorPos(&before);
+        INPUT move = mouseButton(MOUSEEVENTF_MOVE, c.extra, 5, 0);
+        SendInput(1, &move, sizeof move);
+        runFor(80);
+        POINT after{};
+        GetCursorPos(&after);
+        EXPECT_EQ(after.x != before.x, c.moves) << c.extra;
+        EXPECT_EQ(hooks_.pollPanInput().mouseDx != 0.0f, !c.moves) << c.extra;
+    }
+}
+
+// The mouse hook's answer to one button event of the user's (the system flags every event a
+// program injects, and the hook lets those through): whether it keeps it from the system.
+bool hookKeeps(UINT message) {
+    MSLLHOOKSTRUCT event{};
+    GetCursorPos(&event.pt);
+    return InputHooks::mouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&event)) != 0;
+}
+
+TEST_F(InputHooksTest, AButtonComesUpWhereItsDownWent) {
+    startHooks();
+    magnify();
+    struct Case {
+        const char* what;
+        bool capturedAtDown, capturedAtUp;
+        bool downKept, upKept;
+        int queued;  // codes for the program
+    };
+    const Case cases[] = {
+        {"pressed in play mode, released in the view", false, true, false, false, 0},
+        // The program injects that up itself when it lets go.
+        {"pressed in the view, released after the view let go", true, false, true, true, 1},
+        {"through the view", true, true, true, true, 2},
+        {"outside it", false, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        hooks_.setMouseCaptured(c.capturedAtDown);
+        EXPECT_EQ(hookKeeps(WM_RBUTTONDOWN), c.downKept) << c.what;
+        const int queuedAtDown = hooks_.takeMouseInput().count;
+        hooks_.setMouseCaptured(c.capturedAtUp);
+        EXPECT_EQ(hookKeeps(WM_RBUTTONUP), c.upKept) << c.what;
+        const int queuedAtUp = hooks_.takeMouseInput().count;
+        EXPECT_EQ(queuedAtDown + queuedAtUp, c.queued) << c.what;
+    }
+    hooks_.setMouseCaptured(false);
+}
+
+TEST_F(InputHooksTest, AFullQueueStillHoldsTheUpOfEveryDownInIt) {
+    startHooks();
+    magnify();
+    hooks_.setMouseCaptured(true);
+    // Far more clicks than the queue holds, while the program takes none.
+    for (int i = 0; i < 25; ++i) {
+        hookKeeps(WM_LBUTTONDOWN);
+        hookKeeps(WM_LBUTTONUP);
+    }
+    hookKeeps(WM_MBUTTONDOWN);
+    hookKeeps(WM_RBUTTONDOWN);
+    hookKeeps(WM_RBUTTONUP);
+    hookKeeps(WM_MBUTTONUP);
+    std::vector<uint32_t> codes;
+    for (MouseInput input = hooks_.takeMouseInput(); input.count > 0; input = hooks_.takeMouseInput())
+        codes.insert(codes.end(), input.events, input.events + input.count);
+    EXPECT_GE(codes.size(), 28u);
+    bool down[3] = {};
+    for (uint32_t code : codes) {
+        const int button = buttonOfCode(code);
+        EXPECT_NE(down[button], isButtonDown(code)) << "code " << code;
+        down[button] = isButtonDown(code);
+    }
+    EXPECT_FALSE(down[0] || down[1] || down[2]) << codes.size() << " codes";
+    hooks_.setMouseCaptured(false);
+}
+
+TEST_F(InputHooksTest, TheCrashFilterGivesTheDesktopItsMouseAndKeysBack) {
+    startHooks();
+    magnify();
+    hooks_.setMouseCaptured(true);
+    EXPECT_TRUE(hookKeeps(WM_LBUTTONDOWN));
+    EXPECT_TRUE(hookKeeps(WM_LBUTTONUP));
+    type({'W', -'W'});
+    EXPECT_TRUE(gameKeys.empty());
+
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    CONTEXT context{};
+    EXCEPTION_POINTERS pointers{&record, &context};
+    EXPECT_EQ(MagnifierApp::unhandledExceptionFilter(&pointers), EXCEPTION_CONTINUE_SEARCH);
+
+    EXPECT_FALSE(hookKeeps(WM_LBUTTONDOWN));
+    EXPECT_FALSE(hookKeeps(WM_LBUTTONUP));
+    type({'W', -'W'});
+    EXPECT_EQ(gameKeys, (std::vector<int>{'W', -'W'}));
+    UINT devices = 0;
+    GetRegisteredRawInputDevices(nullptr, &devices, sizeof(RAWINPUTDEVICE));
+    EXPECT_EQ(devices, 0u);
 }
 
 TEST_F(InputHooksTest, RawMovementCountsOnlyWhileCapturedAndFocused) {

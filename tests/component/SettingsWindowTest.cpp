@@ -7,12 +7,18 @@
 #include "ui/Theme.h"
 
 #include "DesktopTestSupport.h"
+#include "WindowHost.h"
 
 #include <gmock/gmock.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -30,14 +36,20 @@ public:
     void applySettings(const MagnifierSettings& incoming) override {
         settings = incoming;
         applied.push_back(incoming);
+        events.push_back("apply");
     }
     void requestExit() override { ++exitRequests; }
-    void setHotkeyCaptureActive(bool active) override { captureCalls.push_back(active); }
+    void setHotkeyCaptureActive(bool active) override {
+        captureCalls.push_back(active);
+        events.push_back(active ? "capture on" : "capture off");
+    }
     std::wstring statusText() const override { return L"status of " + settings.gameProcess; }
 
     MagnifierSettings settings;
     std::vector<MagnifierSettings> applied;
     std::vector<bool> captureCalls;
+    // Applies and capture switches in the order they came.
+    std::vector<std::string> events;
     int exitRequests = 0;
 };
 
@@ -47,6 +59,17 @@ void becomeDpiAware() {
     static const bool done = SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
     (void)done;
 }
+
+// The target list never shows this program's windows: another copy of this executable makes one.
+constexpr wchar_t kHostVariable[] = L"LUMENVIK_SETTINGS_TEST_HOST";
+constexpr wchar_t kHostClass[] = L"SettingsWindowTestHost";
+
+void makeHostWindow(const std::wstring& tag) {
+    registerTestWindowClass(kHostClass);
+    createTestWindow(kHostClass, (tag + L" game").c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{1300, 500, 1700, 800});
+}
+
+[[maybe_unused]] const bool hostModeChecked = WindowHost::serveIfAsked(kHostVariable, makeHostWindow);
 
 class SettingsWindowTest : public testing::Test {
 protected:
@@ -239,6 +262,55 @@ TEST_F(SettingsWindowTest, ThemeAndLanguageButtonsApplyEveryPendingEdit) {
     EXPECT_EQ(text(91), L"Settings");
 }
 
+// The window's own background and the card, where no control covers them, as the screen shows them.
+std::pair<uint32_t, uint32_t> backgroundAndCard(const SettingsWindow& window) {
+    RECT client{};
+    GetClientRect(window.window(), &client);
+    const SettingsLayout layout = computeSettingsLayout(client.right, client.bottom, window.dpi());
+    MapWindowPoints(window.window(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const ScreenArea shot = readWhenSteady(client, [&] {
+        RedrawWindow(window.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
+    const uint32_t background = shot.atOffset(2, client.bottom - client.top - 2) & 0xFFFFFF;
+    const uint32_t card = shot.atOffset((layout.card.left + layout.card.right) / 2, layout.card.bottom - 8) & 0xFFFFFF;
+    return {background, card};
+}
+
+TEST_F(SettingsWindowTest, ThemeSwitchesPaintThePaletteAndLeaveNoFontBehind) {
+    std::set<HGDIOBJ> given;
+    auto fontsNow = [&] {
+        std::set<HGDIOBJ> fonts;
+        for (const ControlEntry& entry : settingsControls())
+            fonts.insert(reinterpret_cast<HGDIOBJ>(SendMessageW(window.control(entry.id), WM_GETFONT, 0, 0)));
+        given.insert(fonts.begin(), fonts.end());
+        return fonts;
+    };
+    fontsNow();
+    const int buttons[] = {ControlId::ThemeNeutral, ControlId::ThemeLight, ControlId::ThemeDark};
+    for (int i = 0; i < 20; ++i) {
+        command(buttons[i % 3]);
+        const std::set<HGDIOBJ> fonts = fontsNow();
+        EXPECT_EQ(fonts.size(), 1u) << "every control has the one UI font";
+        // One look at the screen per theme, and once more at the end.
+        if (i < 3 || i == 19) {
+            const ThemePalette& palette = themePalette(window.theme());
+            const auto [background, card] = backgroundAndCard(window);
+            EXPECT_EQ(background, palette.windowBackground) << std::hex << background << " after " << i;
+            EXPECT_EQ(card, palette.cardBackground) << std::hex << card << " after " << i;
+        }
+    }
+    EXPECT_EQ(window.theme(), L"light");
+    const std::set<HGDIOBJ> live = fontsNow();
+    for (HGDIOBJ font : live) EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+    int deleted = 0;
+    for (HGDIOBJ font : given) {
+        if (live.count(font)) continue;
+        EXPECT_EQ(GetObjectType(font), 0u) << font;
+        ++deleted;
+    }
+    EXPECT_GE(deleted, 20);
+}
+
 TEST_F(SettingsWindowTest, HideDestroysTheWindowAndTheNextShowStartsOnTheGamePage) {
     command(95);
     command(117);
@@ -267,15 +339,136 @@ TEST_F(SettingsWindowTest, HideDestroysTheWindowAndTheNextShowStartsOnTheGamePag
     EXPECT_EQ(client.exitRequests, 1);
 }
 
-TEST_F(SettingsWindowTest, MinimisedWindowIsRestoredByShow) {
-    ShowWindow(window.window(), SW_MINIMIZE);
-    pumpMessages();
-    ASSERT_TRUE(IsIconic(window.window()));
-    HWND before = window.window();
-    window.handleTrayMessage(WM_LBUTTONUP);
-    pumpMessages();
-    EXPECT_EQ(window.window(), before);
-    EXPECT_FALSE(IsIconic(window.window()));
+// A tray click or a second start while the window is open, minimised or not, brings it to the
+// front as it is: nothing typed or chosen and not saved yet is lost.
+TEST_F(SettingsWindowTest, ShowRestoresAnOpenWindowAndKeepsItsUnsavedEdits) {
+    for (const bool minimise : {false, true}) {
+        setText(103, L"typed, not saved");
+        command(91);
+        command(117);  // Pass to game, pending
+        command(146);  // Lanczos, pending
+        if (minimise) {
+            ShowWindow(window.window(), SW_MINIMIZE);
+            pumpMessages();
+            ASSERT_TRUE(IsIconic(window.window()));
+        }
+        HWND before = window.window();
+        window.handleTrayMessage(WM_LBUTTONUP);
+        pumpMessages();
+        EXPECT_EQ(window.window(), before);
+        EXPECT_FALSE(IsIconic(window.window()));
+        EXPECT_EQ(text(103), L"typed, not saved") << minimise;
+        EXPECT_EQ(window.page(), kSettingsPage) << minimise;
+        EXPECT_TRUE(client.applied.empty());
+        command(140);
+        ASSERT_EQ(client.applied.size(), 1u);
+        EXPECT_EQ(client.applied[0].gameProcess, L"typed, not saved") << minimise;
+        EXPECT_EQ(client.applied[0].inputMode, InputMode::Passthrough) << minimise;
+        EXPECT_EQ(client.applied[0].scalerMode, ScalerMode::Lanczos) << minimise;
+        client = RecordingClient();
+        window.refreshFromSettings();
+    }
+}
+
+// The pan-speed hotkeys (and the view memory) change the application's settings by themselves.
+TEST_F(SettingsWindowTest, FieldsFollowSettingsChangedElsewhereAndUnsavedEditsStay) {
+    command(91);
+    setText(112, L"0.75");  // typed, not saved
+    command(117);           // chosen, not saved
+    client.settings.panSpeed = 750.0f;
+    client.settings.mouseSensitivity = 0.8333333f;
+    client.settings.lastZoom = 3.5f;
+    window.followSettings();
+    EXPECT_EQ(text(114), L"750.00");
+    EXPECT_EQ(text(115), L"0.83");
+    EXPECT_EQ(text(112), L"0.75");
+    EXPECT_TRUE(client.applied.empty());
+
+    command(140);
+    ASSERT_EQ(client.applied.size(), 1u);
+    const MagnifierSettings& saved = client.applied[0];
+    EXPECT_FLOAT_EQ(saved.panSpeed, 750.0f);
+    // The field shows two decimals; the speed change's exact value is what is saved.
+    EXPECT_EQ(saved.mouseSensitivity, 0.8333333f);
+    EXPECT_FLOAT_EQ(saved.zoomStep, 0.75f);
+    EXPECT_EQ(saved.inputMode, InputMode::Passthrough);
+    EXPECT_FLOAT_EQ(saved.lastZoom, 3.5f);
+}
+
+// Every way out of the window, and every action that applies settings, ends a running capture
+// as Esc does, and before anything is applied: the global hotkeys come back.
+TEST_F(SettingsWindowTest, ACaptureEndsWhenTheWindowIsLeftOrSettingsAreApplied) {
+    registerTestWindowClass(L"SettingsWindowTestOther");
+    HWND other = createTestWindow(L"SettingsWindowTestOther", L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  RECT{1200, 600, 1500, 800});
+    ASSERT_NE(other, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool applies;
+    } cases[] = {
+        {"another window comes to the front", [&] { SetForegroundWindow(other); }, false},
+        {"minimised", [&] { ShowWindow(window.window(), SW_MINIMIZE); }, false},
+        {"hidden", [&] { ShowWindow(window.window(), SW_HIDE); }, false},
+        {"another page", [&] { command(95); }, false},
+        {"Save settings", [&] { command(140); }, true},
+        {"a theme", [&] { command(94); }, true},
+        {"Apply target", [&] { command(105); }, true},
+        {"a language", [&] { command(168); }, true},
+    };
+    for (const auto& c : cases) {
+        ShowWindow(window.window(), SW_RESTORE);
+        SetForegroundWindow(window.window());
+        command(91);
+        command(131);
+        ASSERT_EQ(window.captureIndex(), 1) << c.what;
+        client.events.clear();
+        c.act();
+        pumpMessages();
+        EXPECT_EQ(window.captureIndex(), -1) << c.what;
+        EXPECT_EQ(client.events, c.applies ? (std::vector<std::string>{"capture off", "apply"})
+                                           : std::vector<std::string>{"capture off"})
+            << c.what;
+        EXPECT_EQ(text(121), L"Alt+S") << c.what;
+    }
+    DestroyWindow(other);
+}
+
+// Exit during a capture: the program is ending and has taken its hotkeys away already.
+TEST_F(SettingsWindowTest, ShuttingDownDuringACaptureBringsNoHotkeyBack) {
+    command(91);
+    command(130);
+    window.shutDown();
+    EXPECT_EQ(client.captureCalls, std::vector<bool>{true});
+    EXPECT_EQ(window.captureIndex(), -1);
+    EXPECT_EQ(window.window(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, TwoActionsOnOneShortcutAreRefusedWithTheClashNamed) {
+    command(91);
+    setText(121, L"Alt+Q");  // Zoom out onto Toggle / zoom in's shortcut
+    const std::wstring english = L"\"Toggle / zoom in\" and \"Zoom out\" are both on Alt+Q. Choose another shortcut.";
+    for (const int applying : {140, 94, 168, 105}) {
+        command(applying);
+        EXPECT_TRUE(client.applied.empty()) << applying;
+        EXPECT_EQ(window.status(), english) << applying;
+    }
+    // Neither the theme nor the language switched without being saved.
+    EXPECT_EQ(window.theme(), L"dark");
+    EXPECT_EQ(text(91), L"Settings");
+
+    setText(121, L"Alt+S");
+    command(168);
+    ASSERT_EQ(client.applied.size(), 1u);
+    setText(124, L"Ctrl+4");
+    command(140);
+    EXPECT_EQ(client.applied.size(), 1u);
+    EXPECT_EQ(window.status(), L"«Медленнее» и «Быстрее» на одном сочетании Ctrl+4. Выбери другое.");
+    setText(124, L"Ctrl+Shift+5");
+    command(140);
+    ASSERT_EQ(client.applied.size(), 2u);
+    EXPECT_EQ(client.applied[1].hotkeySpeedUp.text, L"Ctrl+Shift+5");
+    EXPECT_EQ(window.status(), L"Настройки сохранены");
 }
 
 TEST_F(SettingsWindowTest, HotkeyCaptureTakesTheNextSupportedKey) {
@@ -316,6 +509,45 @@ TEST_F(SettingsWindowTest, HotkeyCaptureTakesTheNextSupportedKey) {
     // Without a capture, key presses are the window's default business.
     SendMessageW(window.window(), WM_KEYDOWN, 'Q', 0);
     EXPECT_EQ(text(120), L"Alt+Q");
+}
+
+// One key press with modifiers held, as GetKeyState reports them to the window while it handles
+// the press; the thread's key state is what it was afterwards.
+void pressWithModifiers(HWND window, std::initializer_list<int> modifiers, WPARAM key) {
+    BYTE saved[256] = {};
+    GetKeyboardState(saved);
+    BYTE held[256];
+    std::copy(std::begin(saved), std::end(saved), held);
+    for (int modifier : modifiers) held[modifier] |= 0x80;
+    SetKeyboardState(held);
+    SendMessageW(window, WM_KEYDOWN, key, 0);
+    SetKeyboardState(saved);
+}
+
+TEST_F(SettingsWindowTest, HotkeyCaptureTakesTheModifiersHeldWithTheKey) {
+    command(91);
+    const struct {
+        std::initializer_list<int> modifiers;
+        WPARAM key;
+        const wchar_t* text;
+    } cases[] = {
+        {{VK_CONTROL, VK_SHIFT}, VK_F5, L"Ctrl+Shift+F5"},
+        {{VK_MENU, VK_CONTROL}, 'Q', L"Ctrl+Alt+Q"},
+        {{VK_SHIFT, VK_LWIN}, '1', L"Shift+Win+1"},
+        {{VK_RWIN}, VK_SPACE, L"Win+SPACE"},
+        {{VK_CONTROL, VK_MENU, VK_SHIFT}, VK_F12, L"Ctrl+Alt+Shift+F12"},
+    };
+    for (const auto& c : cases) {
+        command(131);
+        pressWithModifiers(window.window(), c.modifiers, c.key);
+        EXPECT_EQ(window.captureIndex(), -1) << testing::PrintToString(std::wstring(c.text));
+        EXPECT_EQ(text(121), c.text);
+    }
+    // Esc with modifiers held cancels: it never becomes a shortcut.
+    command(131);
+    pressWithModifiers(window.window(), {VK_CONTROL}, VK_ESCAPE);
+    EXPECT_EQ(window.captureIndex(), -1);
+    EXPECT_EQ(text(121), L"Ctrl+Alt+Shift+F12");
 }
 
 // The main loop's dispatch: the dialog manager first, as the application runs it.
@@ -391,16 +623,133 @@ TEST_F(SettingsWindowTest, TargetPickerAppliesTheTypedTargetOrComplains) {
     EXPECT_EQ(window.status(), L"status of ");
 }
 
-// A window of another process is what the list shows; this one runs the demo game if it can.
-TEST_F(SettingsWindowTest, ListRowsAreProcessAndTitleOfOtherWindows) {
+TEST_F(SettingsWindowTest, ListRowsAreProcessAndTitleOfOtherProgramsWindows) {
+    WindowHost host;
+    ASSERT_TRUE(host.start(kHostVariable, L"SettingsListTest"));
+    registerTestWindowClass(kHostClass);
+    HWND own = createTestWindow(kHostClass, (host.tag() + L" own").c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                RECT{1300, 100, 1700, 400});
+    command(102);  // Refresh list
     const HWND list = window.control(101);
     const LRESULT rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    std::vector<std::wstring> ours;
     for (LRESULT i = 0; i < rows; ++i) {
         wchar_t row[512] = {};
         SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
-        EXPECT_NE(std::wstring(row).find(L"   \u00B7   "), std::wstring::npos) << row;
-        EXPECT_EQ(std::wstring(row).find(L"Lumenvik"), std::wstring::npos) << row;
+        const std::wstring text = row;
+        EXPECT_NE(text.find(L"   \u00B7   "), std::wstring::npos) << text;
+        EXPECT_NE(text.substr(text.size() - std::min<size_t>(text.size(), 8)), L"Lumenvik") << text;
+        if (text.find(host.tag()) != std::wstring::npos) ours.push_back(text);
     }
+    // The other program's window, and not this program's own of the same name.
+    EXPECT_EQ(ours, std::vector<std::wstring>{L"SettingsWindowTest   \u00B7   " + host.tag() + L" game"});
+    DestroyWindow(own);
+}
+
+// Whether the shell holds the icon of `owner`: modifying an icon it does not know fails.
+bool trayIconThere(HWND owner) {
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = owner;
+    icon.uID = 1;
+    icon.uFlags = NIF_TIP;
+    lstrcpynW(icon.szTip, L"Lumenvik", ARRAYSIZE(icon.szTip));
+    return Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
+}
+
+TEST(SettingsTray, TheIconLastsFromSetUpToShutDownAndComesBackAfterTheShellRestarts) {
+    ASSERT_TRUE(registerTestWindowClass(L"SettingsTrayTestOwner"));
+    HWND owner = CreateWindowExW(0, L"SettingsTrayTestOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    RecordingClient client;
+    SettingsWindow window;
+    ASSERT_TRUE(window.setUp(GetModuleHandleW(nullptr), &client, owner));
+    EXPECT_TRUE(window.trayIconAdded());
+    EXPECT_TRUE(trayIconThere(owner));
+
+    // A restarted shell has lost every icon, then tells every top-level window that it is back.
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = owner;
+    icon.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    EXPECT_FALSE(trayIconThere(owner));
+    PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(waitFor([&] { return trayIconThere(owner); }, {}, 5000));
+
+    window.shutDown();
+    EXPECT_FALSE(window.trayIconAdded());
+    EXPECT_FALSE(trayIconThere(owner));
+    DestroyWindow(owner);
+}
+
+// What a control shows, measured in the font the control itself was given.
+int textWidthIn(HWND control, const std::wstring& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// The width a control's text may take: a label its client width, a button that minus the padding
+// the buttons are drawn with, a field its formatting rectangle.
+int textRoomOf(HWND control, ControlKind kind, unsigned dpi) {
+    RECT rect{};
+    if (kind == ControlKind::Field || kind == ControlKind::ReadOnlyField) {
+        SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+        return rect.right - rect.left;
+    }
+    GetClientRect(control, &rect);
+    const int padding = kind == ControlKind::Button ? 2 * scaleLength(kButtonTextPadding, dpi) : 0;
+    return rect.right - rect.left - padding;
+}
+
+TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages) {
+    // The longest shortcuts a field has to show whole, beside the defaults.
+    const std::wstring shortcuts[] = {L"Ctrl+Shift+F5", L"Ctrl+Alt+Shift+F12"};
+    {
+        // The face the system gave for the UI font: a stand-in for Segoe UI where it is missing.
+        HWND any = window.control(ControlId::TabGame);
+        HDC dc = GetDC(any);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(any, WM_GETFONT, 0, 0)));
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        SelectObject(dc, old);
+        ReleaseDC(any, dc);
+        char utf8[LF_FACESIZE * 3] = {};
+        WideCharToMultiByte(CP_UTF8, 0, face, -1, utf8, sizeof utf8, nullptr, nullptr);
+        std::printf("UI font face %s at %u dpi\n", utf8, window.dpi());
+    }
+    std::printf("%-5s %-4s %-44s %6s %6s\n", "id", "lang", "text", "width", "room");
+    int clipped = 0;
+    for (const int language : {ControlId::LanguageEnglish, ControlId::LanguageRussian}) {
+        command(language);
+        const char* code = language == ControlId::LanguageEnglish ? "en" : "ru";
+        for (const ControlEntry& entry : settingsControls()) {
+            std::vector<std::wstring> texts;
+            if (entry.text >= 0) texts.push_back(text(entry.id));
+            if (entry.kind == ControlKind::ReadOnlyField) {
+                texts.push_back(text(entry.id));
+                texts.insert(texts.end(), std::begin(shortcuts), std::end(shortcuts));
+            }
+            HWND control = window.control(entry.id);
+            for (const std::wstring& shown : texts) {
+                const int width = textWidthIn(control, shown);
+                const int room = textRoomOf(control, entry.kind, window.dpi());
+                char utf8[256] = {};
+                WideCharToMultiByte(CP_UTF8, 0, shown.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+                std::printf("%-5d %-4s %-44s %6d %6d%s\n", entry.id, code, utf8, width, room,
+                            width > room ? "  CLIPPED" : "");
+                EXPECT_LE(width, room) << entry.id << " " << code << " " << utf8;
+                if (width > room) ++clipped;
+            }
+        }
+    }
+    std::printf("%d clipped\n", clipped);
 }
 
 TEST_F(SettingsWindowTest, CursorPreviewPaintsTheRasterisedArrowOnThreePanels) {
@@ -409,17 +758,16 @@ TEST_F(SettingsWindowTest, CursorPreviewPaintsTheRasterisedArrowOnThreePanels) {
     setText(160, L"2");
     command(164);  // White outline
     SetForegroundWindow(window.window());
-    RedrawWindow(window.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    pumpMessages();
-    Sleep(200);
-    pumpMessages();
 
     RECT area{};
     GetClientRect(window.window(), &area);
     const SettingsLayout layout = computeSettingsLayout(area.right, area.bottom, window.dpi());
     RECT preview = layout.preview;
     MapWindowPoints(window.window(), nullptr, reinterpret_cast<POINT*>(&preview), 2);
-    const ScreenArea shot = ScreenArea::read(preview);
+    // The composited screen shows a repaint a little later: read it once it holds still.
+    const ScreenArea shot = readWhenSteady(preview, [this] {
+        RedrawWindow(window.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
 
     CursorPreviewStyle style;
     style.red = 57 / 255.0f;
@@ -443,6 +791,9 @@ TEST_F(SettingsWindowTest, CursorPreviewPaintsTheRasterisedArrowOnThreePanels) {
         EXPECT_EQ(mismatches, 0) << "panel " << panel;
         EXPECT_EQ(shot.atOffset(g + panel * p + 4, g + 4) & 0xFFFFFF, background) << "panel " << panel;
     }
+    // The panels lie in a frame of the border colour, which none of them fades into.
+    EXPECT_EQ(shot.atOffset(g / 2, (layout.preview.bottom - layout.preview.top) / 2) & 0xFFFFFF,
+              themePalette(window.theme()).border);
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <vector>
 
 namespace {
 
-// The AND and XOR planes of the current standard arrow, as its bits.
-std::vector<BYTE> arrowBits() {
+// The mask and colour planes of a cursor, as its bits; destroys the cursor with destroy.
+std::vector<BYTE> cursorBitsOf(HCURSOR cursor, bool destroy = false) {
     std::vector<BYTE> bits;
     ICONINFO info{};
-    if (!GetIconInfo(LoadCursorW(nullptr, IDC_ARROW), &info)) return bits;
+    const bool read = cursor && GetIconInfo(cursor, &info);
+    if (destroy && cursor) DestroyCursor(cursor);
+    if (!read) return bits;
     for (HBITMAP bitmap : {info.hbmMask, info.hbmColor}) {
         if (!bitmap) continue;
         BITMAP header{};
@@ -26,6 +30,16 @@ std::vector<BYTE> arrowBits() {
     return bits;
 }
 
+std::vector<BYTE> arrowBits() { return cursorBitsOf(LoadCursorW(nullptr, IDC_ARROW)); }
+
+// What this process holds in memory, in bytes.
+size_t workingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
+}
+
 TEST(SystemCursors, HideReplacesTheShapesAndRestoreGivesThemBack) {
     TestLog log(L"system-cursors.log");
     log.start();
@@ -35,8 +49,11 @@ TEST(SystemCursors, HideReplacesTheShapesAndRestoreGivesThemBack) {
     SystemCursors cursors;
     cursors.hide();
     EXPECT_TRUE(cursors.hidden());
-    cursors.hide();  // hidden already: nothing more
+    // Replaced means the arrow now shows the blank shape; where the system only answers yes
+    // (Wine), the display counter hides the cursor instead, and the log says why.
     const bool replaced = cursors.replaced();
+    EXPECT_EQ(replaced, arrowBits() == cursorBitsOf(makeBlankCursor(), true));
+    cursors.hide();  // hidden already: nothing more
 
     RECT clip{0, 0, 1, 1};
     ClipCursor(&clip);
@@ -62,6 +79,22 @@ TEST(SystemCursors, HideReplacesTheShapesAndRestoreGivesThemBack) {
 
     cursors.restore(true);  // not hidden: nothing
     EXPECT_FALSE(cursors.hidden());
+}
+
+TEST(SystemCursors, HidingAndRestoringKeepsNoCursorBehind) {
+    TestLog log(L"system-cursors-cycles.log");
+    log.start();
+    SystemCursors cursors;
+    cursors.hide();
+    cursors.restore(true);
+    const size_t before = workingSet();
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        cursors.hide();
+        cursors.restore(true);
+    }
+    // Copies the system never took, kept at each hide and each restore, cost some 120 KB a cycle
+    // here; without them the process stays the size it was.
+    EXPECT_LT(workingSet(), before + 1024 * 1024) << before;
 }
 
 TEST(SystemCursors, BlankCursorHasTheSystemCursorSizeAndShowsNothing) {

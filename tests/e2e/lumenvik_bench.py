@@ -63,6 +63,33 @@ class WinProcess:
     def running(self):
         return self.popen.poll() is None
 
+    def program_pid(self):
+        """The host process that runs the program itself: the launcher's own process or one
+        under it (the sandbox and Wine's loader start it as a child), never one found elsewhere."""
+        def children(pid):
+            try:
+                return [int(c) for t in Path(f"/proc/{pid}/task").iterdir()
+                        for c in (t / "children").read_text().split()]
+            except (FileNotFoundError, ProcessLookupError):
+                return []
+
+        def runs_program(pid):
+            try:
+                first = Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")[0]
+            except (FileNotFoundError, ProcessLookupError):
+                return False
+            return first.decode("utf-8", "replace").replace("\\", "/").endswith(self.exe.name)
+
+        def find():
+            pending = [self.popen.pid]
+            while pending:
+                pid = pending.pop(0)
+                if runs_program(pid):
+                    return pid
+                pending += children(pid)
+            return None
+        return wait_until(find, what=f"the host process of {self.exe.name}")
+
     def kill(self):
         if self.running():
             self.popen.kill()

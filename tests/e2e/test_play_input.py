@@ -5,7 +5,6 @@ import json
 import os
 import re
 import signal
-from pathlib import Path
 
 import pytest
 
@@ -235,9 +234,15 @@ def test_play_mode_frees_the_mouse_and_comes_back_at_the_real_cursor(lumenvik, g
 def test_another_application_in_front_pauses_a_stretched_windowed_game(lumenvik, game, run_folder):
     write_config(lumenvik, stretchWindowed=True)
     process = lumenvik.start()
-    lumenvik.log.wait_for("Найдено окно игры")
-    lumenvik.hide_settings_window()
+    # The stretched game switches on by itself while the settings window that start-up opened is
+    # in front: the cursor stays the user's, neither clipped nor blanked, until the game is.
     lumenvik.log.wait_for("Zoom on 1.0x")
+    lumenvik.log.wait_for("Mapped cursor anchor at")
+    assert lumenvik.settings_window()[1]
+    state = cursor_state()
+    assert free(state) and state["shown"] and not state["blank"], state
+    assert not any("Mapped cursor visual=" in line for line in lumenvik.log.lines())
+    lumenvik.hide_settings_window()
     click(*game.screen_point(400, 300))
     lumenvik.log.wait_for("Mapped cursor visual=")
 
@@ -256,7 +261,9 @@ def test_another_application_in_front_pauses_a_stretched_windowed_game(lumenvik,
         wait_until(overlay_visible, timeout=20, what="the overlay back")
 
         # Less than 200 ms in front: no pause.
-        assert wintool("foreground", notepad_window, 60, hex(game.hwnd))[0] == 0
+        code, out = wintool("foreground", notepad_window, 60, hex(game.hwnd))
+        assert code == 0 and f"front {notepad_window}" in out, out
+        assert f"back 0x{game.hwnd:X}" in out, out
         press_chord("alt", "q")
         lumenvik.log.wait_for("Zoom in -> 1.5x")
         assert sum("Лупа приостановлена" in line for line in lumenvik.log.lines()) == 1
@@ -286,42 +293,35 @@ def test_a_hotkey_held_by_another_program_still_works_through_the_hook(lumenvik,
         assert process.wait() == 0
     finally:
         holder.kill()
+    # The hook took every press: none reached the program that holds the shortcut, so the poll
+    # alone cannot have done the work.
+    assert "hotkey" not in holder.text(), holder.text()
 
 
-def host_pid_with_thread(name, ancestor):
-    """The host process below `ancestor` (a pid) one of whose threads has that name (Wine passes
-    thread names on). Only below it: other programs of that name may run on the same host."""
-    def parent(pid):
-        # The command name in parentheses may hold blanks; the fields after it do not.
-        return int((Path("/proc") / str(pid) / "stat").read_text().rsplit(")", 1)[1].split()[1])
-
-    def descends(pid):
-        while pid > 1:
-            if pid == ancestor:
-                return True
-            pid = parent(pid)
-        return False
-
-    def find():
-        for proc in Path("/proc").iterdir():
-            try:
-                if proc.name.isdigit() and any((t / "comm").read_text().strip() == name
-                                               for t in (proc / "task").iterdir()) and descends(int(proc.name)):
-                    return int(proc.name)
-            except (FileNotFoundError, PermissionError, ProcessLookupError):
-                continue
-        return None
-    return wait_until(find, what=f"a process with a thread named {name}")
+def assert_cursor_pinned(lumenvik):
+    """The program holds the real cursor: moved, it comes back to the game cursor's point. (Wine
+    keeps no clip that a process sets while another one's window is in front, so the clip itself
+    cannot show it there.)"""
+    moves = sum("Cursor d=" in line for line in lumenvik.log.lines())
+    xdotool("mousemove_relative", "--", 30, 20)
+    line = lumenvik.log.wait_for("Cursor d=", count=moves + 1)
+    point = tuple(map(int, re.search(r"game=(-?\d+),(-?\d+)", line).groups()))
+    wait_until(lambda: cursor_state()["pos"] == point, timeout=5, what=f"the real cursor pinned at {point}")
 
 
 def test_after_the_program_was_killed_while_magnifying_a_new_start_frees_the_cursor(lumenvik, game):
     process = start_on_game(lumenvik, game)
     press_chord("alt", "q")
     lumenvik.log.wait_for("Mapped cursor visual=")
-    os.kill(host_pid_with_thread("LumenvikInput", process.popen.pid), signal.SIGKILL)
+    assert_cursor_pinned(lumenvik)
+    # The very program this test started, killed as abruptly as a crash ends it.
+    os.kill(process.program_pid(), signal.SIGKILL)
     process.wait()
+    wait_until(lambda: wintool("find-message", "LumenvikMessage")[0] != 0, what="the killed program's windows gone")
 
-    second = lumenvik.start()
+    # Started for the game by its title, the second run opens no settings window that would take
+    # the foreground (and with it any clip) first.
+    second = lumenvik.start("--title", "Lumenvik Demo Game")
     lumenvik.log.wait_for("Хоткей режима игры:", count=2)
     state = cursor_state()
     assert free(state) and state["shown"] and not state["blank"], state

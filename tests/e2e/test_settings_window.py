@@ -2,6 +2,7 @@
 Hide, the tray and a second start, Exit, hotkey capture, and edits that apply live."""
 
 import json
+from contextlib import contextmanager
 
 from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key,
                             system_dpi, wait_until, wintool, xdotool)
@@ -64,6 +65,16 @@ def capture_shortcut(set_button, field, *keys):
     wait_text(field, "+".join(key.capitalize() if len(key) > 1 else key.upper() for key in keys))
 
 
+@contextmanager
+def running_with_the_game(lumenvik, run_folder):
+    """Lumenvik set up for the demo game in a window, started and with the game found."""
+    write_config(lumenvik)
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
+        process = lumenvik.start()
+        lumenvik.log.wait_for("Найдено окно игры")
+        yield process, game
+
+
 def tray_click(mouse_message):
     assert wintool("post-message", "LumenvikMessage", TRAY_CALLBACK, 0, mouse_message)[0] == 0
 
@@ -93,6 +104,17 @@ def test_hide_tray_second_start_and_exit(lumenvik):
     lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
 
 
+def test_the_tray_icon_is_there_from_start_up_to_shut_down(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    handle = "0x" + lumenvik.wait_for_message_window()[0]
+    assert wintool("tray-icon", handle, 1)[0] == 0
+    lumenvik.quit()
+    assert process.wait() == 0
+    assert wintool("tray-icon", handle, 1)[0] == 1
+
+
 def test_tray_menu_exit_ends_the_program(lumenvik):
     write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
     process = lumenvik.start()
@@ -115,10 +137,7 @@ def test_tray_menu_exit_ends_the_program(lumenvik):
 
 
 def test_exit_while_magnifying_saves_the_view(lumenvik, run_folder):
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         lumenvik.hide_settings_window()
         click(*game.screen_point(400, 580))
         press_chord("alt", "q")
@@ -136,10 +155,7 @@ def test_exit_while_magnifying_saves_the_view(lumenvik, run_folder):
 
 
 def test_hotkey_capture_keeps_alt_q_from_the_magnifier_and_save_registers_the_new_shortcut(lumenvik, run_folder):
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         wait_shown(lumenvik)
         click_control(91)
 
@@ -165,12 +181,78 @@ def test_hotkey_capture_keeps_alt_q_from_the_magnifier_and_save_registers_the_ne
         assert process.wait() == 0
 
 
+def test_a_capture_left_running_ends_when_the_game_is_clicked_and_exit_during_one_brings_no_hotkey_back(
+        lumenvik, run_folder):
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
+        wait_shown(lumenvik)
+        click_control(91)
+        # Set, then back to the game without a key: the hotkeys must work there.
+        click_control(130)
+        click(*game.screen_point(400, 580))
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        press_chord("alt", "w")
+        lumenvik.log.wait_for("Zoom off")
+
+        # Set, then Exit: the program ends without registering its hotkeys once more.
+        tray_click(WM_LBUTTONUP)
+        wait_shown(lumenvik)
+        registered = sum("Hotkeys registered" in line for line in lumenvik.log.lines())
+        click_control(130)
+        click_control(142)
+        assert process.wait() == 0
+        lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
+        assert sum("Hotkeys registered" in line for line in lumenvik.log.lines()) == registered
+
+
+def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lumenvik, run_folder):
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
+        wait_shown(lumenvik)
+        click_control(91)
+        type_into(112, "0.75")  # the user's own edit, not saved yet
+        click_control(91)  # away from the field, so that the hotkey types nothing into it
+        press_chord("ctrl", "4")
+        lumenvik.log.wait_for("Pan speed -> 750 mouse=0.83")
+        wait_text(114, "750.00")
+        wait_text(112, "0.75")
+        click_control(140)
+        lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame'")
+        text = lumenvik.config.read_text(encoding="utf-8")
+        assert '"panSpeed": 750,' in text
+        assert '"zoomStep": 0.75,' in text
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
+def test_the_magnifier_keeps_drawing_while_the_colour_dialog_is_open(lumenvik, run_folder):
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
+        lumenvik.hide_settings_window()
+        click(*game.screen_point(400, 580))
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Rendered zoom frames=1 ")
+
+        tray_click(WM_LBUTTONUP)
+        wait_shown(lumenvik)
+        click_control(95)
+        click_control(151)  # Pick...: the colour dialog runs a message loop of its own
+
+        def dialog_open():
+            code, out = wintool("list-windows", "#32770")
+            return code == 0 and any(line.split()[1] == "1" for line in out.splitlines())
+        wait_until(dialog_open, interval=0.3, what="the colour dialog")
+        drawn = sum("Rendered zoom frames=" in line for line in lumenvik.log.lines())
+        # Frames are counted in the log every 300: the next count comes from inside the dialog.
+        lumenvik.log.wait_for("Rendered zoom frames=", count=drawn + 1)
+        assert dialog_open()
+        assert wintool("post-window", "#32770", 0x0010, 0, 0)[0] == 0  # WM_CLOSE: cancelled
+        wait_until(lambda: not dialog_open(), interval=0.3, what="the colour dialog to close")
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
 def test_a_saved_shortcut_that_another_program_holds_works_through_the_restarted_hook(lumenvik, run_folder):
     # The hook thread reads its own copy of the settings: only a restart teaches it the new one.
-    write_config(lumenvik)
-    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300") as game:
-        process = lumenvik.start()
-        lumenvik.log.wait_for("Найдено окно игры")
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
         wait_shown(lumenvik)
         click_control(91)
         capture_shortcut(130, 120, "ctrl", "alt", "p")
@@ -244,12 +326,13 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
         assert process.wait() == 0
 
 
-def test_every_control_sits_at_the_layout_at_144_dpi():
-    """The component test that compares every child's rectangle with the pure layout, run once
-    more with the system at 144 dpi."""
+def test_every_control_sits_at_the_layout_and_every_caption_fits_at_144_dpi():
+    """The component tests that compare every child's rectangle with the pure layout and measure
+    every caption in its control, run once more with the system at 144 dpi. bench/test puts
+    LogPixels back first should a killed run have left it changed."""
     with system_dpi(144):
         test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
-                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*"])
+                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*"])
         code = test.wait()
         assert "settings window at 144 dpi" in test.text(), test.text()
         assert code == 0, test.text()

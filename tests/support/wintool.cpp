@@ -20,15 +20,21 @@
 //   wintool list-rows CLASS ID         prints each row of a child list box as UTF-8, one a line
 //   wintool cursor-state                prints "pos X Y clip L T R B shown 0|1 blank 0|1" of the real
 //                                       cursor; blank: the standard arrow shows nothing
-//   wintool foreground HWND             SetForegroundWindow; with MS and BACK, hands the
-//                                       foreground back to BACK after MS milliseconds
+//   wintool foreground HWND             SetForegroundWindow, then prints "front HWND" with the
+//                                       foreground window it finds; with MS and BACK, hands the
+//                                       foreground back to BACK after MS milliseconds and prints
+//                                       "back HWND" likewise
 //   wintool hold-hotkey MODIFIERS VK SECONDS   holds a global hotkey, as another program may;
-//                                       prints "held" once registered
+//                                       prints "held" once registered and "hotkey" for each
+//                                       press the system hands it
 //   wintool terminate PID               ends that process at once, as a crash or kill would
+//   wintool tray-icon HWND ID           exit code 0 when the shell holds the tray icon ID of that
+//                                       window (modifying it succeeds), 1 when it does not
 //   wintool play-first-instance OUTFILE SECONDS
 //       holds the single-instance mutex and a "LumenvikMessage" window, and writes every
 //       message it receives there as "msg wparam lparam" lines
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -252,10 +258,18 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"foreground" && (argc == 3 || argc == 5)) {
         HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[2])));
+        // Wine hands the foreground over asynchronously: what is in front is read once it took.
+        const auto frontAfter = [](HWND wanted) {
+            for (int i = 0; i < 200 && GetForegroundWindow() != wanted; ++i) Sleep(5);
+            return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetForegroundWindow()));
+        };
         if (!SetForegroundWindow(window)) return 2;
+        std::printf("front 0x%llX\n", frontAfter(window));
         if (argc == 5) {
             Sleep(static_cast<DWORD>(parseNumber(argv[3])));
-            SetForegroundWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[4]))));
+            const HWND back = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[4])));
+            SetForegroundWindow(back);
+            std::printf("back 0x%llX\n", frontAfter(back));
         }
         return 0;
     }
@@ -264,9 +278,29 @@ int wmain(int argc, wchar_t** argv) {
             return 2;
         std::printf("held\n");
         std::fflush(stdout);
-        pumpMessagesFor(static_cast<unsigned>(parseNumber(argv[4])));
+        const DWORD until = GetTickCount() + static_cast<DWORD>(parseNumber(argv[4])) * 1000;
+        MSG msg;
+        while (static_cast<int>(until - GetTickCount()) > 0) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_HOTKEY) {
+                    std::printf("hotkey\n");
+                    std::fflush(stdout);
+                }
+                DispatchMessageW(&msg);
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
         UnregisterHotKey(nullptr, 1);
         return 0;
+    }
+    if (command == L"tray-icon" && argc == 4) {
+        NOTIFYICONDATAW icon{};
+        icon.cbSize = sizeof icon;
+        icon.hWnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(parseNumber(argv[2])));
+        icon.uID = static_cast<UINT>(parseNumber(argv[3]));
+        icon.uFlags = NIF_TIP;
+        lstrcpynW(icon.szTip, L"Lumenvik", ARRAYSIZE(icon.szTip));
+        return Shell_NotifyIconW(NIM_MODIFY, &icon) ? 0 : 1;
     }
     if (command == L"terminate" && argc == 3) {
         HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(parseNumber(argv[2])));
@@ -280,6 +314,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fprintf(stderr, "usage: wintool find-message|post-message|post-thread-quit|hold-mutex|mutex-exists|"
                          "hold-file|show-window|move-window|list-windows|post-window|child-rect|child-text|list-rows|"
-                         "cursor-state|foreground|hold-hotkey|terminate|play-first-instance ...\n");
+                         "cursor-state|foreground|hold-hotkey|tray-icon|terminate|play-first-instance ...\n");
     return 64;
 }

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,23 +47,109 @@ TEST(HotkeyMatch, ModifiersMustBeExactlyThoseOfTheHotkey) {
     EXPECT_FALSE(matchHotkey(0, 0, Hotkey{}));
 }
 
-TEST(PanKeys, ArrowsAlwaysAndWasdOnlyWhenOnAndNoModifierHeld) {
+TEST(PanKeys, ArrowsAlwaysAndWasdOnlyWhenOn) {
     struct Case {
         uint32_t key;
-        ModifierBits held;
         bool wasdPan;
         PanKey pan;
     };
     const Case cases[] = {
-        {VK_LEFT, 0, false, PanKey::Left},   {VK_RIGHT, 0, true, PanKey::Right},
-        {VK_UP, 0, true, PanKey::Up},        {VK_DOWN, 0, true, PanKey::Down},
-        {'A', 0, true, PanKey::Left},        {'D', 0, true, PanKey::Right},
-        {'W', 0, true, PanKey::Up},          {'S', 0, true, PanKey::Down},
-        {'W', 0, false, PanKey::None},       {'W', MOD_SHIFT, true, PanKey::None},
-        {'D', MOD_CONTROL, true, PanKey::None}, {VK_LEFT, MOD_CONTROL, true, PanKey::None},
-        {'Q', 0, true, PanKey::None},
+        {VK_LEFT, false, PanKey::Left}, {VK_RIGHT, true, PanKey::Right}, {VK_UP, true, PanKey::Up},
+        {VK_DOWN, true, PanKey::Down},  {'A', true, PanKey::Left},       {'D', true, PanKey::Right},
+        {'W', true, PanKey::Up},        {'S', true, PanKey::Down},       {'W', false, PanKey::None},
+        {'Q', true, PanKey::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(classifyPanKey(c.key, c.held, c.wasdPan), c.pan) << c.key << " " << c.held;
+    for (const Case& c : cases) EXPECT_EQ(classifyPanKey(c.key, c.wasdPan), c.pan) << c.key;
+}
+
+// One event of a stroke, as the keyboard hook sees it; the defaults are a key of no interest,
+// pressed for the first time with the view not steered.
+KeyFacts keyEvent(bool down, uint8_t track, PanKey pan = PanKey::None, int hotkey = -1) {
+    KeyFacts facts;
+    facts.down = down;
+    facts.track = track;
+    facts.pan = pan;
+    facts.hotkey = hotkey;
+    facts.swallowPans = true;
+    return facts;
+}
+
+TEST(KeyDecision, WhatReachedTheGameComesUpThereAndEveryUpEndsItsPan) {
+    constexpr uint8_t held = KeySeen | KeyHeld;
+    constexpr uint8_t inGame = KeySeen | KeyHeld | KeyReachedGame;
+    const auto steered = [](KeyFacts f) { f.steering = true; return f; };
+    const auto withModifier = [](KeyFacts f) { f.modifierHeld = true; return f; };
+    const auto latched = [](KeyFacts f) { f.hotkeyLatched = true; return f; };
+    const auto passthrough = [](KeyFacts f) { f.swallowPans = false; return f; };
+    struct Case {
+        const char* what;
+        KeyFacts facts;
+        bool swallow, post;
+        PanKey panOn, panOff;
+        uint8_t track;
+    };
+    const Case cases[] = {
+        {"W pressed while steering pans and is kept from the game", steered(keyEvent(true, 0, PanKey::Up)), true, false,
+         PanKey::Up, PanKey::None, held},
+        {"with passthrough it pans and reaches the game", passthrough(steered(keyEvent(true, 0, PanKey::Up))), false,
+         false, PanKey::Up, PanKey::None, inGame},
+        {"W held from before the view was steered comes up in the game", steered(keyEvent(false, inGame, PanKey::Up)),
+         false, false, PanKey::None, PanKey::Up, KeySeen},
+        {"its repeats reach the game and do not pan", steered(keyEvent(true, inGame, PanKey::Up)), false, false,
+         PanKey::None, PanKey::None, inGame},
+        {"a repeat that now makes Alt+W fires nothing, not even the registered hotkey",
+         withModifier(steered(keyEvent(true, inGame, PanKey::Up, 2))), true, false, PanKey::None, PanKey::None,
+         inGame},
+        {"and so does its up", withModifier(keyEvent(false, inGame, PanKey::Up, 2)), false, false, PanKey::None,
+         PanKey::Up, KeySeen},
+        {"W released with Shift held still ends its pan", withModifier(steered(keyEvent(false, held, PanKey::Up))),
+         false, false, PanKey::None, PanKey::Up, KeySeen},
+        {"W released after the view stopped being steered ends its pan", keyEvent(false, held, PanKey::Up), false,
+         false, PanKey::None, PanKey::Up, KeySeen},
+        {"W released while steering, its down kept from the game", steered(keyEvent(false, held, PanKey::Up)), true,
+         false, PanKey::None, PanKey::Up, KeySeen},
+        {"Shift+W neither pans nor is kept", withModifier(steered(keyEvent(true, 0, PanKey::Up))), false, false,
+         PanKey::None, PanKey::None, inGame},
+        {"a kept W repeating once the view is not steered reaches the game", keyEvent(true, held, PanKey::Up), false,
+         false, PanKey::None, PanKey::None, inGame},
+        {"a hotkey's first down fires and is kept", withModifier(keyEvent(true, 0, PanKey::None, 0)), true, true,
+         PanKey::None, PanKey::None, held},
+        {"its repeats are kept and fire nothing", latched(withModifier(keyEvent(true, held, PanKey::None, 0))), true,
+         false, PanKey::None, PanKey::None, held},
+        {"its up is kept", latched(withModifier(keyEvent(false, held, PanKey::None, 0))), true, false, PanKey::None,
+         PanKey::None, KeySeen},
+        {"released modifier first, the key's up matches nothing and passes", keyEvent(false, held), false, false,
+         PanKey::None, PanKey::None, KeySeen},
+        {"any other key passes", keyEvent(true, 0), false, false, PanKey::None, PanKey::None, inGame},
+    };
+    for (const Case& c : cases) {
+        const KeyVerdict v = decideKey(c.facts);
+        EXPECT_EQ(v.swallow, c.swallow) << c.what;
+        EXPECT_EQ(v.post, c.post) << c.what;
+        EXPECT_EQ(v.panOn, c.panOn) << c.what;
+        EXPECT_EQ(v.panOff, c.panOff) << c.what;
+        EXPECT_EQ(v.track, c.track) << c.what;
+    }
+}
+
+TEST(HotkeyPoll, OnePressFiresOnceWhateverModifiersComeAndGo) {
+    struct Read {
+        bool down, match;
+        bool post, latched;
+    };
+    // Alt+Q pressed and held, Ctrl joining and leaving, released; then Q pressed before Alt.
+    const Read reads[] = {
+        {true, true, true, true},   {true, true, false, true},  {true, false, false, true},
+        {true, true, false, true},  {false, false, false, false}, {true, false, false, true},
+        {true, true, false, true},  {false, true, false, false}, {true, true, true, true},
+    };
+    bool latched = false;
+    for (size_t i = 0; i < std::size(reads); ++i) {
+        const PollVerdict v = pollHotkey(reads[i].down, reads[i].match, latched);
+        EXPECT_EQ(v.post, reads[i].post) << i;
+        EXPECT_EQ(v.latched, reads[i].latched) << i;
+        latched = v.latched;
+    }
 }
 
 TEST(Gamepad, StickDeadZoneAndShoulderEdges) {
@@ -102,7 +192,7 @@ TEST(HotkeyPoll, ReadsTheKeysAgainOnlyWhenInputMayHaveChangedThem) {
     for (const auto& c : cases) EXPECT_EQ(keyStateMayHaveChanged(c.memo, c.known, c.inputTick), c.mayHaveChanged) << c.name;
 }
 
-TEST(ButtonQueue, KeepsOrderDropsWhenFullAndHandsOutSixteenAtATime) {
+TEST(ButtonQueue, KeepsOrderKeepsRoomAndHandsOutSixteenAtATime) {
     ButtonQueue queue;
     for (uint32_t i = 0; i < 20; ++i) ASSERT_TRUE(queue.push(i % 6 + 1));
     uint32_t out[16] = {};
@@ -112,16 +202,62 @@ TEST(ButtonQueue, KeepsOrderDropsWhenFullAndHandsOutSixteenAtATime) {
     for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(out[i], (16 + i) % 6 + 1);
     EXPECT_EQ(queue.take(out, 16), 0);
 
-    // 31 codes fit; the 32nd is dropped until the reader makes room.
-    for (int i = 0; i < 31; ++i) ASSERT_TRUE(queue.push(LeftDown));
+    // 31 codes fit; one that must leave room behind it goes only while there is that room.
+    for (int i = 0; i < 28; ++i) ASSERT_TRUE(queue.push(LeftDown));
+    EXPECT_FALSE(queue.push(RightDown, 3));
+    EXPECT_TRUE(queue.push(RightDown, 2));
+    EXPECT_TRUE(queue.push(RightUp, 1));
+    EXPECT_TRUE(queue.push(LeftUp));
     EXPECT_FALSE(queue.push(LeftUp));
     ASSERT_EQ(queue.take(out, 1), 1);
-    EXPECT_TRUE(queue.push(RightDown));
+    EXPECT_TRUE(queue.push(MiddleDown));
     queue.drop();
     EXPECT_EQ(queue.take(out, 16), 0);
     EXPECT_TRUE(queue.push(MiddleUp));
-    queue.reset();
-    EXPECT_EQ(queue.take(out, 16), 0);
+    ASSERT_EQ(queue.take(out, 16), 1);
+    EXPECT_EQ(out[0], uint32_t{MiddleUp});
+}
+
+TEST(ButtonQueue, EmptyingItWhileTheHookPushesNeverHandsOutACodeTwice) {
+    // The producer numbers its codes; whatever the consumer takes must keep rising, however often
+    // it empties the queue meanwhile.
+    ButtonQueue queue;
+    constexpr uint32_t kCodes = 400000;
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (uint32_t code = 1; code <= kCodes;)
+            if (queue.push(code)) ++code;
+        done.store(true);
+    });
+    uint32_t last = 0;
+    uint32_t repeats = 0;
+    uint32_t round = 0;
+    uint32_t out[16] = {};
+    while (!done.load()) {
+        const int32_t count = queue.take(out, 16);
+        for (int32_t i = 0; i < count; ++i) {
+            if (out[i] <= last) ++repeats;
+            last = std::max(last, out[i]);
+        }
+        if (++round % 3 == 0) queue.drop();
+    }
+    producer.join();
+    EXPECT_EQ(repeats, 0u) << "after " << round << " rounds";
+}
+
+TEST(ButtonCodes, EachNamesItsButtonAndWhetherItIsADown) {
+    const struct {
+        uint32_t code;
+        int button;
+        bool down;
+    } cases[] = {{LeftDown, 0, true}, {LeftUp, 0, false}, {RightDown, 1, true},
+                 {RightUp, 1, false}, {MiddleDown, 2, true}, {MiddleUp, 2, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(buttonOfCode(c.code), c.button) << c.code;
+        EXPECT_EQ(isButtonDown(c.code), c.down) << c.code;
+    }
+    EXPECT_EQ(buttonOfCode(0), -1);
+    EXPECT_EQ(buttonOfCode(7), -1);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <map>
 #include <set>
 
@@ -234,6 +237,103 @@ TEST(SettingsForm, SelectedButtonsFollowTheState) {
 
     for (int id : {90, 92, 168, 141, 142}) EXPECT_TRUE(buttonOnWindowBackground(id)) << id;
     for (int id : {102, 116, 140, 152}) EXPECT_FALSE(buttonOnWindowBackground(id)) << id;
+}
+
+TEST(SettingsForm, FollowingAChangeElsewhereKeepsEveryEditOfTheUser) {
+    const MagnifierSettings before = defaults();
+    MagnifierSettings after = before;
+    after.panSpeed = 750.0f;
+    after.mouseSensitivity = 0.8333333f;
+    after.zoomStep = 0.25f;
+    after.rememberView = false;
+    after.lastZoom = 4.0f;
+
+    SettingsForm shown = fillForm(before);
+    shown.texts.numbers[2] = L"0.75";       // the user's step, changed elsewhere too: the user's stays
+    shown.texts.numbers[0] = L"1.5";        // the user's minimum: stays
+    shown.texts.hotkeys[1] = L"Ctrl+F5";    // captured, not saved: stays
+    shown.choices.rememberView = true;      // never touched, though: follows
+    shown.choices.scalerMode = 0;           // chosen, not saved: stays
+    const SettingsForm followed = followedForm(shown, before, after);
+
+    SettingsForm expected = shown;
+    expected.texts.numbers[4] = L"750.00";
+    expected.texts.numbers[5] = L"0.83";
+    expected.choices.rememberView = false;
+    EXPECT_EQ(followed.texts, expected.texts);
+    EXPECT_EQ(followed.choices, expected.choices);
+
+    // Nothing changed elsewhere: the form is left as the user has it.
+    const SettingsForm unchanged = followedForm(shown, before, before);
+    EXPECT_EQ(unchanged.texts, shown.texts);
+    EXPECT_EQ(unchanged.choices, shown.choices);
+}
+
+TEST(SettingsForm, ANumberFieldLeftAsShownKeepsItsExactValue) {
+    MagnifierSettings current = defaults();
+    current.mouseSensitivity = 0.8333333f;
+    current.zoomStep = 0.125f;
+    current.sharpness = 0.333f;
+    current.cursorScale = 1.255f;
+    const SettingsForm form = fillForm(current);
+    EXPECT_EQ(form.texts.numbers[5], L"0.83");
+    const MagnifierSettings result = collectForm(form, current, L"dark", UiLanguage::English);
+    EXPECT_EQ(result.mouseSensitivity, 0.8333333f);
+    EXPECT_EQ(result.zoomStep, 0.125f);
+    EXPECT_EQ(result.sharpness, 0.333f);
+    EXPECT_EQ(result.cursorScale, 1.255f);
+    // Typed again, even the same two decimals, it is what was typed.
+    SettingsForm typed = form;
+    typed.texts.numbers[5] = L"0.830";
+    EXPECT_FLOAT_EQ(collectForm(typed, current, L"dark", UiLanguage::English).mouseSensitivity, 0.83f);
+}
+
+TEST(SettingsForm, AShortcutClashIsTheFirstPairInFieldOrder) {
+    const auto hotkey = [](const wchar_t* text) {
+        Hotkey parsed;
+        EXPECT_TRUE(parseHotkey(text, parsed)) << text;
+        return parsed;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(MagnifierSettings&)> change;
+        std::optional<std::pair<int, int>> clash;
+    };
+    const Case cases[] = {
+        {"the defaults", [](MagnifierSettings&) {}, std::nullopt},
+        {"zoom out on zoom in's", [&](MagnifierSettings& s) { s.hotkeyZoomOut = hotkey(L"Alt+Q"); }, std::pair{0, 1}},
+        {"written differently", [&](MagnifierSettings& s) { s.hotkeyPlayMode = hotkey(L"alt+w"); }, std::pair{2, 5}},
+        {"same key, other modifiers", [&](MagnifierSettings& s) { s.hotkeySpeedUp = hotkey(L"Ctrl+Alt+5"); },
+         std::nullopt},
+        {"two pairs: the first",
+         [&](MagnifierSettings& s) {
+             s.hotkeySpeedUp = hotkey(L"Ctrl+4");
+             s.hotkeyOff = hotkey(L"Alt+S");
+         },
+         std::pair{1, 2}},
+        {"no key is no shortcut",
+         [](MagnifierSettings& s) {
+             s.hotkeyZoomOut = Hotkey{};
+             s.hotkeyOff = Hotkey{};
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        MagnifierSettings settings = defaults();
+        c.change(settings);
+        const std::optional<ShortcutClash> clash = findShortcutClash(settings);
+        ASSERT_EQ(clash.has_value(), c.clash.has_value()) << c.what;
+        if (!clash) continue;
+        EXPECT_EQ(clash->first, c.clash->first) << c.what;
+        EXPECT_EQ(clash->second, c.clash->second) << c.what;
+    }
+    MagnifierSettings settings = defaults();
+    settings.hotkeyPlayMode = hotkey(L"alt+w");
+    setUiLanguage(UiLanguage::English);
+    EXPECT_EQ(shortcutClashText(settings, {2, 5}),
+              L"\"Turn off\" and \"Game / camera\" are both on Alt+W. Choose another shortcut.");
+    setUiLanguage(UiLanguage::Russian);
+    EXPECT_EQ(shortcutClashText(settings, {2, 5}), L"«Выключить» и «Игра / камера» на одном сочетании Alt+W. Выбери другое.");
 }
 
 TEST(SettingsForm, TargetRowJoinsProcessAndTitleWithASpacedDot) {

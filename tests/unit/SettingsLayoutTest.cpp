@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,75 +40,156 @@ TEST(SettingsLayout, ScalesEachLengthOnItsOwnWithRounding) {
     } cases[] = {{24, 96, 24}, {24, 144, 36}, {1, 144, 2}, {3, 144, 5}, {38, 120, 48}, {13, 120, 16}, {0, 144, 0},
                  {-3, 144, -5}};
     for (const auto& c : cases) EXPECT_EQ(scaleLength(c.n, c.dpi), c.pixels) << c.n << " at " << c.dpi;
-    EXPECT_EQ(settingsWindowSize(96).cx, 980);
-    EXPECT_EQ(settingsWindowSize(144).cy, 1230);
+    EXPECT_EQ(settingsWindowSize(96).cx, 1080);
+    EXPECT_EQ(settingsWindowSize(144).cy, 1260);
 }
 
+// The client area of the 1080 x 840 window with the usual frame of Windows 10.
 TEST(SettingsLayout, At96DpiUsesTheDesignedLengths) {
-    const SettingsLayout layout = computeSettingsLayout(964, 781, 96);
+    const SettingsLayout layout = computeSettingsLayout(1064, 801, 96);
     expectBoxes(layout,
                 {
-                    {94, {822, 28, 118, 32}},   {93, {696, 28, 118, 32}},   {92, {570, 28, 118, 32}},
-                    {169, {518, 28, 44, 32}},   {168, {468, 28, 44, 32}},   {90, {24, 68, 120, 36}},
-                    {91, {152, 68, 140, 36}},   {95, {300, 68, 120, 36}},   {141, {24, 719, 140, 38}},
-                    {142, {176, 719, 140, 38}},
+                    {94, {908, 28, 132, 32}},   {93, {768, 28, 132, 32}},   {92, {628, 28, 132, 32}},
+                    {169, {576, 28, 44, 32}},   {168, {526, 28, 44, 32}},   {90, {24, 68, 120, 36}},
+                    {91, {152, 68, 140, 36}},   {95, {300, 68, 120, 36}},   {141, {24, 739, 140, 38}},
+                    {142, {176, 739, 140, 38}},
                     // Game page
-                    {300, {44, 132, 876, 36}},  {101, {44, 176, 876, 210}}, {102, {44, 398, 180, 38}},
-                    {105, {236, 398, 180, 38}}, {301, {44, 458, 160, 36}},  {103, {214, 452, 686, 36}},
-                    {302, {44, 504, 160, 36}},  {104, {214, 498, 686, 36}},
+                    {300, {44, 132, 976, 36}},  {101, {47, 176, 970, 210}}, {102, {44, 398, 180, 38}},
+                    {105, {236, 398, 180, 38}}, {301, {44, 458, 160, 36}},  {103, {217, 452, 800, 36}},
+                    {302, {44, 504, 160, 36}},  {104, {217, 498, 800, 36}},
                     // Settings page, left
-                    {310, {44, 138, 188, 36}},  {110, {232, 132, 222, 36}}, {115, {232, 362, 222, 36}},
-                    {316, {44, 412, 418, 36}},  {116, {44, 448, 204, 38}},  {117, {258, 448, 204, 38}},
-                    {118, {44, 498, 418, 38}},  {143, {44, 546, 418, 38}},  {149, {44, 594, 418, 38}},
+                    {310, {44, 138, 216, 36}},  {110, {263, 132, 214, 36}}, {115, {263, 362, 214, 36}},
+                    {316, {44, 412, 436, 36}},  {116, {44, 448, 213, 38}},  {117, {267, 448, 213, 38}},
+                    {118, {44, 498, 436, 38}},  {143, {44, 546, 436, 38}},  {149, {44, 594, 436, 38}},
                     {140, {44, 648, 220, 38}},
                     // Settings page, right
-                    {320, {494, 138, 168, 36}}, {125, {670, 362, 128, 36}}, {135, {806, 362, 86, 36}},
-                    {330, {494, 412, 418, 36}}, {119, {494, 448, 204, 38}}, {144, {708, 448, 204, 38}},
-                    {331, {494, 502, 418, 36}}, {145, {494, 538, 132, 38}}, {146, {636, 538, 132, 38}},
-                    {147, {778, 538, 132, 38}}, {332, {494, 594, 188, 36}}, {148, {682, 588, 222, 36}},
+                    {320, {512, 138, 196, 36}}, {120, {719, 132, 210, 36}}, {130, {940, 132, 80, 36}},
+                    {125, {719, 362, 210, 36}}, {135, {940, 362, 80, 36}},  {330, {512, 412, 508, 36}},
+                    {119, {512, 448, 249, 38}}, {144, {771, 448, 249, 38}}, {331, {512, 502, 508, 36}},
+                    {145, {512, 538, 162, 38}}, {146, {684, 538, 162, 38}}, {147, {856, 538, 164, 38}},
+                    {332, {512, 594, 196, 36}}, {148, {719, 588, 298, 36}},
                     // Cursor page
-                    {340, {44, 132, 418, 36}},  {150, {44, 170, 150, 36}},  {151, {206, 170, 150, 36}},
-                    {152, {44, 218, 40, 40}},   {159, {380, 218, 40, 40}},  {341, {44, 280, 188, 36}},
-                    {160, {232, 274, 222, 36}}, {342, {44, 326, 188, 36}},  {161, {232, 320, 222, 36}},
-                    {343, {44, 370, 418, 36}},  {162, {44, 408, 132, 38}},  {164, {328, 408, 132, 38}},
-                    {165, {44, 456, 132, 38}},  {166, {186, 456, 132, 38}}, {167, {44, 514, 220, 38}},
-                    {344, {494, 132, 418, 36}},
+                    {340, {44, 132, 436, 36}},  {150, {47, 170, 144, 36}},  {151, {206, 170, 150, 36}},
+                    {152, {44, 218, 40, 40}},   {159, {380, 218, 40, 40}},  {341, {44, 280, 216, 36}},
+                    {160, {263, 274, 214, 36}}, {342, {44, 326, 216, 36}},  {161, {263, 320, 214, 36}},
+                    {343, {44, 370, 436, 36}},  {162, {44, 408, 138, 38}},  {163, {192, 408, 138, 38}},
+                    {164, {340, 408, 140, 38}}, {165, {44, 456, 213, 38}},  {166, {267, 456, 213, 38}},
+                    {167, {44, 514, 220, 38}},  {344, {512, 132, 508, 36}},
                 },
                 "96 dpi");
-    expectRect(layout.preview, {494, 172, 912, 502}, "preview");
-    expectRect(layout.title, {24, 18, 520, 52}, "title");
+    expectRect(layout.preview, {513, 172, 1019, 502}, "preview");
+    expectRect(layout.title, {24, 18, 518, 52}, "title");
     expectRect(layout.accentBar, {24, 58, 88, 62}, "accent bar");
-    expectRect(layout.card, {24, 114, 940, 695}, "card");
-    expectRect(layout.statusLine, {24, 703, 940, 723}, "status line");
+    expectRect(layout.card, {24, 114, 1040, 705}, "card");
+    expectRect(layout.statusLine, {24, 711, 1040, 735}, "status line");
     EXPECT_EQ(layout.cardCorner, 16);
     EXPECT_EQ(layout.frameGrow, 2);
     EXPECT_EQ(layout.listRowHeight, 36);
 }
 
 TEST(SettingsLayout, At144DpiScalesEveryConstantBeforeCombining) {
-    const SettingsLayout layout = computeSettingsLayout(1446, 1171, 144);
+    const SettingsLayout layout = computeSettingsLayout(1596, 1201, 144);
     expectBoxes(layout,
                 {
-                    {94, {1233, 42, 177, 48}},   {93, {1044, 42, 177, 48}},   {92, {855, 42, 177, 48}},
-                    {169, {777, 42, 66, 48}},    {168, {702, 42, 66, 48}},    {91, {228, 102, 210, 54}},
-                    {141, {36, 1078, 210, 57}},  {142, {264, 1078, 210, 57}}, {101, {66, 264, 1314, 315}},
-                    {105, {354, 597, 270, 57}},  {104, {321, 747, 1029, 54}}, {302, {66, 756, 240, 54}},
-                    {115, {348, 543, 333, 54}},  {117, {387, 672, 306, 57}},  {149, {66, 891, 627, 57}},
-                    {140, {66, 972, 330, 57}},   {135, {1209, 543, 129, 54}}, {147, {1169, 807, 199, 57}},
-                    {148, {1023, 882, 333, 54}}, {159, {570, 327, 60, 60}},   {166, {280, 684, 199, 57}},
-                    {167, {66, 771, 330, 57}},
+                    {94, {1362, 42, 198, 48}},   {93, {1152, 42, 198, 48}},  {92, {942, 42, 198, 48}},
+                    {169, {864, 42, 66, 48}},    {168, {789, 42, 66, 48}},   {91, {228, 102, 210, 54}},
+                    {141, {36, 1108, 210, 57}},  {142, {264, 1108, 210, 57}}, {101, {70, 264, 1456, 315}},
+                    {105, {354, 597, 270, 57}},  {104, {325, 747, 1201, 54}}, {302, {66, 756, 240, 54}},
+                    {115, {394, 543, 322, 54}},  {117, {400, 672, 320, 57}},  {149, {66, 891, 654, 57}},
+                    {140, {66, 972, 330, 57}},   {135, {1410, 543, 120, 54}}, {125, {1078, 543, 316, 54}},
+                    {147, {1286, 807, 244, 57}}, {148, {1078, 882, 448, 54}}, {159, {570, 327, 60, 60}},
+                    {166, {400, 684, 320, 57}},  {167, {66, 771, 330, 57}},
                 },
                 "144 dpi");
-    expectRect(layout.preview, {741, 258, 1368, 753}, "preview");
-    expectRect(layout.card, {36, 171, 1410, 1042}, "card");
+    expectRect(layout.preview, {769, 258, 1529, 753}, "preview");
+    expectRect(layout.card, {36, 171, 1560, 1057}, "card");
+    EXPECT_EQ(layout.frameGrow, 3);
     EXPECT_EQ(layout.listRowHeight, 54);
 }
 
-TEST(SettingsLayout, OddContentWidthHalvesWithTruncation) {
-    // C = 917: the right column, the column width and the field width are those of C = 916.
-    const SettingsLayout odd = computeSettingsLayout(965, 781, 96);
-    expectBoxes(odd, {{320, {494, 138, 168, 36}}, {110, {232, 132, 222, 36}}, {94, {823, 28, 118, 32}}}, "odd");
-    EXPECT_EQ(odd.preview.right, 912);
+TEST(SettingsLayout, AnOddWidthGoesToTheRightColumn) {
+    const SettingsLayout odd = computeSettingsLayout(1065, 801, 96);
+    expectBoxes(odd, {{320, {512, 138, 196, 36}}, {110, {263, 132, 214, 36}}, {135, {941, 362, 80, 36}},
+                      {94, {909, 28, 132, 32}}},
+                "odd");
+    EXPECT_EQ(odd.preview.right, 1020);
+}
+
+// What one sees of a control: a field's or the list's frame 2 outside it, a button's outline 1
+// inside it; left and right as the first and last pixel column drawn.
+struct Edges {
+    int left;
+    int right;
+};
+
+Edges seenEdges(const SettingsLayout& layout, int id) {
+    const ControlBox* box = findControlBox(layout, id);
+    const ControlEntry* entry = findControlEntry(id);
+    if (!box || !entry) return {-1, -1};
+    const bool framed = entry->kind == ControlKind::Field || entry->kind == ControlKind::ReadOnlyField ||
+                        entry->kind == ControlKind::List;
+    const int outside = framed ? layout.frameGrow : -1;
+    return {box->x - outside, box->x + box->width + outside - 1};
+}
+
+bool overlaps(const ControlBox& a, const ControlBox& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST(SettingsLayout, EdgesLineUpAndNothingOverlapsAtEveryDpi) {
+    const struct {
+        int width, height;
+        unsigned dpi;
+    } sizes[] = {{1064, 801, 96}, {1065, 802, 96}, {1074, 808, 96}, {1330, 1001, 120}, {1596, 1201, 144}};
+    for (const auto& size : sizes) {
+        const SettingsLayout layout = computeSettingsLayout(size.width, size.height, size.dpi);
+        const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height) + " at " +
+                               std::to_string(size.dpi) + " dpi";
+        auto sameRightEdge = [&](std::initializer_list<int> ids, const char* what) {
+            const int edge = seenEdges(layout, *ids.begin()).right;
+            for (int id : ids) EXPECT_EQ(seenEdges(layout, id).right, edge) << what << ": " << id << " " << at;
+            return edge;
+        };
+        auto sameLeftEdge = [&](std::initializer_list<int> ids, const char* what) {
+            const int edge = seenEdges(layout, *ids.begin()).left;
+            for (int id : ids) EXPECT_EQ(seenEdges(layout, id).left, edge) << what << ": " << id << " " << at;
+        };
+        // The content's right edge, on every page, 20 inside the card's as the left edge is.
+        const int content = sameRightEdge({101, 103, 104, 130, 131, 132, 133, 134, 135, 144, 147, 148}, "right edge");
+        EXPECT_EQ(layout.card.right - 1 - content, scaleLength(20, size.dpi) + 1) << at;
+        EXPECT_EQ(layout.preview.right - 1, content) << at;
+        sameLeftEdge({101, 102, 116, 118, 140, 150, 162, 165, 167}, "left edge");
+        EXPECT_EQ(seenEdges(layout, 101).left - layout.card.left, scaleLength(20, size.dpi) + 1) << at;
+        // The left column's fields end where its buttons do.
+        sameRightEdge({110, 111, 112, 113, 114, 115, 117, 118, 143, 149, 160, 161, 164, 166}, "left column");
+        sameLeftEdge({120, 121, 122, 123, 124, 125, 148}, "shortcut fields");
+        sameLeftEdge({119, 145}, "right column buttons");
+
+        // The status line has its own row: below the card, above Hide and Exit.
+        EXPECT_LE(layout.card.bottom, layout.statusLine.top) << at;
+        EXPECT_LE(layout.statusLine.bottom, findControlBox(layout, 141)->y) << at;
+        EXPECT_GE(layout.statusLine.bottom - layout.statusLine.top, scaleLength(20, size.dpi)) << at;
+
+        // Nothing one page shows overlaps anything else it shows, and each page's controls lie
+        // inside the card.
+        for (int page : {kGamePage, kSettingsPage, kCursorPage}) {
+            std::vector<const ControlPlacement*> shown;
+            for (const ControlPlacement& placement : layout.controls)
+                if (controlShownOnPage(*findControlEntry(placement.id), page)) shown.push_back(&placement);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(overlaps(shown[i]->box, shown[j]->box))
+                        << shown[i]->id << " and " << shown[j]->id << " on page " << page << " " << at;
+                if (findControlEntry(shown[i]->id)->page == kAllPages) continue;
+                const Edges seen = seenEdges(layout, shown[i]->id);
+                const ControlBox& box = shown[i]->box;
+                EXPECT_GT(seen.left, layout.card.left) << shown[i]->id << " " << at;
+                EXPECT_LT(seen.right, layout.card.right - 1) << shown[i]->id << " " << at;
+                EXPECT_LT(box.y + box.height, layout.card.bottom) << shown[i]->id << " " << at;
+            }
+        }
+        EXPECT_LT(layout.preview.bottom, layout.card.bottom) << at;
+    }
 }
 
 TEST(SettingsLayout, PlacesEveryControlOfTheFormOnce) {

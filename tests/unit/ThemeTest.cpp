@@ -1,6 +1,14 @@
 #include "ui/Theme.h"
 
+#include "ui/CursorPreview.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +32,49 @@ TEST(Theme, OnlyExactNamesChooseTheLightAndNeutralPalettes) {
     EXPECT_EQ(dark.inputBackground, 0x141722u);
     EXPECT_EQ(themePalette(L"neutral").danger, 0xA44E46u);
     EXPECT_EQ(themePalette(L"light").pressedFace, 0x0E9C8Cu);
+}
+
+// The contrast ratio of two colours by their relative luminance (WCAG 2), 1 to 21.
+double contrast(uint32_t a, uint32_t b) {
+    auto luminance = [](uint32_t rgb) {
+        auto channel = [](uint32_t byte) {
+            const double v = static_cast<double>(byte) / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Something drawn with a fill and a one-pixel outline shows its edge when either of them stands
+// out from the surface around it. Below 1.5:1 an edge fades into its surface on an ordinary
+// screen, as the light theme's buttons (1.27:1) and the dark preview panel in its frame (1.03:1)
+// did.
+TEST(Theme, EveryEdgeStandsOutFromTheSurfaceAroundIt) {
+    constexpr double kVisibleEdge = 1.5;
+    for (const wchar_t* name : {L"dark", L"neutral", L"light"}) {
+        const ThemePalette& p = themePalette(name);
+        struct Edge {
+            std::string what;
+            uint32_t surface, fill, outline;
+        };
+        std::vector<Edge> edges = {
+            {"button on the window", p.windowBackground, p.buttonFace, p.border},
+            {"button on the card", p.cardBackground, p.buttonFace, p.border},
+            {"field frame on the card", p.cardBackground, p.inputBackground, p.border},
+            {"card on the window", p.windowBackground, p.cardBackground, p.border},
+        };
+        // The preview's panels lie in a frame of the border colour.
+        for (uint32_t panel : kPreviewBackgrounds) edges.push_back({"preview panel", p.border, panel, panel});
+        for (uint32_t swatch : kSwatchColors) edges.push_back({"swatch", p.cardBackground, swatch, p.border});
+        for (const Edge& e : edges) {
+            const double seen = std::max(contrast(e.fill, e.surface), contrast(e.outline, e.surface));
+            EXPECT_GE(seen, kVisibleEdge) << std::string(name, name + std::wcslen(name)) << ": " << e.what << " "
+                                           << std::hex << e.fill << " on " << e.surface;
+        }
+    }
 }
 
 TEST(Theme, ColorRefPutsRedInTheLowByte) {

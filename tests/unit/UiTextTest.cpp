@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 86;
+constexpr int kEntryCount = 87;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -68,7 +68,7 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         {83, L"скорость %.0f", L"speed %.0f"},
         {84, L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.",
          L"Could not start Lumenvik. See Lumenvik.log next to the exe."},
-        {85, L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},
+        {86, L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -107,18 +107,19 @@ TEST_F(UiTextTest, IdsOutsideTheTableGiveEmptyText) {
 }
 
 TEST_F(UiTextTest, FormatEntriesTakeTheirArgumentsInOrder) {
-    wchar_t text[128];
     setUiLanguage(UiLanguage::English);
-    _snwprintf_s(text, 128, _TRUNCATE, uiText(63).c_str(), 1920L, 1080L, 2560, 1440);
-    EXPECT_STREQ(text, L"Game 1920x1080 → monitor 2560x1440  |  ");
-    _snwprintf_s(text, 128, _TRUNCATE, uiText(83).c_str(), 11.6);
-    EXPECT_STREQ(text, L"speed 12");
+    EXPECT_EQ(formatUiText(63, 1920L, 1080L, 2560, 1440), L"Game 1920x1080 → monitor 2560x1440  |  ");
+    EXPECT_EQ(formatUiText(83, 11.6), L"speed 12");
+    EXPECT_EQ(formatUiText(85, L"Toggle / zoom in", L"Zoom out", L"Alt+Q"),
+              L"\"Toggle / zoom in\" and \"Zoom out\" are both on Alt+Q. Choose another shortcut.");
 
     setUiLanguage(UiLanguage::Russian);
-    _snwprintf_s(text, 128, _TRUNCATE, uiText(63).c_str(), 800L, 600L, 1920, 1080);
-    EXPECT_STREQ(text, L"Игра 800x600 → монитор 1920x1080  |  ");
-    _snwprintf_s(text, 128, _TRUNCATE, uiText(83).c_str(), 3.0);
-    EXPECT_STREQ(text, L"скорость 3");
+    EXPECT_EQ(formatUiText(63, 800L, 600L, 1920, 1080), L"Игра 800x600 → монитор 1920x1080  |  ");
+    EXPECT_EQ(formatUiText(83, 3.0), L"скорость 3");
+    EXPECT_EQ(formatUiText(85, L"Выключить", L"Медленнее", L"Ctrl+4"),
+              L"«Выключить» и «Медленнее» на одном сочетании Ctrl+4. Выбери другое.");
+    // Cut, never overrun.
+    EXPECT_EQ(formatUiText(85, std::wstring(400, L'x').c_str(), L"", L"").size(), 255u);
 }
 
 TEST(UiLanguageRules, SettingTextNamesALanguageOnlyByExactMatch) {

@@ -37,8 +37,8 @@ int wmain(int argc, wchar_t** argv) {
     const int repaints = argc > 1 ? std::max(1, _wtoi(argv[1])) : 200;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    // The preview where the window puts it: its client area at 96 dpi is 964 x 781.
-    const RECT area = computeSettingsLayout(964, 781, 96).preview;
+    // The preview where the window puts it: its client area at 96 dpi is 1064 x 801.
+    const RECT area = computeSettingsLayout(1064, 801, 96).preview;
     HBITMAP target = CreateCompatibleBitmap(screen, area.right, area.bottom);
     HGDIOBJ previous = SelectObject(dc, target);
 

@@ -1,0 +1,50 @@
+#include "core/InjectedButtons.h"
+
+#include "input/InputRules.h"
+
+namespace {
+
+constexpr DWORD kDownFlags[InjectedButtons::kButtons] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_RIGHTDOWN,
+                                                         MOUSEEVENTF_MIDDLEDOWN};
+constexpr DWORD kUpFlags[InjectedButtons::kButtons] = {MOUSEEVENTF_LEFTUP, MOUSEEVENTF_RIGHTUP, MOUSEEVENTF_MIDDLEUP};
+
+}  // namespace
+
+ButtonInjection acceptButtonCode(InjectedButtons& buttons, uint32_t code, POINT p) {
+    const int button = buttonOfCode(code);
+    if (button < 0) return {};
+    InjectedButtons::Held& held = buttons.held[button];
+    const bool down = isButtonDown(code);
+    if (held.down == down) return {};
+    held.down = down;
+    held.at = p;
+    return {down ? kDownFlags[button] : kUpFlags[button], p};
+}
+
+int takeHeldUps(InjectedButtons& buttons, ButtonInjection* out) {
+    int count = 0;
+    for (int button = 0; button < InjectedButtons::kButtons; ++button) {
+        InjectedButtons::Held& held = buttons.held[button];
+        if (!held.down) continue;
+        out[count++] = {kUpFlags[button], held.at};
+        held.down = false;
+    }
+    return count;
+}
+
+UINT buttonUpMessage(DWORD upFlag) {
+    switch (upFlag) {
+    case MOUSEEVENTF_LEFTUP: return WM_LBUTTONUP;
+    case MOUSEEVENTF_RIGHTUP: return WM_RBUTTONUP;
+    case MOUSEEVENTF_MIDDLEUP: return WM_MBUTTONUP;
+    default: return 0;
+    }
+}
+
+WPARAM heldButtonKeys(const InjectedButtons& buttons) {
+    constexpr WPARAM kKeys[InjectedButtons::kButtons] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
+    WPARAM keys = 0;
+    for (int button = 0; button < InjectedButtons::kButtons; ++button)
+        if (buttons.held[button].down) keys |= kKeys[button];
+    return keys;
+}
