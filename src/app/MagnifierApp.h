@@ -11,6 +11,7 @@
 #include "core/MagnifierMode.h"
 #include "core/SystemCursors.h"
 #include "core/ViewModel.h"
+#include "core/ZoomAnimation.h"
 #include "input/InputHooks.h"
 #include "render/NoticeWindow.h"
 #include "render/OverlayRenderer.h"
@@ -63,6 +64,7 @@ private:
     void tickInModalLoop();
     void autoSwitchOnStep();
     void renderStep();
+    void logZoomStepFrame(const UvRect& uv);
     bool createMessageWindow();
     void destroyMessageWindow();
     void applyViewMemory();
@@ -89,6 +91,10 @@ private:
     void zoomIn();
     void zoomOut();
     void stepZoom(int direction);
+    void advanceZoomAnimation();
+    void endZoomAnimation();
+    void syncExactScale(bool fromZoom);
+    double nowMs() const;
     void offHotkey();
     void saveView();
     void showZoomNotice();
@@ -190,6 +196,9 @@ private:
     // Zoom, view centre, the remembered centre and the measured sizes.
     ViewState view;
     bool viewDirty = true;
+    // A zoom step on its way to its target; the frames it draws are logged one by one.
+    ZoomAnimation zoomAnimation;
+    bool logZoomStepFrames = false;
     // The view the last frame was drawn with; none until the first frame of a spell or size.
     std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;

@@ -251,6 +251,7 @@ void SettingsWindow::writeForm(const SettingsForm& form) {
         setFieldText(ControlId::FirstHotkeyField + i, t.hotkeys[i]);
     }
     setFieldText(ControlId::SharpnessField, t.sharpness);
+    setFieldText(ControlId::ZoomAnimationField, t.zoomAnimation);
     setFieldText(ControlId::ColorField, t.color);
     setFieldText(ControlId::SizeField, t.size);
     setFieldText(ControlId::OutlineWidthField, t.outlineWidth);
@@ -268,6 +269,7 @@ SettingsForm SettingsWindow::readForm() const {
         t.hotkeys[i] = fieldText(ControlId::FirstHotkeyField + i);
     }
     t.sharpness = fieldText(ControlId::SharpnessField);
+    t.zoomAnimation = fieldText(ControlId::ZoomAnimationField);
     t.color = fieldText(ControlId::ColorField);
     t.size = fieldText(ControlId::SizeField);
     t.outlineWidth = fieldText(ControlId::OutlineWidthField);

@@ -204,7 +204,8 @@ TEST(FormatConfigText, CursorColorIsWrittenOnlyWhenItIsUtf8) {
     }
 }
 
-TEST(FormatConfigText, DefaultsGiveTheFixedThirtySevenLines) {
+// The keys added later stand after all the earlier ones, so the earlier lines keep their places.
+TEST(FormatConfigText, DefaultsGiveTheFixedThirtyNineLines) {
     MagnifierSettings settings;
     setDefaultHotkeys(settings);
     const std::string expected =
@@ -243,7 +244,9 @@ TEST(FormatConfigText, DefaultsGiveTheFixedThirtySevenLines) {
         "  \"lastZoom\": 2,\n"
         "  \"lastCenterU\": 0.5,\n"
         "  \"lastCenterV\": 0.5,\n"
-        "  \"logFile\": \"Lumenvik.log\"\n"
+        "  \"logFile\": \"Lumenvik.log\",\n"
+        "  \"pixelExactZoom\": false,\n"
+        "  \"zoomAnimationMs\": 120\n"
         "}\n";
     EXPECT_EQ(formatConfigText(settings, L"en"), expected);
 }
