@@ -199,6 +199,7 @@ private:
     // A zoom step on its way to its target; the frames it draws are logged one by one.
     ZoomAnimation zoomAnimation;
     bool logZoomStepFrames = false;
+    double zoomSampledAt = 0.0;  // when the zoom took its present value
     // The view the last frame was drawn with; none until the first frame of a spell or size.
     std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;

@@ -233,8 +233,8 @@ void MagnifierApp::renderStep() {
     }
 }
 
-// Each frame of a zoom step, up to and with the one at the target: where the arrow is and which
-// game point (in source pixels) it stands for.
+// Each frame of a zoom step, up to and with the one at the target: when into the step its zoom
+// was taken, where the arrow is and which game point (in source pixels) it stands for.
 void MagnifierApp::logZoomStepFrame(const UvRect& uv) {
     const float gameX = (static_cast<float>(gameCursor.x - view.gameClientOrigin.x)) *
                         static_cast<float>(view.sourceSize.width) / view.gameClientSize.x;
@@ -242,7 +242,7 @@ void MagnifierApp::logZoomStepFrame(const UvRect& uv) {
                         static_cast<float>(view.sourceSize.height) / view.gameClientSize.y;
     Log::info(L"Zoom step frame t=%.1f zoom=%.4f uv=%.5f,%.5f-%.5f,%.5f center=%.2f,%.2f arrow=%.2f,%.2f "
               L"game=%.2f,%.2f",
-              nowMs() - zoomAnimation.startedAt(), view.zoom, uv.uMin, uv.vMin, uv.uMax, uv.vMax, view.viewCenter.x,
+              zoomSampledAt - zoomAnimation.startedAt(), view.zoom, uv.uMin, uv.vMin, uv.uMax, uv.vMax, view.viewCenter.x,
               view.viewCenter.y, view.visualCursor.x, view.visualCursor.y, gameX, gameY);
     if (!zoomAnimation.moving()) logZoomStepFrames = false;
 }

@@ -165,9 +165,10 @@ void MagnifierApp::stepZoom(int direction) {
         // Steps pressed during a move go on from where that move ends.
         const float from = zoomAnimation.moving() ? zoomAnimation.target() : view.zoom;
         rememberedZoom = steppedZoom(from, direction, settings.zoomStep, settings.zoomMin, settings.zoomMax);
-        zoomAnimation.start(view.zoom, rememberedZoom, nowMs(), settings.zoomAnimationMs);
+        zoomSampledAt = nowMs();
+        zoomAnimation.start(view.zoom, rememberedZoom, zoomSampledAt, settings.zoomAnimationMs);
         logZoomStepFrames = zoomAnimation.moving();
-        view.zoom = zoomAnimation.zoomAt(nowMs());
+        view.zoom = zoomAnimation.zoomAt(zoomSampledAt);
     }
     viewDirty = true;
     logNextFrame = true;
@@ -176,7 +177,8 @@ void MagnifierApp::stepZoom(int direction) {
 
 void MagnifierApp::advanceZoomAnimation() {
     if (!zoomAnimation.moving()) return;
-    view.zoom = zoomAnimation.zoomAt(nowMs());
+    zoomSampledAt = nowMs();
+    view.zoom = zoomAnimation.zoomAt(zoomSampledAt);
     if (view.sourceSize.known())
         clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, settings.stretchToMonitor);
     // Drawn every tick of the move, a still picture too.
