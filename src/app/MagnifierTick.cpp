@@ -218,8 +218,10 @@ void MagnifierApp::renderStep() {
                   timing->p99Ms, timing->frames);
     }
     if (logZoomStepFrames && wanted) logZoomStepFrame(uv);
-    if (framesDrawn == 1 || framesDrawn % 300 == 0 || (logNextFrame && wanted)) {
-        if (wanted) logNextFrame = false;
+    // A zoom step's view is the one at its target, so its line waits for the end of the move.
+    const bool viewShown = wanted && !zoomAnimation.moving();
+    if (framesDrawn == 1 || framesDrawn % 300 == 0 || (logNextFrame && viewShown)) {
+        if (viewShown) logNextFrame = false;
         wchar_t exact[64] = L"";
         if (view.exactScale > 0)
             std::swprintf(exact, 64, L" exact=%d origin=%ld,%ld", view.exactScale,

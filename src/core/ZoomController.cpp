@@ -145,13 +145,13 @@ void MagnifierApp::zoomIn() {
     }
     if (paused) return;
     stepZoom(+1);
-    Log::info(L"Zoom in -> %.1fx", view.zoom);
+    Log::info(L"Zoom in -> %.1fx", rememberedZoom);
 }
 
 void MagnifierApp::zoomOut() {
     if (!zoomOn || paused) return;
     stepZoom(-1);
-    Log::info(L"Zoom out -> %.1fx", view.zoom);
+    Log::info(L"Zoom out -> %.1fx", rememberedZoom);
 }
 
 void MagnifierApp::stepZoom(int direction) {
@@ -256,8 +256,9 @@ void MagnifierApp::saveView() {
 }
 
 void MagnifierApp::showZoomNotice() {
+    // During a step the zoom it goes to, not where the move is.
     wchar_t text[32];
-    std::swprintf(text, 32, L"%.1fx", static_cast<double>(view.zoom));
+    std::swprintf(text, 32, L"%.1fx", static_cast<double>(rememberedZoom));
     notice.show(game.monitor, text, kZoomNoticeMs);
 }
 
