@@ -325,10 +325,12 @@ FEATURES = [
 
 
 def measure_features(folder):
-    print("\ndemo game windowed 1280x720, animating, magnified at 2x: each feature on against off")
-    with DemoGame(folder / "game", "--windowed", "1280x720+100+100") as game:
+    # At 1x the moving square is always in view, and 1x of a frame the size of the monitor is the
+    # whole scale 1 under pixel-exact zoom: the same view for each.
+    print("\ndemo game borderless 1920x1080, animating, magnified at 1x: each feature on against off")
+    with DemoGame(folder / "game", "--borderless") as game:
         for index, (label, settings) in enumerate(FEATURES):
-            run, process = start_lumenvik(folder / f"feature-{index}", game, **settings)
+            run, process = start_lumenvik(folder / f"feature-{index}", game, zoomStart=1.0, **settings)
             try:
                 def one():
                     fps, median, p99, _ = magnifying_figures(run)
