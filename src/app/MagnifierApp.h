@@ -9,6 +9,7 @@
 #include "core/GameTracking.h"
 #include "core/InjectedButtons.h"
 #include "core/MagnifierMode.h"
+#include "core/OverviewInset.h"
 #include "core/SystemCursors.h"
 #include "core/ViewModel.h"
 #include "core/ZoomAnimation.h"
@@ -65,6 +66,9 @@ private:
     void autoSwitchOnStep();
     void renderStep();
     void logZoomStepFrame(const UvRect& uv);
+    // The overview inset for this frame of a width x height source drawn with uv, the arrow at
+    // cursor; none while it is off or finds no room.
+    std::optional<InsetDraw> overviewInset(uint32_t width, uint32_t height, const UvRect& uv, FloatPair cursor);
     bool createMessageWindow();
     void destroyMessageWindow();
     void applyViewMemory();
@@ -96,6 +100,7 @@ private:
     void syncExactScale(bool fromZoom);
     double nowMs() const;
     void offHotkey();
+    void toggleOverview();
     void saveView();
     void showZoomNotice();
     void logFocus(const wchar_t* tag);
@@ -204,6 +209,9 @@ private:
     std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;
     bool logNextFrame = false;
+    // The overview inset's corner, and its picture as last logged.
+    InsetCorner insetCorner = InsetCorner::TopRight;
+    std::optional<PixelRect> loggedInsetPicture;
     // The pan keys or the stick moved the view in the last tick.
     bool panMoving = false;
     uint64_t lastRenderedFrameCount = 0;

@@ -297,6 +297,8 @@ std::string formatConfigText(const MagnifierSettings& settings, std::wstring_vie
         // Keys added since: after all the earlier ones, so that a file's old part keeps its layout.
         {"pixelExactZoom", boolText(s.pixelExactZoom)},
         {"zoomAnimationMs", number(s.zoomAnimationMs)},
+        {"overview", boolText(s.overview)},
+        {"hotkeyOverview", text(s.hotkeyOverview.text)},
     };
 
     std::string file = "{\n";

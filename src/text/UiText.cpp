@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 90;
+constexpr int kUiTextCount = 91;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -104,9 +104,10 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.", L"Could not start Lumenvik. See Lumenvik.log next to the exe."},  // 84
     {L"«%s» и «%s» на одном сочетании %s. Выбери другое.", L"\"%s\" and \"%s\" are both on %s. Choose another shortcut."},  // 85
     {L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},  // 86
-    {L"Ближайший", L"Nearest"},  // 87
-    {L"Целое увеличение, пиксель в пиксель", L"Pixel-exact zoom (whole scale)"},  // 88
-    {L"Плавный зум, мс", L"Zoom animation, ms"},  // 89
+    {L"Обзор", L"Overview"},  // 87
+    {L"Ближайший", L"Nearest"},  // 88
+    {L"Целое увеличение, пиксель в пиксель", L"Pixel-exact zoom (whole scale)"},  // 89
+    {L"Плавный зум, мс", L"Zoom animation, ms"},  // 90
 }};
 
 struct UiTextStrings {

@@ -12,7 +12,7 @@ int scaleLength(int n, unsigned dpi) {
 // Wide and tall enough for the longest captions of both languages in the fonts the bench meets
 // (a fallback for Segoe UI is wider than Segoe UI itself), and for the status line to have a
 // row of its own between the card and the buttons below.
-SIZE settingsWindowSize(unsigned dpi) { return SIZE{scaleLength(1080, dpi), scaleLength(886, dpi)}; }
+SIZE settingsWindowSize(unsigned dpi) { return SIZE{scaleLength(1080, dpi), scaleLength(926, dpi)}; }
 
 const ControlBox* findControlBox(const SettingsLayout& layout, int id) {
     for (const ControlPlacement& placement : layout.controls)
@@ -110,12 +110,12 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     place(140, L, w1 + 4 * b + s(6) + 4 * s(10), s(220), b);
 
     // Settings page, right column: one right edge for the Set buttons, the pairs and the field.
-    const int g = T + 6 * (h + s(10));
+    const int g = T + 7 * (h + s(10));
     const int g1 = g + h + s(4);
     const int g2 = g1 + b + s(12) + h + s(4);
     const int set = s(80);
     const int hotkeyX = R + captionR + s(8);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const int rowY = T + i * (h + s(10));
         place(320 + i, R, rowY + s(6), captionR, h);
         placeField(120 + i, hotkeyX, rowY, R + KR - set - s(8) - hotkeyX, h);

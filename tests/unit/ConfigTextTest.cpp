@@ -205,7 +205,7 @@ TEST(FormatConfigText, CursorColorIsWrittenOnlyWhenItIsUtf8) {
 }
 
 // The keys added later stand after all the earlier ones, so the earlier lines keep their places.
-TEST(FormatConfigText, DefaultsGiveTheFixedThirtyNineLines) {
+TEST(FormatConfigText, DefaultsGiveTheFixedFortyOneLines) {
     MagnifierSettings settings;
     setDefaultHotkeys(settings);
     const std::string expected =
@@ -246,7 +246,9 @@ TEST(FormatConfigText, DefaultsGiveTheFixedThirtyNineLines) {
         "  \"lastCenterV\": 0.5,\n"
         "  \"logFile\": \"Lumenvik.log\",\n"
         "  \"pixelExactZoom\": false,\n"
-        "  \"zoomAnimationMs\": 120\n"
+        "  \"zoomAnimationMs\": 120,\n"
+        "  \"overview\": false,\n"
+        "  \"hotkeyOverview\": \"Alt+E\"\n"
         "}\n";
     EXPECT_EQ(formatConfigText(settings, L"en"), expected);
 }
