@@ -5,6 +5,7 @@
 #include "capture/CaptureSession.h"
 #include "capture/GraphicsDevice.h"
 #include "core/CaptureLifecycle.h"
+#include "core/ClickCost.h"
 #include "core/FrameTiming.h"
 #include "core/GameTracking.h"
 #include "core/InjectedButtons.h"
@@ -116,6 +117,7 @@ private:
     void restoreSystemCursor();
     void setTransparentCursor() const;
     void drainInput();
+    double millisecondsSince(int64_t qpc) const;
 
     // Pan motion and pan speed
     void pan(float dt);
@@ -229,4 +231,9 @@ private:
     uint64_t framesDrawn = 0;
     // Main-thread work per presented frame, summarised in the log every 300 frames.
     FrameTiming frameTiming{300};
+    // --bench-log: the benchmarks' timing lines.
+    bool benchLog = false;
+    // A measured move (one with its "Cursor d=" line) waits for the Present of the frame after it.
+    bool benchMovePending = false;
+    ClickCost clickCost;
 };

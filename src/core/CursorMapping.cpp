@@ -122,6 +122,7 @@ void MagnifierApp::cursorStep() {
             Log::info(L"Cursor d=%.1f,%.1f game=%d,%d center=%.1f,%.1f zoom=%.1f", delta.x, delta.y,
                       static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y), view.viewCenter.x,
                       view.viewCenter.y, view.zoom);
+            benchMovePending = benchLog;
         }
     }
     if (centerOnGameCursor(view, gameCursor, cursorAnchored, stretch)) viewDirty = true;
@@ -136,6 +137,11 @@ void MagnifierApp::cursorStep() {
         lastPinnedPoint = p;
     }
 
+    LARGE_INTEGER clickStart{};
+    if (benchLog && (mouse.count > 0 || mouse.wheel != 0)) {
+        clickCost.begin();
+        QueryPerformanceCounter(&clickStart);
+    }
     for (int32_t i = 0; i < mouse.count; ++i) {
         const ButtonInjection injection = acceptButtonCode(injectedButtons, mouse.events[i], p);
         if (injection.flag == 0) continue;
@@ -143,7 +149,11 @@ void MagnifierApp::cursorStep() {
         setTransparentCursor();
     }
     if (mouse.wheel != 0) injectWheel(mouse.wheel);
-    if (mouse.count > 0 || mouse.wheel != 0) setTransparentCursor();
+    if (mouse.count > 0 || mouse.wheel != 0) {
+        setTransparentCursor();
+        clickCost.addWork(millisecondsSince(clickStart.QuadPart));
+        clickCost.end();
+    }
     if (mouse.count > 0) {
         Log::info(L"Cursor click visual=%.0f,%.0f game=%d,%d events=%d first=%d", view.visualCursor.x,
                   view.visualCursor.y, static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(mouse.count),

@@ -124,26 +124,62 @@ def start_lumenvik(folder, game, exe=None, **settings):
     return run, process
 
 
+class Presses:
+    """Hotkey presses against the actions the program took for them (its WM_HOTKEY lines, counted
+    after its own repeat filter): a press that gave two, or none, is counted, not fatal."""
+
+    def __init__(self):
+        self.presses = 0
+        self.extra = 0
+        self.missing = 0
+
+    def press(self, run, *chord):
+        start = len(run.log.lines())
+        press_chord(*chord)
+        self.presses += 1
+        return start
+
+    def settle(self, run, start, end):
+        actions = sum("WM_HOTKEY id=" in line for line in run.log.lines()[start:end])
+        self.extra += max(0, actions - 1)
+        self.missing += actions == 0
+
+
+PRESSES = Presses()
+FRAME_MS = 1000 / 60
+
+
 def switch_on_latency(run, rounds=10):
-    """Each switch-on paired with the first frame rendered after its own hotkey line."""
+    """Each switch-on paired with the first frame rendered after its own hotkey line: the first
+    switch-on's (which starts the capture) and the later ones' (which reuse it)."""
     delays = []
     for _ in range(rounds):
-        start = len(run.log.lines())
-        press_chord("alt", "q")
-        at, hotkey = line_after(run.log, start, containing("WM_HOTKEY id=1"), "the switch-on's hotkey line")
-        at, frame = line_after(run.log, at + 1, containing("Rendered zoom frames="), "the switch-on's first frame")
-        delays.append((log_time(frame) - log_time(hotkey)).total_seconds() * 1000)
-        press_chord("alt", "w")
-        line_after(run.log, at + 1, containing("Zoom off"), "the switch-off")
+        start = PRESSES.press(run, "alt", "q")
+        try:
+            at, hotkey = line_after(run.log, start, containing("WM_HOTKEY id=1"), "the switch-on's hotkey line",
+                                    timeout=10)
+            at, frame = line_after(run.log, at + 1, containing("Rendered zoom frames="),
+                                   "the switch-on's first frame", timeout=10)
+            delays.append((log_time(frame) - log_time(hotkey)).total_seconds() * 1000)
+        except TimeoutError:
+            delays.append(None)
+        off = PRESSES.press(run, "alt", "w")
+        PRESSES.settle(run, start, off)
+        try:
+            line_after(run.log, off, containing("Zoom off"), "the switch-off", timeout=10)
+        except TimeoutError:
+            pass
+        time.sleep(0.3)  # the switch-off's own repeat filter and its line
+        PRESSES.settle(run, off, len(run.log.lines()))
     return delays
 
 
 def magnifying_figures(run):
     """Presented frames per second between two every-300th-frame lines after the boost window,
     and the first main-thread timing summary (which covers only frames after the boost)."""
-    start = len(run.log.lines())
-    press_chord("alt", "q")
+    start = PRESSES.press(run, "alt", "q")
     at, zoom_on = line_after(run.log, start, containing("Zoom on "), "the switch-on")
+    PRESSES.settle(run, start, len(run.log.lines()))
     boost_end = log_time(zoom_on) + BOOST
 
     def steady_rendered(line):
@@ -222,35 +258,58 @@ def reported(what, measure):
     the benchmark goes on."""
     try:
         measure()
-    except (TimeoutError, RuntimeError, AttributeError, ValueError) as failure:
+    except (TimeoutError, RuntimeError, AttributeError, ValueError, AssertionError, TypeError,
+            statistics.StatisticsError) as failure:
         print(f"  {what}: not measured, {failure}")
 
 
 def measure_game(folder, name, args):
     print(f"\ndemo game {name}:")
+    size = name.split()[-1]
     with DemoGame(folder / "game", *args) as game:
         run, process = start_lumenvik(folder / "app", game)
         try:
-            def idle():
+            def idle(window):
                 wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
                 time.sleep(2)
                 busy, reference = idle_cpu(unix_pid(run.exe))
-                print(f"  idle CPU over 20 s, game found, magnifier off: {busy:.3f} s; a Wine program that only "
-                      f"waits 16 ms at a time, beside it: {reference:.3f} s; ratio "
-                      f"{busy / reference if reference > 0 else float('inf'):.2f}")
+                print(f"idle CPU ratio, settings window {window}, {size}: "
+                      f"{busy / reference if reference > 0 else float('inf'):.2f} (over 20 s, game found, "
+                      f"magnifier off: Lumenvik {busy:.3f} s, beside it a Wine program that only waits 16 ms "
+                      f"at a time {reference:.3f} s)")
+
+            def hide():
+                run.hide_settings_window()
+                # The game in front again, as a player leaves it.
+                click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
+                idle("hidden")
 
             def latency():
                 delays = switch_on_latency(run)
-                print(f"  hotkey to first rendered frame, 10 switch-ons: median {statistics.median(delays):.0f} ms "
-                      f"(min {min(delays):.0f}, max {max(delays):.0f})")
+                first, later = delays[0], [d for d in delays[1:] if d is not None]
+                missing = sum(d is None for d in delays)
+                if later:
+                    reference = f"; the first switch-on {first:.0f} ms, ratio {statistics.median(later) / first:.2f}" \
+                        if first else ""
+                    print(f"hotkey to first frame, capture running, {size}: median {statistics.median(later):.0f} ms "
+                          f"(min {min(later):.0f}, max {max(later):.0f} over {len(later)} switch-ons{reference})")
+                if first is not None:
+                    reference = f"; later ones' median {statistics.median(later):.0f} ms, ratio " \
+                        f"{first / statistics.median(later):.2f}" if later else ""
+                    print(f"hotkey to first frame, first switch-on, {size}: {first:.0f} ms (it starts the capture"
+                          f"{reference})")
+                if missing:
+                    print(f"  switch-ons without their hotkey line or first frame: {missing}")
 
             def magnifying():
                 fps, median, p99, backend = magnifying_figures(run)
+                print(f"main thread per frame {size}: median {median:.2f} ms, p99 {p99:.2f} ms (a 60 Hz refresh "
+                      f"interval {FRAME_MS:.2f} ms; ratio {median / FRAME_MS:.2f} and {p99 / FRAME_MS:.2f})")
                 print(f"  capture backend: {backend}")
                 print(f"  frames presented per second while magnifying a 60 fps game: {fps:.1f}")
-                print(f"  main-thread time per presented frame: median {median:.2f} ms, p99 {p99:.2f} ms")
 
-            reported("idle CPU", idle)
+            reported("idle CPU, settings window shown", lambda: idle("shown"))
+            reported("idle CPU, settings window hidden", hide)
             reported("hotkey to first frame", latency)
             reported("magnifying", magnifying)
         finally:
@@ -326,6 +385,8 @@ def main():
     measure_still_game(folder / "still")
     if options.against:
         measure_against(folder / "against", Path(options.against).resolve())
+    print(f"\nextra actions per press: {PRESSES.extra / max(PRESSES.presses, 1):.2f} ({PRESSES.extra} extra "
+          f"over {PRESSES.presses} hotkey presses; {PRESSES.missing} presses without an action)")
 
 
 if __name__ == "__main__":
