@@ -52,8 +52,8 @@ int MagnifierApp::run() {
         if (zoomOn) frameTiming.addBusy(busyMs);
         if (benchLog) {
             if (const std::optional<ClickCostSummary> cost = clickCost.tickDone(busyMs))
-                Log::info(L"Bench click main=%.2f ms longest tick=%.2f ms over %u ticks", cost->workMs,
-                          cost->longestTickMs, cost->ticks);
+                Log::info(L"Bench click main=%.2f ms longest tick=%.2f ms over %u ticks, %u frames presented",
+                          cost->workMs, cost->longestTickMs, cost->ticks, cost->framesPresented);
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, zoomOn ? kMagnifyingWaitMs : kIdleWaitMs, kWakeMask);
         QueryPerformanceCounter(&woke);
@@ -202,6 +202,7 @@ void MagnifierApp::renderStep() {
         recoverFromDeviceLoss();
         return;
     }
+    clickCost.framePresented();
     if (benchMovePending) {
         benchMovePending = false;
         Log::info(L"Bench move presented");

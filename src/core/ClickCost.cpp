@@ -7,7 +7,7 @@ std::optional<ClickCostSummary> ClickCost::tickDone(double busyMs) {
     ++ticks_;
     longestTickMs_ = std::max(longestTickMs_, busyMs);
     if (!ended_) return std::nullopt;
-    const ClickCostSummary summary{workMs_, longestTickMs_, ticks_};
+    const ClickCostSummary summary{workMs_, longestTickMs_, ticks_, frames_};
     *this = ClickCost{};
     return summary;
 }
