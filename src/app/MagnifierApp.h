@@ -5,6 +5,7 @@
 #include "capture/CaptureSession.h"
 #include "capture/GraphicsDevice.h"
 #include "core/CaptureLifecycle.h"
+#include "core/ClickSequence.h"
 #include "core/ClickCost.h"
 #include "core/FrameTiming.h"
 #include "core/GameTracking.h"
@@ -109,8 +110,8 @@ private:
     void moveGameCursor(float dx, float dy);
     void pinCursor(POINT point);
     void unclipCursor();
-    void injectButton(POINT point, DWORD flag);
-    void injectWheel(int32_t delta);
+    void clickStep();
+    void finishClicks();
     void releaseCursor();
     void letGoOfButtons();
     void hideSystemCursor();
@@ -187,6 +188,8 @@ private:
     POINT lastPinnedPoint{-1, -1};
     // Buttons the game has an injected down of, and where.
     InjectedButtons injectedButtons;
+    // The button and wheel events on their way to the game, one at a time across ticks.
+    ClickSequence clicks;
     uint32_t lastMotionLogTick = 0;
 
     // Zoom, view centre, the remembered centre and the measured sizes.
