@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr DWORD kNudgeSettleMs = 20;
+constexpr uint32_t kNudgeSettleMs = 20;
 constexpr uint32_t kMotionLogIntervalMs = 200;
 
 POINT cursorPosition() {
@@ -51,8 +51,15 @@ void MagnifierApp::anchorCursor() {
     unclipCursor();
     // A tiny move there and back makes the system and the game notice the cursor where it is.
     INPUT nudge[2] = {mouseEvent(MOUSEEVENTF_MOVE, 1, 0, 0), mouseEvent(MOUSEEVENTF_MOVE, -1, 0, 0)};
+    const uint32_t seenBefore = inputHooks.injectedMovesSeen();
     if (SendInput(2, nudge, sizeof(INPUT)) == 2) {
-        Sleep(kNudgeSettleMs);
+        // Once the hook has seen both moves the system has taken them; without hooks, the bound.
+        const uint32_t sent = GetTickCount();
+        while (inputHooks.injectedMovesSeen() - seenBefore < 2 && ticksSince(GetTickCount(), sent) < kNudgeSettleMs)
+            Sleep(1);
+        if (benchLog)
+            Log::info(L"Bench nudge seen after %u ms (%u of 2 moves)", ticksSince(GetTickCount(), sent),
+                      inputHooks.injectedMovesSeen() - seenBefore);
     } else {
         Log::warn(L"Nudge SendInput failed: %u", static_cast<unsigned>(GetLastError()));
     }

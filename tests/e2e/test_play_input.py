@@ -145,6 +145,8 @@ def test_frames_keep_coming_while_a_click_is_delivered(lumenvik, game):
     start_on_game(lumenvik, game, args=("--bench-log",))
     press_chord("alt", "q")
     lumenvik.log.wait_for("Mapped cursor visual=")
+    # The switch-on's anchoring nudge is waited for until the hook saw both of its moves.
+    assert "(2 of 2 moves)" in lumenvik.log.wait_for("Bench nudge seen after")
     visual, cursor, seen = click_here(lumenvik, game)
     assert seen == (cursor[0] - game.origin[0], cursor[1] - game.origin[1])
     ticks, frames = map(int, BENCH_CLICK.search(lumenvik.log.wait_for("Bench click")).groups())
