@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lumenvik's input figures, measured in one run under Wine on the bench's virtual display:
 
-  bench/session -- /usr/bin/python3 tools/bench/input_bench.py build
+  bench/session -- /usr/bin/python3 tools/bench/input_bench.py build [--program OTHER/Lumenvik.exe]
 
 With the demo game in an 800 x 600 window magnified at 2x, the settings window hidden, X-level
 input from xdotool, and the program started with --bench-log:
@@ -16,9 +16,11 @@ input from xdotool, and the program started with --bench-log:
 - the CPU of the input hook thread (named "LumenvikInput") while the mouse moves at about 1000
   events a second, beside a bare low-level mouse hook that passes every event on (BareHook.exe,
   installed after the program's so that both see every event) over the same moves.
-A line that never comes is counted and the benchmark goes on. It prints figures and asserts
+With --program, that program is measured instead of this build's (the tools and the game stay
+this build's). A line that never comes is counted and the benchmark goes on. It prints figures and asserts
 nothing about them."""
 
+import argparse
 import json
 import os
 import re
@@ -29,14 +31,18 @@ import time
 from datetime import datetime
 from pathlib import Path
 
-build = Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
+arguments = argparse.ArgumentParser(description="Lumenvik's input figures")
+arguments.add_argument("build", nargs="?", default="build")
+arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
+options = arguments.parse_args()
+build = Path(options.build).resolve()
 os.environ["LUMENVIK_BUILD_DIR"] = str(build)
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 
 from lumenvik_bench import (DemoGame, LumenvikRun, WinProcess, click, keyboard_to_pointer_window,  # noqa: E402
                             mouse_move, press_chord, wait_until, xdotool)
 
-WORK = build / "bench-runs" / "input"
+WORK = build / "bench-runs" / ("input-other" if options.program else "input")
 CLICK_COST = re.compile(r"Bench click main=([\d.]+) ms longest tick=([\d.]+) ms")
 FRAME_MS = 1000 / 60
 
@@ -124,7 +130,8 @@ def main():
     import shutil
     shutil.rmtree(WORK, ignore_errors=True)
     with DemoGame(WORK / "game", "--windowed", "800x600+100+100") as game:
-        run = LumenvikRun(WORK / "app")
+        run = LumenvikRun(WORK / "app", Path(options.program).resolve()) if options.program else \
+            LumenvikRun(WORK / "app")
         try:
             run.config.write_text(json.dumps({"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
                                               "stretchWindowed": False, "rememberView": False}), encoding="utf-8")

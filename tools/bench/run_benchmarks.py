@@ -2,23 +2,31 @@
 """Lumenvik's figures, measured in one run under Wine on the bench's virtual display:
 
   bench/session -- /usr/bin/python3 tools/bench/run_benchmarks.py build [--against OTHER_BUILD]
+                                                                      [--program OTHER/Lumenvik.exe]
 
-Prints the machine (cores, Wine), then:
+Prints the machine (cores, Wine), then each figure on a line of its own that begins with its name
+(main thread per frame, hotkey to first frame, idle CPU ratio, extra actions per press), with its
+same-run reference and the ratio beside it:
 - the GDI copy cost of a 1920 x 1080 frame on each path, against a plain memcpy (GdiCopyBench);
 and for the demo game (animating at 60 fps) borderless at 1920 x 1080 and windowed at 1280 x 720:
 - the CPU used by Lumenvik.exe over 20 s with the game found and the magnifier off, beside a
-  Wine program that only waits 16 ms at a time over the same 20 s, and the ratio;
+  Wine program that only waits 16 ms at a time over the same 20 s, and the ratio: first with the
+  settings window shown (as start-up opens it), then hidden (the usual state);
 - the time from each switch-on's WM_HOTKEY line to the first frame that switch-on rendered (log
-  time stamps), 10 switch-ons;
+  time stamps), 10 switch-ons: the first (which starts the capture) apart from the later ones
+  (which reuse it), each beside the other;
 - frames presented per second while magnifying, after the switch-on's 3 s boost window (during
   it every tick draws), and the main thread's time per presented frame (median, p99) over the
-  same kind of 300-frame stretch, as the program logs it;
+  same kind of 300-frame stretch, as the program logs it, against a 60 Hz refresh interval;
 and for the demo game borderless at 1920 x 1080 magnified at 1x, where the moving square is
 always in view, the same two figures;
 and for the demo game borderless at 1920 x 1080 with --still (nothing in it ever changes):
 - the frames presented over 10 s without input, from 1 s after the boost: the numbers of the
   frames that a zoom step logs at either end of that stretch, less the second step's own frame.
-With --against, the main-thread figures of the animated 1920 x 1080 game come from this build's
+Every hotkey press of the switch-ons is matched with the actions it gave (WM_HOTKEY lines): one
+that gave two, or none, is counted ("extra actions per press") and the run goes on.
+With --program, that program is measured instead of this build's (the tools and the game stay
+this build's). With --against, the main-thread figures of the animated 1920 x 1080 game come from this build's
 program and OTHER_BUILD's in turns, three spells each, so that both see the same load.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
 of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
@@ -38,6 +46,7 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
+arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
 build = Path(options.build).resolve()
 os.environ["LUMENVIK_BUILD_DIR"] = str(build)
@@ -113,6 +122,7 @@ def containing(text):
 
 def start_lumenvik(folder, game, exe=None, **settings):
     run = LumenvikRun(folder)
+    exe = exe or options.program
     if exe:
         shutil.copy2(exe, run.exe)
     run.config.write_text(json.dumps({"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
