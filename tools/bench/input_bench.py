@@ -40,7 +40,7 @@ os.environ["LUMENVIK_BUILD_DIR"] = str(build)
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 
 from lumenvik_bench import (DemoGame, LumenvikRun, WinProcess, click, keyboard_to_pointer_window,  # noqa: E402
-                            mouse_move, press_chord, wait_until, xdotool)
+                            mouse_move, press_chord, wait_until, wine_path, xdotool)
 
 WORK = build / "bench-runs" / ("input-other" if options.program else "input")
 CLICK_COST = re.compile(r"Bench click main=([\d.]+) ms longest tick=([\d.]+) ms")
@@ -71,12 +71,19 @@ def delay_to_next(run, text, action, spent=None):
     return (log_time(line) - start) * 1000, line
 
 
-def named_thread(name):
-    """(pid, tid) of the host thread of that name (Wine passes thread descriptions on)."""
+def named_thread(name, exe):
+    """(pid, tid) of the host thread of that name (Wine passes thread descriptions on) in the
+    process that runs the Windows program at path exe: other runs on the machine have threads of
+    the same name."""
+    names = [str(exe).lower(), wine_path(exe).lower()]
     for proc in Path("/proc").iterdir():
         if not proc.name.isdigit():
             continue
         try:
+            cmdline = (proc / "cmdline").read_bytes()
+            text = cmdline.replace(b"\0", b" ").decode(errors="replace").lower()
+            if b"bwrap" in cmdline or not any(n in text for n in names):
+                continue
             for task in (proc / "task").iterdir():
                 if (task / "comm").read_text().strip() == name:
                     return int(proc.name), int(task.name)
@@ -99,14 +106,15 @@ def button_count(game):
     return sum(1 for event in game.events() if event.startswith("button "))
 
 
-def hook_figures(build):
+def hook_figures(run):
     """CPU of the program's hook thread and of a bare hook over the same 5000 moves."""
-    ours = named_thread("LumenvikInput")
+    ours = named_thread("LumenvikInput", run.exe)
     if not ours:
         return "hook thread: no thread named LumenvikInput (this Wine does not pass thread names on)"
-    bare = WinProcess(build / "tools" / "BareHook.exe", ["60"])
+    bare_exe = build / "tools" / "BareHook.exe"
+    bare = WinProcess(bare_exe, ["60"])
     try:
-        reference = wait_until(lambda: named_thread("BareHook"), timeout=20, what="the bare hook's thread")
+        reference = wait_until(lambda: named_thread("BareHook", bare_exe), timeout=20, what="the bare hook's thread")
         time.sleep(1)
         # 5000 one-pixel moves back and forth from one xdotool process, paced near 1000 a second.
         storm = []
@@ -177,7 +185,7 @@ def main():
                     missing += 1
                 time.sleep(0.1)
                 extra += max(0, button_count(game) - before - 2)
-            hook = hook_figures(build)
+            hook = hook_figures(run)
         finally:
             run.close()
 
