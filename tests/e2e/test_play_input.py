@@ -152,6 +152,15 @@ def test_frames_keep_coming_while_a_click_is_delivered(lumenvik, game):
     ticks, frames = map(int, BENCH_CLICK.search(lumenvik.log.wait_for("Bench click")).groups())
     assert ticks > 1 and frames > 0, (ticks, frames)
 
+    # A move right behind a click waits until the click's up went out where its down did.
+    before = len(buttons(game))
+    xdotool("click", 1, "mousemove_relative", "--", 40, 0)
+    landed = wait_buttons(game, before + 2)[before:]
+    assert landed == [("left", "down", *seen), ("left", "up", *seen)]
+    lumenvik.log.wait_for("Cursor d=")
+    _, _, moved = click_here(lumenvik, game)
+    assert moved[0] > seen[0] and moved[1] == seen[1]
+
 
 def key_events(game):
     return [e for e in game.events() if e.startswith("key ")]
