@@ -12,6 +12,8 @@ StartOptions parseArguments(const std::vector<std::wstring>& arguments) {
             options.console = true;
         } else if (argument == L"--show") {
             options.show = true;
+        } else if (argument == L"--bench-log") {
+            options.benchLog = true;
         } else if (argument == L"--title" && i + 1 < arguments.size()) {
             options.titleOverride = arguments[++i];
         }

@@ -8,6 +8,9 @@ struct StartOptions {
     bool console = false;
     bool show = false;
     std::wstring titleOverride;
+    // --bench-log: timing lines for the benchmarks (when a measured move was presented, a click's
+    // cost to the main thread).
+    bool benchLog = false;
 };
 
 // Options are matched whole and case-sensitively; the argument after "--title" is never an option.

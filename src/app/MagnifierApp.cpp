@@ -70,6 +70,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     instance = moduleInstance;
     autoStartRequested = options.show;
     titleOverride = options.titleOverride;
+    benchLog = options.benchLog;
     runningApp = this;
     exclusiveFullscreenAtStart = isExclusiveFullscreenActive();
 

@@ -5,6 +5,8 @@
 #include "capture/CaptureSession.h"
 #include "capture/GraphicsDevice.h"
 #include "core/CaptureLifecycle.h"
+#include "core/ClickSequence.h"
+#include "core/ClickCost.h"
 #include "core/FrameTiming.h"
 #include "core/GameTracking.h"
 #include "core/InjectedButtons.h"
@@ -119,14 +121,15 @@ private:
     void moveGameCursor(float dx, float dy);
     void pinCursor(POINT point);
     void unclipCursor();
-    void injectButton(POINT point, DWORD flag);
-    void injectWheel(int32_t delta);
+    void clickStep();
+    void finishClicks();
     void releaseCursor();
     void letGoOfButtons();
     void hideSystemCursor();
     void restoreSystemCursor();
     void setTransparentCursor() const;
     void drainInput();
+    double millisecondsSince(int64_t qpc) const;
 
     // Pan motion and pan speed
     void pan(float dt);
@@ -196,6 +199,8 @@ private:
     POINT lastPinnedPoint{-1, -1};
     // Buttons the game has an injected down of, and where.
     InjectedButtons injectedButtons;
+    // The button and wheel events on their way to the game, one at a time across ticks.
+    ClickSequence clicks;
     uint32_t lastMotionLogTick = 0;
 
     // Zoom, view centre, the remembered centre and the measured sizes.
@@ -247,4 +252,9 @@ private:
     uint64_t framesDrawn = 0;
     // Main-thread work per presented frame, summarised in the log every 300 frames.
     FrameTiming frameTiming{300};
+    // --bench-log: the benchmarks' timing lines.
+    bool benchLog = false;
+    // A measured move (one with its "Cursor d=" line) waits for the Present of the frame after it.
+    bool benchMovePending = false;
+    ClickCost clickCost;
 };

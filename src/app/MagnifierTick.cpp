@@ -51,11 +51,13 @@ int MagnifierApp::run() {
         }
         tick();
         // Everything but the wait is the main thread's work for the frames it presents.
-        LARGE_INTEGER beforeWait{};
-        QueryPerformanceCounter(&beforeWait);
-        if (zoomOn && qpcFrequency > 0)
-            frameTiming.addBusy(static_cast<double>(beforeWait.QuadPart - woke.QuadPart) * 1000.0 /
-                                static_cast<double>(qpcFrequency));
+        const double busyMs = millisecondsSince(woke.QuadPart);
+        if (zoomOn) frameTiming.addBusy(busyMs);
+        if (benchLog) {
+            if (const std::optional<ClickCostSummary> cost = clickCost.tickDone(busyMs))
+                Log::info(L"Bench click main=%.2f ms longest tick=%.2f ms over %u ticks, %u frames presented",
+                          cost->workMs, cost->longestTickMs, cost->ticks, cost->framesPresented);
+        }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, zoomOn ? kMagnifyingWaitMs : kIdleWaitMs, kWakeMask);
         QueryPerformanceCounter(&woke);
     }
@@ -211,6 +213,11 @@ void MagnifierApp::renderStep() {
         recoverFromDeviceLoss();
         return;
     }
+    clickCost.framePresented();
+    if (benchMovePending) {
+        benchMovePending = false;
+        Log::info(L"Bench move presented");
+    }
     lastRenderedFrameCount = frames;
     drawnUv = uv;
     // The view stays to be drawn until it is.
@@ -271,6 +278,13 @@ std::optional<InsetDraw> MagnifierApp::overviewInset(uint32_t width, uint32_t he
         Log::info(L"Overview inset %d,%d %dx%d", picture.left, picture.top, picture.width(), picture.height());
     }
     return InsetDraw{*layout, viewRectInInset(picture, uv)};
+}
+
+double MagnifierApp::millisecondsSince(int64_t qpc) const {
+    if (qpcFrequency <= 0) return 0.0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - qpc) * 1000.0 / static_cast<double>(qpcFrequency);
 }
 
 void MagnifierApp::recoverFromDeviceLoss() {

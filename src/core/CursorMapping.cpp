@@ -1,16 +1,12 @@
 #include "app/MagnifierApp.h"
 
 #include "core/CursorMotion.h"
-#include "core/InjectedButtons.h"
 #include "core/Ticks.h"
 #include "text/Log.h"
 
 namespace {
 
-constexpr DWORD kNudgeSettleMs = 20;
-constexpr uint32_t kInjectedEchoWaitMs = 40;
-constexpr uint32_t kAfterButtonMs = 12;
-constexpr uint32_t kAfterWheelMs = 8;
+constexpr uint32_t kNudgeSettleMs = 20;
 constexpr uint32_t kMotionLogIntervalMs = 200;
 
 POINT cursorPosition() {
@@ -55,8 +51,15 @@ void MagnifierApp::anchorCursor() {
     unclipCursor();
     // A tiny move there and back makes the system and the game notice the cursor where it is.
     INPUT nudge[2] = {mouseEvent(MOUSEEVENTF_MOVE, 1, 0, 0), mouseEvent(MOUSEEVENTF_MOVE, -1, 0, 0)};
+    const uint32_t seenBefore = inputHooks.injectedMovesSeen();
     if (SendInput(2, nudge, sizeof(INPUT)) == 2) {
-        Sleep(kNudgeSettleMs);
+        // Once the hook has seen both moves the system has taken them; without hooks, the bound.
+        const uint32_t sent = GetTickCount();
+        while (inputHooks.injectedMovesSeen() - seenBefore < 2 && ticksSince(GetTickCount(), sent) < kNudgeSettleMs)
+            Sleep(1);
+        if (benchLog)
+            Log::info(L"Bench nudge seen after %u ms (%u of 2 moves)", ticksSince(GetTickCount(), sent),
+                      inputHooks.injectedMovesSeen() - seenBefore);
     } else {
         Log::warn(L"Nudge SendInput failed: %u", static_cast<unsigned>(GetLastError()));
     }
@@ -101,6 +104,12 @@ void MagnifierApp::cursorTickStep() {
 
 void MagnifierApp::cursorStep() {
     if (!game.window || view.sourceSize.width == 0) return;
+    // A click in flight keeps the cursor at its point; what the mouse did meanwhile waits in the
+    // hooks and is taken once it has been delivered.
+    if (!clicks.idle()) {
+        clickStep();
+        if (!clicks.idle()) return;
+    }
     const bool stretch = settings.stretchToMonitor;
     measureGeometry(view, overlay.window(), game.window);
     updateUvRect(view, stretch);
@@ -122,6 +131,7 @@ void MagnifierApp::cursorStep() {
             Log::info(L"Cursor d=%.1f,%.1f game=%d,%d center=%.1f,%.1f zoom=%.1f", delta.x, delta.y,
                       static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y), view.viewCenter.x,
                       view.viewCenter.y, view.zoom);
+            benchMovePending = benchLog;
         }
     }
     if (centerOnGameCursor(view, gameCursor, cursorAnchored, stretch)) viewDirty = true;
@@ -136,14 +146,12 @@ void MagnifierApp::cursorStep() {
         lastPinnedPoint = p;
     }
 
-    for (int32_t i = 0; i < mouse.count; ++i) {
-        const ButtonInjection injection = acceptButtonCode(injectedButtons, mouse.events[i], p);
-        if (injection.flag == 0) continue;
-        injectButton(p, injection.flag);
-        setTransparentCursor();
+    for (int32_t i = 0; i < mouse.count; ++i) clicks.pushCode(mouse.events[i], p);
+    clicks.pushWheel(mouse.wheel, p);
+    if (mouse.count > 0 || mouse.wheel != 0) {
+        if (benchLog) clickCost.begin();
+        clickStep();
     }
-    if (mouse.wheel != 0) injectWheel(mouse.wheel);
-    if (mouse.count > 0 || mouse.wheel != 0) setTransparentCursor();
     if (mouse.count > 0) {
         Log::info(L"Cursor click visual=%.0f,%.0f game=%d,%d events=%d first=%d", view.visualCursor.x,
                   view.visualCursor.y, static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(mouse.count),
@@ -182,39 +190,30 @@ void MagnifierApp::pinCursor(POINT point) {
     cursorClipped = true;
 }
 
-void MagnifierApp::injectButton(POINT point, DWORD flag) {
-    pinCursor(point);
-    inputHooks.takeInjectedClickSeen();
-    INPUT click = mouseEvent(flag, 0, 0, 0);
-    if (SendInput(1, &click, sizeof(INPUT)) != 1)
-        Log::warn(L"SendInput click failed: %u", static_cast<unsigned>(GetLastError()));
-    // The game must see each event at the pinned point before the next one: wait for the hook to
-    // report it (it runs on its own thread), then a little for the game to take it.
-    const uint32_t sent = GetTickCount();
-    while (!inputHooks.injectedClickSeen() && ticksSince(GetTickCount(), sent) < kInjectedEchoWaitMs) {
-        setTransparentCursor();
-        Sleep(1);
+// One step of the clicks in flight: the next event goes out once the last one was seen and
+// settled. The tick carries on drawing meanwhile.
+void MagnifierApp::clickStep() {
+    LARGE_INTEGER start{};
+    QueryPerformanceCounter(&start);
+    const ClickSequence::Step step = clicks.step(GetTickCount(), inputHooks.injectedClickSeen(), injectedButtons);
+    if (step.action == ClickSequence::Action::Send) {
+        const ClickSequence::Event& event = step.event;
+        if (event.flag != MOUSEEVENTF_WHEEL) pinCursor(event.at);
+        inputHooks.takeInjectedClickSeen();
+        INPUT input = mouseEvent(event.flag, 0, 0, static_cast<DWORD>(event.wheel));
+        if (SendInput(1, &input, sizeof(INPUT)) != 1 && event.flag != MOUSEEVENTF_WHEEL)
+            Log::warn(L"SendInput click failed: %u", static_cast<unsigned>(GetLastError()));
     }
-    const uint32_t seen = GetTickCount();
-    while (ticksSince(GetTickCount(), seen) < kAfterButtonMs) {
-        setTransparentCursor();
-        Sleep(1);
-    }
-    setTransparentCursor();
+    if (step.action != ClickSequence::Action::None) setTransparentCursor();
+    clickCost.addWork(millisecondsSince(start.QuadPart));
+    if (clicks.idle()) clickCost.end();
 }
 
-void MagnifierApp::injectWheel(int32_t delta) {
-    inputHooks.takeInjectedClickSeen();
-    INPUT wheel = mouseEvent(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(delta));
-    SendInput(1, &wheel, sizeof(INPUT));
-    const uint32_t sent = GetTickCount();
-    while (!inputHooks.injectedClickSeen() && ticksSince(GetTickCount(), sent) < kInjectedEchoWaitMs) {
-        setTransparentCursor();
-        Sleep(1);
-    }
-    const uint32_t seen = GetTickCount();
-    while (ticksSince(GetTickCount(), seen) < kAfterWheelMs) {
-        setTransparentCursor();
+// Delivers everything in flight or queued before the tick goes on (the cursor map letting go).
+void MagnifierApp::finishClicks() {
+    for (;;) {
+        clickStep();
+        if (clicks.idle()) return;
         Sleep(1);
     }
 }
@@ -223,12 +222,16 @@ void MagnifierApp::injectWheel(int32_t delta) {
 // down of gets its up where it went down, before the mouse is the user's again.
 void MagnifierApp::letGoOfButtons() {
     inputHooks.dropButtonEvents();
+    // The event in flight was sent: it gets its wait at its point, then its button's up if a down.
+    clicks.dropQueued();
+    finishClicks();
     ButtonInjection ups[InjectedButtons::kButtons];
     const int count = takeHeldUps(injectedButtons, ups);
     for (int i = 0; i < count; ++i) {
         const POINT at = ups[i].at;
         inputHooks.expectCursorWarp(at);
-        injectButton(at, ups[i].flag);
+        clicks.pushUp(ups[i]);
+        finishClicks();
         lastPinnedPoint = at;
         // With another application in front over that point, the injected up is that one's (the
         // game's capture counts only while it is in front): the game is told directly as well.

@@ -55,7 +55,9 @@ void SystemCursors::destroyCopies() {
 
 void SystemCursors::hide() {
     if (hidden_) return;
-    const HCURSOR blank = makeBlankCursor();
+    // A system that showed none of the replacements will not show them next time either, and
+    // trying all thirteen shapes again costs a switch-on some 15 ms under Wine.
+    const HCURSOR blank = replacementFails_ ? nullptr : makeBlankCursor();
     if (blank) {
         destroyCopies();
         const std::vector<BYTE> blankBits = cursorBits(blank);
@@ -90,7 +92,8 @@ void SystemCursors::hide() {
             return;
         }
         Log::warn(L"SetSystemCursor не сработал: %u", static_cast<unsigned>(GetLastError()));
-    } else {
+        replacementFails_ = true;
+    } else if (!replacementFails_) {
         Log::warn(L"Не удалось создать пустой курсор: %u", static_cast<unsigned>(GetLastError()));
     }
     // Fall-back: the display counter hides the cursor over this program's windows only.

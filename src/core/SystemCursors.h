@@ -40,6 +40,8 @@ private:
     bool replaced_ = false;
     // SetSystemCursor answered yes but the shape did not show it.
     bool unconfirmed_ = false;
+    // No replacement showed at a hide: the later ones go straight to the display counter.
+    bool replacementFails_ = false;
     HCURSOR copies_[kShapeCount] = {};
 };
 

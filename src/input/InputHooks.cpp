@@ -284,7 +284,11 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
         // The program's own events pass untouched, its moves included (the anchoring nudge must
         // reach the game); other programs' injected moves count like the user's.
         if (event.dwExtraInfo == static_cast<ULONG_PTR>(InjectedInputTag)) {
-            if (message != WM_MOUSEMOVE) injectedClickSeen_.store(true);
+            if (message != WM_MOUSEMOVE) {
+                injectedClickSeen_.store(true);
+            } else {
+                injectedMovesSeen_.fetch_add(1);
+            }
             return false;
         }
         if (message != WM_MOUSEMOVE) return false;
@@ -544,3 +548,5 @@ void InputHooks::dropButtonEvents() { buttons_.drop(); }
 bool InputHooks::takeInjectedClickSeen() { return injectedClickSeen_.exchange(false); }
 
 bool InputHooks::injectedClickSeen() const { return injectedClickSeen_.load(); }
+
+uint32_t InputHooks::injectedMovesSeen() const { return injectedMovesSeen_.load(); }

@@ -79,6 +79,8 @@ public:
     void dropButtonEvents();
     bool takeInjectedClickSeen();
     bool injectedClickSeen() const;
+    // How many of the program's own injected moves the mouse hook has seen so far (wraps).
+    uint32_t injectedMovesSeen() const;
 
     bool rawMouseRegistered() const { return rawMouseRegistered_.load(); }
 
@@ -147,6 +149,7 @@ private:
     std::atomic<uint8_t> takenButtons_{0};
     std::atomic<uint8_t> passedButtons_{0};
     std::atomic<bool> injectedClickSeen_{false};
+    std::atomic<uint32_t> injectedMovesSeen_{0};
     float stickX_ = 0.0f;
     float stickY_ = 0.0f;
     bool rightShoulderDown_ = false;

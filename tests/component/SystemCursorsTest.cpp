@@ -79,6 +79,22 @@ TEST(SystemCursors, HideReplacesTheShapesAndRestoreGivesThemBack) {
 
     cursors.restore(true);  // not hidden: nothing
     EXPECT_FALSE(cursors.hidden());
+
+    // The next hide does what the first one found to work, without trying what did not again.
+    const auto warnings = [&log] {
+        const std::string text = log.text();
+        const std::string warning = "[WARN] SetSystemCursor не сработал: ";
+        size_t count = 0;
+        for (size_t at = text.find(warning); at != std::string::npos; at = text.find(warning, at + 1)) ++count;
+        return count;
+    };
+    const size_t warned = warnings();
+    cursors.hide();
+    EXPECT_TRUE(cursors.hidden());
+    EXPECT_EQ(cursors.replaced(), replaced);
+    EXPECT_EQ(warnings(), warned) << log.text();
+    cursors.restore(true);
+    EXPECT_EQ(arrowBits(), before);
 }
 
 TEST(SystemCursors, HidingAndRestoringKeepsNoCursorBehind) {

@@ -136,6 +136,32 @@ def test_the_mouse_steers_the_arrow_and_clicks_land_under_it(lumenvik, game):
     assert process.wait() == 0
 
 
+BENCH_CLICK = re.compile(r"Bench click main=[\d.]+ ms longest tick=[\d.]+ ms over (\d+) ticks, (\d+) frames presented")
+
+
+def test_frames_keep_coming_while_a_click_is_delivered(lumenvik, game):
+    # Within the switch-on's boost every tick draws, so a click that let the ticks go on shows
+    # frames presented while its events were still on their way.
+    start_on_game(lumenvik, game, args=("--bench-log",))
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Mapped cursor visual=")
+    # The switch-on's anchoring nudge is waited for until the hook saw both of its moves.
+    assert "(2 of 2 moves)" in lumenvik.log.wait_for("Bench nudge seen after")
+    visual, cursor, seen = click_here(lumenvik, game)
+    assert seen == (cursor[0] - game.origin[0], cursor[1] - game.origin[1])
+    ticks, frames = map(int, BENCH_CLICK.search(lumenvik.log.wait_for("Bench click")).groups())
+    assert ticks > 1 and frames > 0, (ticks, frames)
+
+    # A move right behind a click waits until the click's up went out where its down did.
+    before = len(buttons(game))
+    xdotool("click", 1, "mousemove_relative", "--", 40, 0)
+    landed = wait_buttons(game, before + 2)[before:]
+    assert landed == [("left", "down", *seen), ("left", "up", *seen)]
+    lumenvik.log.wait_for("Cursor d=")
+    _, _, moved = click_here(lumenvik, game)
+    assert moved[0] > seen[0] and moved[1] == seen[1]
+
+
 def key_events(game):
     return [e for e in game.events() if e.startswith("key ")]
 

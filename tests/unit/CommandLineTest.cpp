@@ -10,6 +10,7 @@ struct Case {
     bool console;
     bool show;
     std::wstring title;
+    bool benchLog = false;
 };
 
 class ParseArguments : public testing::TestWithParam<Case> {};
@@ -20,6 +21,7 @@ TEST_P(ParseArguments, GivesTheOptions) {
     EXPECT_EQ(options.console, c.console);
     EXPECT_EQ(options.show, c.show);
     EXPECT_EQ(options.titleOverride, c.title);
+    EXPECT_EQ(options.benchLog, c.benchLog);
 }
 
 const Case kCases[] = {
@@ -35,6 +37,8 @@ const Case kCases[] = {
     {"OneHyphenIgnored", {L"x", L"-show", L"-console"}, false, false, L""},
     {"UnknownIgnored", {L"x", L"--fullscreen", L"--show"}, false, true, L""},
     {"EmptyTitle", {L"x", L"--title", L""}, false, false, L""},
+    {"BenchLog", {L"x", L"--bench-log", L"--show"}, false, true, L"", true},
+    {"BenchLogIsNoTitle", {L"x", L"--title", L"--bench-log"}, false, false, L"--bench-log", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ParseArguments, testing::ValuesIn(kCases),

@@ -2,17 +2,22 @@
 """Lumenvik's figures, measured in one run under Wine on the bench's virtual display:
 
   bench/session -- /usr/bin/python3 tools/bench/run_benchmarks.py build [--against OTHER_BUILD]
+                                                                      [--program OTHER/Lumenvik.exe]
 
-Prints the machine (cores, Wine), then:
+Prints the machine (cores, Wine), then each figure on a line of its own that begins with its name
+(main thread per frame, hotkey to first frame, idle CPU ratio, extra actions per press), with its
+same-run reference and the ratio beside it:
 - the GDI copy cost of a 1920 x 1080 frame on each path, against a plain memcpy (GdiCopyBench);
 and for the demo game (animating at 60 fps) borderless at 1920 x 1080 and windowed at 1280 x 720:
 - the CPU used by Lumenvik.exe over 20 s with the game found and the magnifier off, beside a
-  Wine program that only waits 16 ms at a time over the same 20 s, and the ratio;
+  Wine program that only waits 16 ms at a time over the same 20 s, and the ratio: first with the
+  settings window shown (as start-up opens it), then hidden (the usual state);
 - the time from each switch-on's WM_HOTKEY line to the first frame that switch-on rendered (log
-  time stamps), 10 switch-ons;
+  time stamps), 10 switch-ons: the first (which starts the capture) apart from the later ones
+  (which reuse it), each beside the other;
 - frames presented per second while magnifying, after the switch-on's 3 s boost window (during
   it every tick draws), and the main thread's time per presented frame (median, p99) over the
-  same kind of 300-frame stretch, as the program logs it;
+  same kind of 300-frame stretch, as the program logs it, against a 60 Hz refresh interval;
 and for the demo game borderless at 1920 x 1080 magnified at 1x, where the moving square is
 always in view, the same two figures;
 and for the demo game borderless at 1920 x 1080 with --still (nothing in it ever changes):
@@ -21,8 +26,11 @@ and for the demo game borderless at 1920 x 1080 with --still (nothing in it ever
 and for the demo game borderless at 1920 x 1080 at 2x with the overview inset off and on, in
 turns (Alt+E between the spells), two spells each:
 - frames presented per second and the main thread's time per presented frame, as above.
-With --against, the main-thread figures of the animated 1920 x 1080 game come from this build's
-program and OTHER_BUILD's in turns, three spells each, so that both see the same load.
+Every hotkey press of the switch-ons is matched with the actions it gave (WM_HOTKEY lines): one
+that gave two, or none, is counted ("extra actions per press") and the run goes on.
+With --program, that program is measured instead of this build's (the tools and the game stay
+this build's). With --against, the main-thread figures of the animated 1920 x 1080 game come
+from this build's program and OTHER_BUILD's in turns, three spells each, so that both see the same load.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
 of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
 
@@ -42,6 +50,7 @@ arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
 arguments.add_argument("--only", choices=["overview", "features"], help="only this part of the figures")
+arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
 build = Path(options.build).resolve()
 os.environ["LUMENVIK_BUILD_DIR"] = str(build)
@@ -117,6 +126,7 @@ def containing(text):
 
 def start_lumenvik(folder, game, exe=None, **settings):
     run = LumenvikRun(folder)
+    exe = exe or options.program
     if exe:
         shutil.copy2(exe, run.exe)
     run.config.write_text(json.dumps({"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
@@ -128,26 +138,62 @@ def start_lumenvik(folder, game, exe=None, **settings):
     return run, process
 
 
+class Presses:
+    """Hotkey presses against the actions the program took for them (its WM_HOTKEY lines, counted
+    after its own repeat filter): a press that gave two, or none, is counted, not fatal."""
+
+    def __init__(self):
+        self.presses = 0
+        self.extra = 0
+        self.missing = 0
+
+    def press(self, run, *chord):
+        start = len(run.log.lines())
+        press_chord(*chord)
+        self.presses += 1
+        return start
+
+    def settle(self, run, start, end):
+        actions = sum("WM_HOTKEY id=" in line for line in run.log.lines()[start:end])
+        self.extra += max(0, actions - 1)
+        self.missing += actions == 0
+
+
+PRESSES = Presses()
+FRAME_MS = 1000 / 60
+
+
 def switch_on_latency(run, rounds=10):
-    """Each switch-on paired with the first frame rendered after its own hotkey line."""
+    """Each switch-on paired with the first frame rendered after its own hotkey line: the first
+    switch-on's (which starts the capture) and the later ones' (which reuse it)."""
     delays = []
     for _ in range(rounds):
-        start = len(run.log.lines())
-        press_chord("alt", "q")
-        at, hotkey = line_after(run.log, start, containing("WM_HOTKEY id=1"), "the switch-on's hotkey line")
-        at, frame = line_after(run.log, at + 1, containing("Rendered zoom frames="), "the switch-on's first frame")
-        delays.append((log_time(frame) - log_time(hotkey)).total_seconds() * 1000)
-        press_chord("alt", "w")
-        line_after(run.log, at + 1, containing("Zoom off"), "the switch-off")
+        start = PRESSES.press(run, "alt", "q")
+        try:
+            at, hotkey = line_after(run.log, start, containing("WM_HOTKEY id=1"), "the switch-on's hotkey line",
+                                    timeout=10)
+            at, frame = line_after(run.log, at + 1, containing("Rendered zoom frames="),
+                                   "the switch-on's first frame", timeout=10)
+            delays.append((log_time(frame) - log_time(hotkey)).total_seconds() * 1000)
+        except TimeoutError:
+            delays.append(None)
+        off = PRESSES.press(run, "alt", "w")
+        PRESSES.settle(run, start, off)
+        try:
+            line_after(run.log, off, containing("Zoom off"), "the switch-off", timeout=10)
+        except TimeoutError:
+            pass
+        time.sleep(0.3)  # the switch-off's own repeat filter and its line
+        PRESSES.settle(run, off, len(run.log.lines()))
     return delays
 
 
 def magnifying_figures(run):
     """Presented frames per second between two every-300th-frame lines after the boost window,
     and the first main-thread timing summary (which covers only frames after the boost)."""
-    start = len(run.log.lines())
-    press_chord("alt", "q")
+    start = PRESSES.press(run, "alt", "q")
     at, zoom_on = line_after(run.log, start, containing("Zoom on "), "the switch-on")
+    PRESSES.settle(run, start, len(run.log.lines()))
     boost_end = log_time(zoom_on) + BOOST
 
     def steady_rendered(line):
@@ -226,35 +272,58 @@ def reported(what, measure):
     the benchmark goes on."""
     try:
         measure()
-    except (TimeoutError, RuntimeError, AttributeError, ValueError) as failure:
+    except (TimeoutError, RuntimeError, AttributeError, ValueError, AssertionError, TypeError,
+            statistics.StatisticsError) as failure:
         print(f"  {what}: not measured, {failure}")
 
 
 def measure_game(folder, name, args):
     print(f"\ndemo game {name}:")
+    size = name.split()[-1]
     with DemoGame(folder / "game", *args) as game:
         run, process = start_lumenvik(folder / "app", game)
         try:
-            def idle():
+            def idle(window):
                 wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
                 time.sleep(2)
                 busy, reference = idle_cpu(unix_pid(run.exe))
-                print(f"  idle CPU over 20 s, game found, magnifier off: {busy:.3f} s; a Wine program that only "
-                      f"waits 16 ms at a time, beside it: {reference:.3f} s; ratio "
-                      f"{busy / reference if reference > 0 else float('inf'):.2f}")
+                print(f"idle CPU ratio, settings window {window}, {size}: "
+                      f"{busy / reference if reference > 0 else float('inf'):.2f} (over 20 s, game found, "
+                      f"magnifier off: Lumenvik {busy:.3f} s, beside it a Wine program that only waits 16 ms "
+                      f"at a time {reference:.3f} s)")
+
+            def hide():
+                run.hide_settings_window()
+                # The game in front again, as a player leaves it.
+                click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
+                idle("hidden")
 
             def latency():
                 delays = switch_on_latency(run)
-                print(f"  hotkey to first rendered frame, 10 switch-ons: median {statistics.median(delays):.0f} ms "
-                      f"(min {min(delays):.0f}, max {max(delays):.0f})")
+                first, later = delays[0], [d for d in delays[1:] if d is not None]
+                missing = sum(d is None for d in delays)
+                if later:
+                    reference = f"; the first switch-on {first:.0f} ms, ratio {statistics.median(later) / first:.2f}" \
+                        if first else ""
+                    print(f"hotkey to first frame, capture running, {size}: median {statistics.median(later):.0f} ms "
+                          f"(min {min(later):.0f}, max {max(later):.0f} over {len(later)} switch-ons{reference})")
+                if first is not None:
+                    reference = f"; later ones' median {statistics.median(later):.0f} ms, ratio " \
+                        f"{first / statistics.median(later):.2f}" if later else ""
+                    print(f"hotkey to first frame, first switch-on, {size}: {first:.0f} ms (it starts the capture"
+                          f"{reference})")
+                if missing:
+                    print(f"  switch-ons without their hotkey line or first frame: {missing}")
 
             def magnifying():
                 fps, median, p99, backend = magnifying_figures(run)
+                print(f"main thread per frame {size}: median {median:.2f} ms, p99 {p99:.2f} ms (a 60 Hz refresh "
+                      f"interval {FRAME_MS:.2f} ms; ratio {median / FRAME_MS:.2f} and {p99 / FRAME_MS:.2f})")
                 print(f"  capture backend: {backend}")
                 print(f"  frames presented per second while magnifying a 60 fps game: {fps:.1f}")
-                print(f"  main-thread time per presented frame: median {median:.2f} ms, p99 {p99:.2f} ms")
 
-            reported("idle CPU", idle)
+            reported("idle CPU, settings window shown", lambda: idle("shown"))
+            reported("idle CPU, settings window hidden", hide)
             reported("hotkey to first frame", latency)
             reported("magnifying", magnifying)
         finally:
@@ -394,6 +463,8 @@ def main():
     measure_overview(folder / "overview")
     if options.against:
         measure_against(folder / "against", Path(options.against).resolve())
+    print(f"\nextra actions per press: {PRESSES.extra / max(PRESSES.presses, 1):.2f} ({PRESSES.extra} extra "
+          f"over {PRESSES.presses} hotkey presses; {PRESSES.missing} presses without an action)")
 
 
 if __name__ == "__main__":
