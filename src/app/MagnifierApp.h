@@ -14,6 +14,7 @@
 #include "core/OverviewInset.h"
 #include "core/SystemCursors.h"
 #include "core/ViewModel.h"
+#include "core/ZoomAnimation.h"
 #include "input/InputHooks.h"
 #include "render/NoticeWindow.h"
 #include "render/OverlayRenderer.h"
@@ -66,6 +67,7 @@ private:
     void tickInModalLoop();
     void autoSwitchOnStep();
     void renderStep();
+    void logZoomStepFrame(const UvRect& uv);
     // The overview inset for this frame of a width x height source drawn with uv, the arrow at
     // cursor; none while it is off or finds no room.
     std::optional<InsetDraw> overviewInset(uint32_t width, uint32_t height, const UvRect& uv, FloatPair cursor);
@@ -95,6 +97,10 @@ private:
     void zoomIn();
     void zoomOut();
     void stepZoom(int direction);
+    void advanceZoomAnimation();
+    void endZoomAnimation();
+    void syncExactScale(bool fromZoom);
+    double nowMs() const;
     void offHotkey();
     void toggleOverview();
     void saveView();
@@ -200,6 +206,10 @@ private:
     // Zoom, view centre, the remembered centre and the measured sizes.
     ViewState view;
     bool viewDirty = true;
+    // A zoom step on its way to its target; the frames it draws are logged one by one.
+    ZoomAnimation zoomAnimation;
+    bool logZoomStepFrames = false;
+    double zoomSampledAt = 0.0;  // when the zoom took its present value
     // The view the last frame was drawn with; none until the first frame of a spell or size.
     std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;

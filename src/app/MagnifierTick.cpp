@@ -7,6 +7,9 @@
 #include "target/GameFinder.h"
 #include "text/Log.h"
 
+#include <cmath>
+#include <cwchar>
+
 namespace {
 
 // QS_ALLINPUT | QS_TOUCH | QS_POINTER: any input wakes the loop early.
@@ -100,6 +103,7 @@ void MagnifierApp::tick() {
     }
 
     pan(frameTime);
+    advanceZoomAnimation();
     updateUvRect(view, settings.stretchToMonitor);
 
     // Any window of ours that takes the foreground hands it back to the game, except the
@@ -169,6 +173,7 @@ void MagnifierApp::renderStep() {
     }
     if (view.sourceSize.known()) {
         measureGeometry(view, overlay.window(), game.window);
+        syncExactScale(false);
         updateUvRect(view, stretch);
         // The inset shows the whole frame, so the whole frame is copied while it shows.
         capture.setViewArea(settings.overview ? ViewArea{0.0f, 0.0f, 1.0f, 1.0f}
@@ -225,15 +230,36 @@ void MagnifierApp::renderStep() {
         Log::info(L"Main thread per presented frame: median %.2f ms p99 %.2f ms over %u frames", timing->medianMs,
                   timing->p99Ms, timing->frames);
     }
-    if (framesDrawn == 1 || framesDrawn % 300 == 0 || (logNextFrame && wanted)) {
-        if (wanted) logNextFrame = false;
+    if (logZoomStepFrames && wanted) logZoomStepFrame(uv);
+    // A zoom step's view is the one at its target, so its line waits for the end of the move.
+    const bool viewShown = wanted && !zoomAnimation.moving();
+    if (framesDrawn == 1 || framesDrawn % 300 == 0 || (logNextFrame && viewShown)) {
+        if (viewShown) logNextFrame = false;
+        wchar_t exact[64] = L"";
+        if (view.exactScale > 0)
+            std::swprintf(exact, 64, L" exact=%d origin=%ld,%ld", view.exactScale,
+                          std::lround(uv.uMin * static_cast<float>(width)), std::lround(uv.vMin * static_cast<float>(height)));
         Log::info(L"Rendered zoom frames=%llu src=%ux%u zoom=%.1f uv=%.3f,%.3f-%.3f,%.3f center=%.1f,%.1f "
-                  L"overlay=%.0fx%.0f swap=%ux%u client=%.0fx%.0f stretch=%d",
+                  L"overlay=%.0fx%.0f swap=%ux%u client=%.0fx%.0f stretch=%d%s",
                   static_cast<unsigned long long>(framesDrawn), width, height, view.zoom, uv.uMin, uv.vMin,
                   uv.uMax, uv.vMax, view.viewCenter.x, view.viewCenter.y, view.overlaySize.x,
                   view.overlaySize.y, renderer.swapWidth(), renderer.swapHeight(), view.gameClientSize.x,
-                  view.gameClientSize.y, stretch ? 1 : 0);
+                  view.gameClientSize.y, stretch ? 1 : 0, exact);
     }
+}
+
+// Each frame of a zoom step, up to and with the one at the target: when into the step its zoom
+// was taken, where the arrow is and which game point (in source pixels) it stands for.
+void MagnifierApp::logZoomStepFrame(const UvRect& uv) {
+    const float gameX = (static_cast<float>(gameCursor.x - view.gameClientOrigin.x)) *
+                        static_cast<float>(view.sourceSize.width) / view.gameClientSize.x;
+    const float gameY = (static_cast<float>(gameCursor.y - view.gameClientOrigin.y)) *
+                        static_cast<float>(view.sourceSize.height) / view.gameClientSize.y;
+    Log::info(L"Zoom step frame t=%.1f zoom=%.4f uv=%.5f,%.5f-%.5f,%.5f center=%.2f,%.2f arrow=%.2f,%.2f "
+              L"game=%.2f,%.2f",
+              zoomSampledAt - zoomAnimation.startedAt(), view.zoom, uv.uMin, uv.vMin, uv.uMax, uv.vMax, view.viewCenter.x,
+              view.viewCenter.y, view.visualCursor.x, view.visualCursor.y, gameX, gameY);
+    if (!zoomAnimation.moving()) logZoomStepFrames = false;
 }
 
 std::optional<InsetDraw> MagnifierApp::overviewInset(uint32_t width, uint32_t height, const UvRect& uv,

@@ -63,6 +63,8 @@ void MagnifierApp::restartInputHooks() {
 void MagnifierApp::refreshViewAfterSettings() {
     if (zoomOn) {
         const bool stretch = settings.stretchToMonitor;
+        endZoomAnimation();
+        syncExactScale(true);
         clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
         updateUvRect(view, stretch);
         centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);

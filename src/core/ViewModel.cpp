@@ -1,5 +1,7 @@
 #include "core/ViewModel.h"
 
+#include "core/ExactScale.h"
+
 #include <algorithm>
 
 namespace {
@@ -45,6 +47,10 @@ FloatPair fitScale(const ViewState& view, bool stretchToMonitor) {
 }
 
 FloatPair visibleSourceSize(const ViewState& view, bool stretchToMonitor) {
+    if (view.exactScale > 0) {
+        const float scale = static_cast<float>(view.exactScale);
+        return {view.overlaySize.x / scale, view.overlaySize.y / scale};
+    }
     const FloatPair scale = fitScale(view, stretchToMonitor);
     FloatPair visible{view.overlaySize.x / (scale.x * view.zoom), view.overlaySize.y / (scale.y * view.zoom)};
     if (view.sourceSize.known()) {
@@ -71,8 +77,12 @@ void updateUvRect(ViewState& view, bool stretchToMonitor) {
     const FloatPair visible = visibleSourceSize(view, stretchToMonitor);
     const float width = static_cast<float>(view.sourceSize.width);
     const float height = static_cast<float>(view.sourceSize.height);
-    const float left = view.viewCenter.x - visible.x / 2.0f;
-    const float top = view.viewCenter.y - visible.y / 2.0f;
+    float left = view.viewCenter.x - visible.x / 2.0f;
+    float top = view.viewCenter.y - visible.y / 2.0f;
+    if (view.exactScale > 0) {
+        left = snappedOrigin(left, visible.x, width);
+        top = snappedOrigin(top, visible.y, height);
+    }
     view.uvRect = {left / width, top / height, (left + visible.x) / width, (top + visible.y) / height};
 }
 

@@ -37,13 +37,17 @@ struct ViewState {
     bool rememberedCenterValid = false;
     FloatPair rememberedCenter{0.5f, 0.5f};  // fractions of the frame, used at the next placement
     FloatPair visualCursor{-1.0f, -1.0f};    // drawn cursor, overlay pixels; (-1, -1) when off the view
+    // Pixel-exact zoom: whole overlay pixels per source pixel on both axes, and the visible part
+    // starting on a whole source pixel; 0 while the zoom is free.
+    int exactScale = 0;
 };
 
 // Overlay pixels per source pixel; (1, 1) without a frame. Without stretchToMonitor both axes
 // share the smaller scale, so the picture keeps its aspect ratio.
 FloatPair fitScale(const ViewState& view, bool stretchToMonitor);
 
-// Size of the visible part in source pixels at the current zoom.
+// Size of the visible part in source pixels at the current zoom (at the whole scale, with
+// stretching left out, under pixel-exact zoom).
 FloatPair visibleSourceSize(const ViewState& view, bool stretchToMonitor);
 
 // Keeps the visible part inside a width x height frame on each axis where it is smaller than the
@@ -51,7 +55,8 @@ FloatPair visibleSourceSize(const ViewState& view, bool stretchToMonitor);
 void clampViewCenter(ViewState& view, uint32_t width, uint32_t height, bool stretchToMonitor);
 
 // Recomputes uvRect from the centre, the zoom and the measured sizes; nothing without a frame.
-// Callers refresh the geometry (measureGeometry) first.
+// Under pixel-exact zoom its top-left lies on a whole source pixel. Callers refresh the geometry
+// (measureGeometry) first.
 void updateUvRect(ViewState& view, bool stretchToMonitor);
 
 // Centre for a new magnifying spell: the remembered centre once, else the middle when the centre

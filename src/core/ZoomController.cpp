@@ -1,5 +1,6 @@
 #include "app/MagnifierApp.h"
 
+#include "core/ExactScale.h"
 #include "core/ZoomSteps.h"
 #include "settings/SettingsWriter.h"
 #include "target/GameFinder.h"
@@ -90,7 +91,10 @@ void MagnifierApp::switchOnSteps() {
         view.rememberedCenterValid = false;
         view.viewCenter = {0.0f, 0.0f};
     }
+    // Switch-on is instant, whatever a step of the last spell left.
+    endZoomAnimation();
     view.zoom = rememberedZoom;
+    view.exactScale = 0;
     if (view.sourceSize.known()) {
         placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
         updateUvRect(view, stretch);
@@ -99,6 +103,7 @@ void MagnifierApp::switchOnSteps() {
     overlay.show();
     renderer.ensureSize();
     measureGeometry(view, overlay.window(), game.window);
+    syncExactScale(true);
     if (view.sourceSize.known()) updateUvRect(view, stretch);
 
     viewDirty = true;
@@ -123,6 +128,7 @@ void MagnifierApp::switchOnSteps() {
 void MagnifierApp::switchOff() {
     autoEnablePending = false;
     if (!zoomOn) return;
+    endZoomAnimation();
     rememberedZoom = view.zoom;
     changeMode(ModeEvent::SwitchOff);
     inputHooks.setActive(false);
@@ -139,21 +145,72 @@ void MagnifierApp::zoomIn() {
     }
     if (paused) return;
     stepZoom(+1);
-    Log::info(L"Zoom in -> %.1fx", view.zoom);
+    Log::info(L"Zoom in -> %.1fx", rememberedZoom);
 }
 
 void MagnifierApp::zoomOut() {
     if (!zoomOn || paused) return;
     stepZoom(-1);
-    Log::info(L"Zoom out -> %.1fx", view.zoom);
+    Log::info(L"Zoom out -> %.1fx", rememberedZoom);
 }
 
 void MagnifierApp::stepZoom(int direction) {
-    view.zoom = rememberedZoom =
-        steppedZoom(view.zoom, direction, settings.zoomStep, settings.zoomMin, settings.zoomMax);
+    if (view.exactScale > 0) {
+        // Whole scales only, so no eased values in between.
+        const float fit = fitScale(view, false).x;
+        const ExactScaleRange range = exactScaleRange(fit, settings.zoomMin, settings.zoomMax);
+        view.exactScale = steppedExactScale(view.exactScale, direction, range);
+        view.zoom = rememberedZoom = static_cast<float>(view.exactScale) / fit;
+    } else {
+        // Steps pressed during a move go on from where that move ends.
+        const float from = zoomAnimation.moving() ? zoomAnimation.target() : view.zoom;
+        rememberedZoom = steppedZoom(from, direction, settings.zoomStep, settings.zoomMin, settings.zoomMax);
+        zoomSampledAt = nowMs();
+        zoomAnimation.start(view.zoom, rememberedZoom, zoomSampledAt, settings.zoomAnimationMs);
+        logZoomStepFrames = zoomAnimation.moving();
+        view.zoom = zoomAnimation.zoomAt(zoomSampledAt);
+    }
     viewDirty = true;
     logNextFrame = true;
     showZoomNotice();
+}
+
+void MagnifierApp::advanceZoomAnimation() {
+    if (!zoomAnimation.moving()) return;
+    zoomSampledAt = nowMs();
+    view.zoom = zoomAnimation.zoomAt(zoomSampledAt);
+    if (view.sourceSize.known())
+        clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, settings.stretchToMonitor);
+    // Drawn every tick of the move, a still picture too.
+    viewDirty = true;
+}
+
+void MagnifierApp::endZoomAnimation() {
+    if (!zoomAnimation.moving()) return;
+    // A step's target is the remembered zoom (brought into new limits when settings changed).
+    view.zoom = rememberedZoom;
+    zoomAnimation.finish();
+}
+
+void MagnifierApp::syncExactScale(bool fromZoom) {
+    if (!settings.pixelExactZoom) {
+        view.exactScale = 0;
+        return;
+    }
+    if (!view.sourceSize.known()) return;
+    const float fit = fitScale(view, false).x;
+    const ExactScaleRange range = exactScaleRange(fit, settings.zoomMin, settings.zoomMax);
+    const int scale = fromZoom || view.exactScale == 0 ? exactScaleFor(fit, view.zoom, range)
+                                                       : std::clamp(view.exactScale, range.low, range.high);
+    if (scale != view.exactScale) viewDirty = true;
+    view.exactScale = scale;
+    view.zoom = rememberedZoom = static_cast<float>(scale) / fit;
+}
+
+double MagnifierApp::nowMs() const {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return qpcFrequency > 0 ? static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(qpcFrequency) : 0.0;
 }
 
 void MagnifierApp::offHotkey() {
@@ -168,7 +225,9 @@ void MagnifierApp::offHotkey() {
     }
     // Stretched windowed game: back to the whole-window view instead of switching off.
     const bool stretch = settings.stretchToMonitor;
+    zoomAnimation.finish();
     view.zoom = rememberedZoom = settings.zoomMin;
+    syncExactScale(true);
     if (view.sourceSize.known()) {
         view.viewCenter = {static_cast<float>(view.sourceSize.width) / 2.0f,
                            static_cast<float>(view.sourceSize.height) / 2.0f};
@@ -206,8 +265,9 @@ void MagnifierApp::saveView() {
 }
 
 void MagnifierApp::showZoomNotice() {
+    // During a step the zoom it goes to, not where the move is.
     wchar_t text[32];
-    std::swprintf(text, 32, L"%.1fx", static_cast<double>(view.zoom));
+    std::swprintf(text, 32, L"%.1fx", static_cast<double>(rememberedZoom));
     notice.show(game.monitor, text, kZoomNoticeMs);
 }
 

@@ -66,6 +66,8 @@ ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled, bool fsrR
         return lanczosCompiled ? ScalerShader::Lanczos : ScalerShader::Bilinear;
     case ScalerMode::Fsr:
         return fsrReady ? ScalerShader::Easu : ScalerShader::Bilinear;
+    case ScalerMode::Nearest:
+        return ScalerShader::Nearest;
     case ScalerMode::Bilinear:
     default:
         return ScalerShader::Bilinear;
@@ -89,7 +91,10 @@ uint32_t scalerReachPx(ScalerMode mode, float viewW, float viewH, uint32_t outW,
     }
 }
 
-bool sharpeningWanted(float sharpness) { return sharpness > 0.01f; }
+bool sharpeningWanted(ScalerMode mode, float sharpness) {
+    // Nearest keeps every source pixel as it is; sharpening would change them.
+    return mode != ScalerMode::Nearest && sharpness > 0.01f;
+}
 
 uint32_t swapExtent(long clientExtent) {
     return clientExtent < 1 ? 1u : static_cast<uint32_t>(clientExtent);

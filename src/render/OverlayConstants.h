@@ -74,7 +74,7 @@ CursorCB makeCursorCB(float x, float y, uint32_t swapW, uint32_t swapH, const Cu
 bool cursorDrawn(float x, float y);
 
 // The scaling pixel shaders the renderer carries.
-enum class ScalerShader { Bilinear, Lanczos, Easu };
+enum class ScalerShader { Bilinear, Lanczos, Easu, Nearest };
 
 // The shader that scales the picture for a scaler setting; bilinear for any value it does not know
 // and for Lanczos or FSR while their shaders are not ready.
@@ -85,8 +85,9 @@ ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled, bool fsrR
 // kernel's radius, which widens with a reduced picture (3 to 9). Any other value reads as bilinear.
 uint32_t scalerReachPx(ScalerMode mode, float viewW, float viewH, uint32_t outW, uint32_t outH);
 
-// Whether a sharpening pass follows the scaling: for a sharpness above 0.01, after any scaler.
-bool sharpeningWanted(float sharpness);
+// Whether a sharpening pass follows the scaling: for a sharpness above 0.01, after any scaler
+// but Nearest.
+bool sharpeningWanted(ScalerMode mode, float sharpness);
 
 // Swap-chain extent for a client-area extent: at least 1, as a swap chain cannot be empty.
 uint32_t swapExtent(long clientExtent);

@@ -108,6 +108,9 @@ bool OverlayRenderer::createPipeline() {
     // Without it Lanczos draws bilinear; not worth failing the start for.
     const ComPtr<ID3DBlob> lanczosCode = compileShader(overlay, "ps_lanczos", "ps_5_0");
     psLanczos_ = createPixelShader(device_.Get(), lanczosCode.Get());
+    const ComPtr<ID3DBlob> nearestCode = compileShader(overlay, "ps_nearest", "ps_5_0");
+    psNearest_ = createPixelShader(device_.Get(), nearestCode.Get());
+    if (!psNearest_) return false;
 
     D3D11_SAMPLER_DESC samplerDesc{};
     samplerDesc.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
@@ -341,12 +344,13 @@ bool OverlayRenderer::drawFrame(ID3D11Texture2D* source, uint32_t srcW, uint32_t
     ID3D11SamplerState* sampler = sampler_.Get();
     context_->PSSetSamplers(0, 1, &sampler);
 
-    const bool sharpen = sharpeningWanted(sharpness);
+    const bool sharpen = sharpeningWanted(scalerMode, sharpness);
     const bool fsrReady = (scalerMode == ScalerMode::Fsr || sharpen) && ensureFsrShaders();
     ID3D11PixelShader* scaler = psBilinear_.Get();
     switch (chooseScalerShader(scalerMode, psLanczos_ != nullptr, fsrReady)) {
     case ScalerShader::Lanczos: scaler = psLanczos_.Get(); break;
     case ScalerShader::Easu: scaler = psEasu_.Get(); break;
+    case ScalerShader::Nearest: scaler = psNearest_.Get(); break;
     case ScalerShader::Bilinear: break;
     }
     if (sharpen && fsrReady && ensureIntermediateTarget()) {
@@ -446,6 +450,7 @@ void OverlayRenderer::release() {
     vsMain_.Reset();
     psBilinear_.Reset();
     psLanczos_.Reset();
+    psNearest_.Reset();
     vsCursor_.Reset();
     psCursor_.Reset();
     cursorConstants_.Reset();

@@ -15,7 +15,7 @@
 #include <thread>
 
 // Draws the magnified picture into the overlay window: the visible part of the captured frame
-// scaled over the whole client area (bilinear, Lanczos-3 or FSR 1 EASU), optionally sharpened by
+// scaled over the whole client area (bilinear, Lanczos-3, FSR 1 EASU or nearest), optionally sharpened by
 // FSR 1 RCAS in a second pass, then the program's arrow cursor, presented through a flip-model
 // swap chain without waiting for vertical sync. The device, context, factory and window are
 // borrowed. Main thread only, apart from the one thread that compiles the FSR stages.
@@ -102,6 +102,7 @@ private:
     ComPtr<ID3D11VertexShader> vsMain_;
     ComPtr<ID3D11PixelShader> psBilinear_;
     ComPtr<ID3D11PixelShader> psLanczos_;
+    ComPtr<ID3D11PixelShader> psNearest_;
     ComPtr<ID3D11SamplerState> sampler_;
     ComPtr<ID3D11RasterizerState> rasterizer_;
     ComPtr<ID3D11Buffer> zoomConstants_;

@@ -294,6 +294,9 @@ std::string formatConfigText(const MagnifierSettings& settings, std::wstring_vie
         {"lastCenterU", number(s.lastCenterU)},
         {"lastCenterV", number(s.lastCenterV)},
         {"logFile", text(s.logFile)},
+        // Keys added since: after all the earlier ones, so that a file's old part keeps its layout.
+        {"pixelExactZoom", boolText(s.pixelExactZoom)},
+        {"zoomAnimationMs", number(s.zoomAnimationMs)},
         {"overview", boolText(s.overview)},
         {"hotkeyOverview", text(s.hotkeyOverview.text)},
     };

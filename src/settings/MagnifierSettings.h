@@ -18,7 +18,7 @@ struct Hotkey {
 enum class InputMode : int { Swallow = 0, Passthrough = 1 };
 
 // Image scaling of the zoomed picture; the number is the value stored in config.json.
-enum class ScalerMode : int { Bilinear = 0, Lanczos = 1, Fsr = 2 };
+enum class ScalerMode : int { Bilinear = 0, Lanczos = 1, Fsr = 2, Nearest = 3 };
 
 // Outline rings of the drawn cursor; the number is the value stored in config.json.
 enum class CursorOutline : int { None = 0, Black = 1, White = 2, BlackWhite = 3, WhiteBlack = 4 };
@@ -64,6 +64,8 @@ struct MagnifierSettings {
     std::wstring uiTheme = L"dark";
     std::wstring uiLanguage;  // "ru" or "en" once read; empty only before that
     bool overview = false;  // the whole frame in a corner while magnifying
+    bool pixelExactZoom = false;
+    float zoomAnimationMs = 120.0f;  // 0: zoom steps are instant
 
     bool operator==(const MagnifierSettings&) const = default;
 };

@@ -25,6 +25,7 @@ constexpr NumberRange kRanges[] = {
     {"lastZoom", &S::lastZoom, 1.0f, 16.0f, &S::zoomMin, &S::zoomMax},
     {"lastCenterU", &S::lastCenterU, 0.0f, 1.0f},
     {"lastCenterV", &S::lastCenterV, 0.0f, 1.0f},
+    {"zoomAnimationMs", &S::zoomAnimationMs, 0.0f, 500.0f},
 };
 
 }  // namespace

@@ -75,7 +75,7 @@ MagnifierSettings defaultsInSystemLanguage() {
 }  // namespace
 
 void clampSettings(MagnifierSettings& s) {
-    s.scalerMode = static_cast<ScalerMode>(clampInto(static_cast<int>(s.scalerMode), 0, 2));
+    s.scalerMode = static_cast<ScalerMode>(clampInto(static_cast<int>(s.scalerMode), 0, 3));
     // An exact 1.5 is taken for the earlier default minimum and reset to 1.
     if (s.zoomMin == 1.5f) s.zoomMin = 1.0f;
     clampNumberSettings(s);
@@ -124,6 +124,7 @@ MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSetti
     readBool(text, "keepZoomOn", s.keepZoomOn);
     readBool(text, "stretchWindowed", s.stretchWindowed);
     readBool(text, "wasdPan", s.wasdPan);
+    readBool(text, "pixelExactZoom", s.pixelExactZoom);
     readBool(text, "overview", s.overview);
 
     clampSettings(s);

@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 88;
+constexpr int kUiTextCount = 91;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -105,6 +105,9 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"«%s» и «%s» на одном сочетании %s. Выбери другое.", L"\"%s\" and \"%s\" are both on %s. Choose another shortcut."},  // 85
     {L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},  // 86
     {L"Обзор", L"Overview"},  // 87
+    {L"Ближайший", L"Nearest"},  // 88
+    {L"Целое увеличение, пиксель в пиксель", L"Pixel-exact zoom (whole scale)"},  // 89
+    {L"Плавный зум, мс", L"Zoom animation, ms"},  // 90
 }};
 
 struct UiTextStrings {

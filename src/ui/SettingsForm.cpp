@@ -28,8 +28,10 @@ std::vector<ControlEntry> buildControls() {
         {316, K::Label, 19, kSettingsPage},  {116, K::Button, 20, kSettingsPage}, {117, K::Button, 21, kSettingsPage},
         {118, K::Button, 22, kSettingsPage}, {330, K::Label, 27, kSettingsPage},  {119, K::Button, 23, kSettingsPage},
         {144, K::Button, 24, kSettingsPage}, {143, K::Button, 25, kSettingsPage}, {149, K::Button, 26, kSettingsPage},
-        {331, K::Label, 28, kSettingsPage},  {145, K::Button, 29, kSettingsPage}, {146, K::Button, 30, kSettingsPage},
-        {147, K::Button, 31, kSettingsPage}, {332, K::Label, 32, kSettingsPage},  {148, K::Field, -1, kSettingsPage},
+        {171, K::Button, 89, kSettingsPage}, {331, K::Label, 28, kSettingsPage},  {145, K::Button, 29, kSettingsPage},
+        {146, K::Button, 30, kSettingsPage}, {147, K::Button, 31, kSettingsPage}, {170, K::Button, 88, kSettingsPage},
+        {332, K::Label, 32, kSettingsPage},  {148, K::Field, -1, kSettingsPage},  {333, K::Label, 90, kSettingsPage},
+        {172, K::Field, -1, kSettingsPage},
         {340, K::Label, 43, kCursorPage},    {150, K::Field, -1, kCursorPage},    {151, K::Button, 44, kCursorPage},
     };
     c.insert(c.end(), std::begin(middle), std::end(middle));
@@ -122,6 +124,7 @@ SettingsForm fillForm(const MagnifierSettings& settings) {
     for (int i = 0; i < 6; ++i) form.texts.numbers[i] = formatFieldNumber(*numberAt(copy, i));
     for (int i = 0; i < kHotkeyCount; ++i) form.texts.hotkeys[i] = hotkeyAt(copy, i)->text;
     form.texts.sharpness = formatFieldNumber(settings.sharpness);
+    form.texts.zoomAnimation = formatFieldNumber(settings.zoomAnimationMs);
     form.texts.color = fromBytes(settings.cursorColor);
     form.texts.size = formatFieldNumber(settings.cursorScale);
     form.texts.outlineWidth = formatFieldNumber(settings.cursorOutlinePx);
@@ -131,6 +134,7 @@ SettingsForm fillForm(const MagnifierSettings& settings) {
     form.choices.keepZoomOn = settings.keepZoomOn;
     form.choices.scalerMode = static_cast<int>(settings.scalerMode);
     form.choices.wasdPan = settings.wasdPan;
+    form.choices.pixelExactZoom = settings.pixelExactZoom;
     form.choices.outlineMode = static_cast<int>(settings.cursorOutline);
     return form;
 }
@@ -150,10 +154,13 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.rememberView = choices.rememberView;
     result.stretchToMonitor = choices.stretchToMonitor;
     result.keepZoomOn = choices.keepZoomOn;
-    result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, 2));
+    result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, 3));
     result.wasdPan = choices.wasdPan;
+    result.pixelExactZoom = choices.pixelExactZoom;
     result.sharpness =
         clampSetting(&MagnifierSettings::sharpness, readShownNumber(texts.sharpness, result.sharpness), result);
+    result.zoomAnimationMs = clampSetting(&MagnifierSettings::zoomAnimationMs,
+                                          readShownNumber(texts.zoomAnimation, result.zoomAnimationMs), result);
 
     ColorChannels color;
     if (parseColorField(texts.color, color)) result.cursorColor = formatColorText(color);
@@ -185,6 +192,7 @@ SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& be
     for (size_t i = 0; i < t.hotkeys.size(); ++i)
         t.hotkeys[i] = followed(s.hotkeys[i], was.texts.hotkeys[i], now.texts.hotkeys[i]);
     t.sharpness = followed(s.sharpness, was.texts.sharpness, now.texts.sharpness);
+    t.zoomAnimation = followed(s.zoomAnimation, was.texts.zoomAnimation, now.texts.zoomAnimation);
     t.color = followed(s.color, was.texts.color, now.texts.color);
     t.size = followed(s.size, was.texts.size, now.texts.size);
     t.outlineWidth = followed(s.outlineWidth, was.texts.outlineWidth, now.texts.outlineWidth);
@@ -197,6 +205,7 @@ SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& be
     c.keepZoomOn = followed(shownChoices.keepZoomOn, was.choices.keepZoomOn, now.choices.keepZoomOn);
     c.scalerMode = followed(shownChoices.scalerMode, was.choices.scalerMode, now.choices.scalerMode);
     c.wasdPan = followed(shownChoices.wasdPan, was.choices.wasdPan, now.choices.wasdPan);
+    c.pixelExactZoom = followed(shownChoices.pixelExactZoom, was.choices.pixelExactZoom, now.choices.pixelExactZoom);
     c.outlineMode = followed(shownChoices.outlineMode, was.choices.outlineMode, now.choices.outlineMode);
     return result;
 }
@@ -244,6 +253,8 @@ FormReaction reactToCommand(int id, int notification, FormChoices& choices) {
     case ControlId::RememberView: choices.rememberView = !choices.rememberView; return {A::Repaint};
     case ControlId::KeepZoomOn: choices.keepZoomOn = !choices.keepZoomOn; return {A::Repaint};
     case ControlId::WasdPan: choices.wasdPan = !choices.wasdPan; return {A::Repaint};
+    case ControlId::PixelExact: choices.pixelExactZoom = !choices.pixelExactZoom; return {A::Repaint};
+    case ControlId::NearestScaler: choices.scalerMode = static_cast<int>(ScalerMode::Nearest); return {A::Repaint};
     case ControlId::StretchOn: choices.stretchToMonitor = true; return {A::Repaint};
     case ControlId::StretchOff: choices.stretchToMonitor = false; return {A::Repaint};
     case ControlId::PickColor: return {A::ColorDialog};
@@ -286,6 +297,8 @@ bool buttonHighlighted(int id, const ButtonState& state) {
     case ControlId::RememberView: return c.rememberView;
     case ControlId::KeepZoomOn: return c.keepZoomOn;
     case ControlId::WasdPan: return c.wasdPan;
+    case ControlId::PixelExact: return c.pixelExactZoom;
+    case ControlId::NearestScaler: return c.scalerMode == static_cast<int>(ScalerMode::Nearest);
     case ControlId::ApplyTarget:
     case ControlId::SaveSettings:
     case ControlId::SaveCursor: return true;

@@ -71,6 +71,9 @@ constexpr int SizeField = 160;
 constexpr int OutlineWidthField = 161;
 constexpr int FirstOutline = 162;  // 162..166
 constexpr int SaveCursor = 167;
+constexpr int NearestScaler = 170;  // the fourth scaler, after FirstScaler..FirstScaler + 2
+constexpr int PixelExact = 171;
+constexpr int ZoomAnimationField = 172;
 }  // namespace ControlId
 
 // Choices made with buttons, applied only by an applying action.
@@ -82,6 +85,7 @@ struct FormChoices {
     int scalerMode = 2;
     bool wasdPan = true;
     int outlineMode = 1;
+    bool pixelExactZoom = false;
 
     bool operator==(const FormChoices&) const = default;
 };
@@ -93,6 +97,7 @@ struct FormTexts {
     // zoomMin, zoomMax, zoomStep, zoomStart, panSpeed, mouseSensitivity
     std::array<std::wstring, 6> numbers;
     std::wstring sharpness;
+    std::wstring zoomAnimation;
     std::wstring color;
     std::wstring size;
     std::wstring outlineWidth;
@@ -129,7 +134,8 @@ std::wstring shortcutClashText(const MagnifierSettings& settings, const Shortcut
 
 // A complete record: `current` with everything the form holds put over it. Numbers that do not
 // read keep their previous value, and so do numbers whose text is still the one `current` gives
-// (a field shows only two decimals); the cursor fields and sharpness are brought into range here.
+// (a field shows only two decimals); the cursor fields, sharpness and the zoom animation time are
+// brought into range here.
 MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
                               UiLanguage language);
 

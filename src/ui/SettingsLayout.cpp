@@ -12,7 +12,7 @@ int scaleLength(int n, unsigned dpi) {
 // Wide and tall enough for the longest captions of both languages in the fonts the bench meets
 // (a fallback for Segoe UI is wider than Segoe UI itself), and for the status line to have a
 // row of its own between the card and the buttons below.
-SIZE settingsWindowSize(unsigned dpi) { return SIZE{scaleLength(1080, dpi), scaleLength(840, dpi)}; }
+SIZE settingsWindowSize(unsigned dpi) { return SIZE{scaleLength(1080, dpi), scaleLength(926, dpi)}; }
 
 const ControlBox* findControlBox(const SettingsLayout& layout, int id) {
     for (const ControlPlacement& placement : layout.controls)
@@ -106,7 +106,8 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     place(118, L, w1, K, b);
     place(143, L, w1 + s(10) + b, K, b);
     place(149, L, w1 + 2 * (b + s(10)), K, b);
-    place(140, L, w1 + 3 * b + s(6) + 3 * s(10), s(220), b);
+    place(171, L, w1 + 3 * (b + s(10)), K, b);
+    place(140, L, w1 + 4 * b + s(6) + 4 * s(10), s(220), b);
 
     // Settings page, right column: one right edge for the Set buttons, the pairs and the field.
     const int g = T + 7 * (h + s(10));
@@ -123,9 +124,14 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     place(330, R, g + s(4), KR, h);
     placePair(119, 144, R, g1, KR, b);
     place(331, R, g1 + b + s(12) + s(4), KR, h);
-    placeThree(145, R, g2, KR, b);
-    place(332, R, g2 + b + s(12) + s(6), captionR, h);
-    placeField(148, hotkeyX, g2 + b + s(12), R + KR - hotkeyX, h);
+    // Four scalers, two by two.
+    placePair(145, 146, R, g2, KR, b);
+    placePair(147, 170, R, g2 + b + s(10), KR, b);
+    const int g3 = g2 + 2 * b + s(10) + s(12);
+    place(332, R, g3 + s(6), captionR, h);
+    placeField(148, hotkeyX, g3, R + KR - hotkeyX, h);
+    place(333, R, g3 + h + s(10) + s(6), captionR, h);
+    placeField(172, hotkeyX, g3 + h + s(10), R + KR - hotkeyX, h);
 
     // Cursor page, left column.
     const int u1 = T + h + s(2);

@@ -249,6 +249,7 @@ void SettingsWindow::writeForm(const SettingsForm& form) {
     for (int i = 0; i < 6; ++i) setFieldText(ControlId::FirstNumberField + i, t.numbers[i]);
     for (int i = 0; i < kHotkeyCount; ++i) setFieldText(ControlId::FirstHotkeyField + i, t.hotkeys[i]);
     setFieldText(ControlId::SharpnessField, t.sharpness);
+    setFieldText(ControlId::ZoomAnimationField, t.zoomAnimation);
     setFieldText(ControlId::ColorField, t.color);
     setFieldText(ControlId::SizeField, t.size);
     setFieldText(ControlId::OutlineWidthField, t.outlineWidth);
@@ -264,6 +265,7 @@ SettingsForm SettingsWindow::readForm() const {
     for (int i = 0; i < 6; ++i) t.numbers[i] = fieldText(ControlId::FirstNumberField + i);
     for (int i = 0; i < kHotkeyCount; ++i) t.hotkeys[i] = fieldText(ControlId::FirstHotkeyField + i);
     t.sharpness = fieldText(ControlId::SharpnessField);
+    t.zoomAnimation = fieldText(ControlId::ZoomAnimationField);
     t.color = fieldText(ControlId::ColorField);
     t.size = fieldText(ControlId::SizeField);
     t.outlineWidth = fieldText(ControlId::OutlineWidthField);

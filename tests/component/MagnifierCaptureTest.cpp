@@ -275,6 +275,8 @@ TEST_F(MagnifierCaptureTest, AGrownViewShowsNoPictureOlderThanItsFrame) {
         EXPECT_GT(now.countIn(UvRect{0.0f, 0.0f, before.uMin, 1.0f}, kOld), 0u);
     }
 
+    // An instant step, so that the view grows in one frame (an eased one needs the tick).
+    probe_.settings().zoomAnimationMs = 0.0f;
     probe_.zoomOut();
     bool drewGrown = false;
     int frames = 0;

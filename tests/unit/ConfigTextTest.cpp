@@ -204,7 +204,8 @@ TEST(FormatConfigText, CursorColorIsWrittenOnlyWhenItIsUtf8) {
     }
 }
 
-TEST(FormatConfigText, DefaultsGiveTheFixedThirtyNineLines) {
+// The keys added later stand after all the earlier ones, so the earlier lines keep their places.
+TEST(FormatConfigText, DefaultsGiveTheFixedFortyOneLines) {
     MagnifierSettings settings;
     setDefaultHotkeys(settings);
     const std::string expected =
@@ -244,6 +245,8 @@ TEST(FormatConfigText, DefaultsGiveTheFixedThirtyNineLines) {
         "  \"lastCenterU\": 0.5,\n"
         "  \"lastCenterV\": 0.5,\n"
         "  \"logFile\": \"Lumenvik.log\",\n"
+        "  \"pixelExactZoom\": false,\n"
+        "  \"zoomAnimationMs\": 120,\n"
         "  \"overview\": false,\n"
         "  \"hotkeyOverview\": \"Alt+E\"\n"
         "}\n";

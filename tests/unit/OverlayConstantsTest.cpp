@@ -113,6 +113,7 @@ TEST(OverlayConstants, ScalerSettingPicksTheShader) {
         {1, false, true, ScalerShader::Bilinear}, {2, true, true, ScalerShader::Easu},
         // Still compiling, or failed: bilinear.
         {2, true, false, ScalerShader::Bilinear}, {7, true, true, ScalerShader::Bilinear},
+        {3, false, false, ScalerShader::Nearest},
         {-1, true, true, ScalerShader::Bilinear},
     };
     for (const ScalerCase& c : cases) {
@@ -142,13 +143,19 @@ TEST(OverlayConstants, EachScalerReadsSoFarBeyondTheVisiblePart) {
         EXPECT_EQ(scalerReachPx(static_cast<ScalerMode>(c.mode), c.viewW, c.viewH, 1920, 1080), c.reach) << c.what;
 }
 
-TEST(OverlayConstants, SharpeningFollowsOnlyASharpnessAbove001) {
-    const std::pair<float, bool> cases[] = {
-        {0.0f, false}, {0.01f, false}, {0.0101f, true}, {0.5f, true}, {1.0f, true},
-        {-1.0f, false}, {kNaN, false},
+TEST(OverlayConstants, SharpeningFollowsASharpnessAbove001ButNeverNearest) {
+    const struct {
+        ScalerMode mode;
+        float sharpness;
+        bool wanted;
+    } cases[] = {
+        {ScalerMode::Fsr, 0.0f, false},      {ScalerMode::Fsr, 0.01f, false},     {ScalerMode::Fsr, 0.0101f, true},
+        {ScalerMode::Bilinear, 0.5f, true},  {ScalerMode::Lanczos, 1.0f, true},   {ScalerMode::Fsr, -1.0f, false},
+        {ScalerMode::Fsr, kNaN, false},      {ScalerMode::Nearest, 1.0f, false},  {ScalerMode::Nearest, 0.5f, false},
     };
-    for (const auto& [sharpness, wanted] : cases)
-        EXPECT_EQ(sharpeningWanted(sharpness), wanted) << "sharpness " << sharpness;
+    for (const auto& c : cases)
+        EXPECT_EQ(sharpeningWanted(c.mode, c.sharpness), c.wanted)
+            << "mode " << static_cast<int>(c.mode) << " sharpness " << c.sharpness;
 }
 
 TEST(OverlayConstants, SwapChainIsNeverEmpty) {

@@ -30,10 +30,10 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
         EXPECT_TRUE(ids.insert(entry.id).second) << entry.id;
         ++perPage[entry.page];
     }
-    EXPECT_EQ(ids.size(), 90u);
+    EXPECT_EQ(ids.size(), 94u);
     EXPECT_EQ(perPage[kAllPages], 10);
     EXPECT_EQ(perPage[kGamePage], 8);
-    EXPECT_EQ(perPage[kSettingsPage], 49);
+    EXPECT_EQ(perPage[kSettingsPage], 53);
     EXPECT_EQ(perPage[kCursorPage], 23);
 
     // The hotkey rows come together, label, field, Set, after the Cursor page's Save.
@@ -208,6 +208,34 @@ TEST(SettingsForm, CommandsChangeOnlyPendingChoicesOrNameAnAction) {
     EXPECT_TRUE(choices.stretchToMonitor);
     EXPECT_EQ(choices.scalerMode, 0);
     EXPECT_EQ(choices.outlineMode, 0);
+    for (int id : {170, 171}) EXPECT_EQ(reactToCommand(id, 0, choices).action, FormAction::Repaint) << id;
+    EXPECT_EQ(choices.scalerMode, 3);
+    EXPECT_TRUE(choices.pixelExactZoom);
+    ButtonState state;
+    state.choices = choices;
+    EXPECT_TRUE(buttonHighlighted(170, state));
+    EXPECT_TRUE(buttonHighlighted(171, state));
+    EXPECT_FALSE(buttonHighlighted(147, state));
+}
+
+TEST(SettingsForm, NearestPixelExactAndTheZoomAnimationTimeGoInAndOut) {
+    MagnifierSettings current;
+    current.scalerMode = ScalerMode::Nearest;
+    current.pixelExactZoom = true;
+    current.zoomAnimationMs = 250.0f;
+    SettingsForm form = fillForm(current);
+    EXPECT_EQ(form.choices.scalerMode, 3);
+    EXPECT_TRUE(form.choices.pixelExactZoom);
+    EXPECT_EQ(form.texts.zoomAnimation, L"250.00");
+    EXPECT_EQ(collectForm(form, MagnifierSettings{}, L"dark", UiLanguage::English).zoomAnimationMs, 250.0f);
+    const struct {
+        const wchar_t* typed;
+        float ms;
+    } cases[] = {{L"0", 0.0f}, {L"90.5", 90.5f}, {L"9000", 500.0f}, {L"-3", 0.0f}, {L"abc", 250.0f}};
+    for (const auto& c : cases) {
+        form.texts.zoomAnimation = c.typed;
+        EXPECT_FLOAT_EQ(collectForm(form, current, L"dark", UiLanguage::English).zoomAnimationMs, c.ms) << c.typed;
+    }
 }
 
 TEST(SettingsForm, PassToGameThenThemeSavesBothTogether) {

@@ -41,18 +41,18 @@ TEST(SettingsLayout, ScalesEachLengthOnItsOwnWithRounding) {
                  {-3, 144, -5}};
     for (const auto& c : cases) EXPECT_EQ(scaleLength(c.n, c.dpi), c.pixels) << c.n << " at " << c.dpi;
     EXPECT_EQ(settingsWindowSize(96).cx, 1080);
-    EXPECT_EQ(settingsWindowSize(144).cy, 1260);
+    EXPECT_EQ(settingsWindowSize(144).cy, 1389);
 }
 
-// The client area of the 1080 x 840 window with the usual frame of Windows 10.
+// The client area of the 1080 x 926 window with the usual frame of Windows 10.
 TEST(SettingsLayout, At96DpiUsesTheDesignedLengths) {
-    const SettingsLayout layout = computeSettingsLayout(1064, 801, 96);
+    const SettingsLayout layout = computeSettingsLayout(1064, 887, 96);
     expectBoxes(layout,
                 {
                     {94, {908, 28, 132, 32}},   {93, {768, 28, 132, 32}},   {92, {628, 28, 132, 32}},
                     {169, {576, 28, 44, 32}},   {168, {526, 28, 44, 32}},   {90, {24, 68, 120, 36}},
-                    {91, {152, 68, 140, 36}},   {95, {300, 68, 120, 36}},   {141, {24, 739, 140, 38}},
-                    {142, {176, 739, 140, 38}},
+                    {91, {152, 68, 140, 36}},   {95, {300, 68, 120, 36}},   {141, {24, 825, 140, 38}},
+                    {142, {176, 825, 140, 38}},
                     // Game page
                     {300, {44, 132, 976, 36}},  {101, {47, 176, 970, 210}}, {102, {44, 398, 180, 38}},
                     {105, {236, 398, 180, 38}}, {301, {44, 458, 160, 36}},  {103, {217, 452, 800, 36}},
@@ -61,14 +61,15 @@ TEST(SettingsLayout, At96DpiUsesTheDesignedLengths) {
                     {310, {44, 138, 216, 36}},  {110, {263, 132, 214, 36}}, {115, {263, 362, 214, 36}},
                     {316, {44, 412, 436, 36}},  {116, {44, 448, 213, 38}},  {117, {267, 448, 213, 38}},
                     {118, {44, 498, 436, 38}},  {143, {44, 546, 436, 38}},  {149, {44, 594, 436, 38}},
-                    {140, {44, 648, 220, 38}},
+                    {171, {44, 642, 436, 38}},  {140, {44, 696, 220, 38}},
                     // Settings page, right
                     {320, {512, 138, 196, 36}}, {120, {719, 132, 210, 36}}, {130, {940, 132, 80, 36}},
                     {125, {719, 362, 210, 36}}, {135, {940, 362, 80, 36}},  {326, {512, 414, 196, 36}},
                     {126, {719, 408, 210, 36}}, {136, {940, 408, 80, 36}},  {330, {512, 458, 508, 36}},
                     {119, {512, 494, 249, 38}}, {144, {771, 494, 249, 38}}, {331, {512, 548, 508, 36}},
-                    {145, {512, 584, 162, 38}}, {146, {684, 584, 162, 38}}, {147, {856, 584, 164, 38}},
-                    {332, {512, 640, 196, 36}}, {148, {719, 634, 298, 36}},
+                    {145, {512, 584, 249, 38}}, {146, {771, 584, 249, 38}}, {147, {512, 632, 249, 38}},
+                    {170, {771, 632, 249, 38}}, {332, {512, 688, 196, 36}}, {148, {719, 682, 298, 36}},
+                    {333, {512, 734, 196, 36}}, {172, {719, 728, 298, 36}},
                     // Cursor page
                     {340, {44, 132, 436, 36}},  {150, {47, 170, 144, 36}},  {151, {206, 170, 150, 36}},
                     {152, {44, 218, 40, 40}},   {159, {380, 218, 40, 40}},  {341, {44, 280, 216, 36}},
@@ -81,30 +82,30 @@ TEST(SettingsLayout, At96DpiUsesTheDesignedLengths) {
     expectRect(layout.preview, {513, 172, 1019, 502}, "preview");
     expectRect(layout.title, {24, 18, 518, 52}, "title");
     expectRect(layout.accentBar, {24, 58, 88, 62}, "accent bar");
-    expectRect(layout.card, {24, 114, 1040, 705}, "card");
-    expectRect(layout.statusLine, {24, 711, 1040, 735}, "status line");
+    expectRect(layout.card, {24, 114, 1040, 791}, "card");
+    expectRect(layout.statusLine, {24, 797, 1040, 821}, "status line");
     EXPECT_EQ(layout.cardCorner, 16);
     EXPECT_EQ(layout.frameGrow, 2);
     EXPECT_EQ(layout.listRowHeight, 36);
 }
 
 TEST(SettingsLayout, At144DpiScalesEveryConstantBeforeCombining) {
-    const SettingsLayout layout = computeSettingsLayout(1596, 1201, 144);
+    const SettingsLayout layout = computeSettingsLayout(1596, 1330, 144);
     expectBoxes(layout,
                 {
                     {94, {1362, 42, 198, 48}},   {93, {1152, 42, 198, 48}},  {92, {942, 42, 198, 48}},
                     {169, {864, 42, 66, 48}},    {168, {789, 42, 66, 48}},   {91, {228, 102, 210, 54}},
-                    {141, {36, 1108, 210, 57}},  {142, {264, 1108, 210, 57}}, {101, {70, 264, 1456, 315}},
+                    {141, {36, 1237, 210, 57}},  {142, {264, 1237, 210, 57}}, {101, {70, 264, 1456, 315}},
                     {105, {354, 597, 270, 57}},  {104, {325, 747, 1201, 54}}, {302, {66, 756, 240, 54}},
                     {115, {394, 543, 322, 54}},  {117, {400, 672, 320, 57}},  {149, {66, 891, 654, 57}},
-                    {140, {66, 972, 330, 57}},   {135, {1410, 543, 120, 54}}, {125, {1078, 543, 316, 54}},
-                    {147, {1286, 876, 244, 57}}, {148, {1078, 951, 448, 54}}, {159, {570, 327, 60, 60}},
-                    {136, {1410, 612, 120, 54}},
+                    {171, {66, 963, 654, 57}},   {140, {66, 1044, 330, 57}},  {135, {1410, 543, 120, 54}},
+                    {125, {1078, 543, 316, 54}}, {147, {768, 948, 373, 57}},  {148, {1078, 1023, 448, 54}},
+                    {159, {570, 327, 60, 60}},   {136, {1410, 612, 120, 54}},
                     {166, {400, 684, 320, 57}},  {167, {66, 771, 330, 57}},
                 },
                 "144 dpi");
     expectRect(layout.preview, {769, 258, 1529, 753}, "preview");
-    expectRect(layout.card, {36, 171, 1560, 1057}, "card");
+    expectRect(layout.card, {36, 171, 1560, 1186}, "card");
     EXPECT_EQ(layout.frameGrow, 3);
     EXPECT_EQ(layout.listRowHeight, 54);
 }
@@ -142,7 +143,7 @@ TEST(SettingsLayout, EdgesLineUpAndNothingOverlapsAtEveryDpi) {
     const struct {
         int width, height;
         unsigned dpi;
-    } sizes[] = {{1064, 801, 96}, {1065, 802, 96}, {1074, 808, 96}, {1330, 1001, 120}, {1596, 1201, 144}};
+    } sizes[] = {{1064, 887, 96}, {1065, 888, 96}, {1074, 894, 96}, {1330, 1109, 120}, {1596, 1330, 144}};
     for (const auto& size : sizes) {
         const SettingsLayout layout = computeSettingsLayout(size.width, size.height, size.dpi);
         const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height) + " at " +
@@ -157,15 +158,15 @@ TEST(SettingsLayout, EdgesLineUpAndNothingOverlapsAtEveryDpi) {
             for (int id : ids) EXPECT_EQ(seenEdges(layout, id).left, edge) << what << ": " << id << " " << at;
         };
         // The content's right edge, on every page, 20 inside the card's as the left edge is.
-        const int content = sameRightEdge({101, 103, 104, 130, 131, 132, 133, 134, 135, 144, 147, 148}, "right edge");
+        const int content = sameRightEdge({101, 103, 104, 130, 131, 132, 133, 134, 135, 144, 146, 170, 148, 172}, "right edge");
         EXPECT_EQ(layout.card.right - 1 - content, scaleLength(20, size.dpi) + 1) << at;
         EXPECT_EQ(layout.preview.right - 1, content) << at;
         sameLeftEdge({101, 102, 116, 118, 140, 150, 162, 165, 167}, "left edge");
         EXPECT_EQ(seenEdges(layout, 101).left - layout.card.left, scaleLength(20, size.dpi) + 1) << at;
         // The left column's fields end where its buttons do.
-        sameRightEdge({110, 111, 112, 113, 114, 115, 117, 118, 143, 149, 160, 161, 164, 166}, "left column");
-        sameLeftEdge({120, 121, 122, 123, 124, 125, 148}, "shortcut fields");
-        sameLeftEdge({119, 145}, "right column buttons");
+        sameRightEdge({110, 111, 112, 113, 114, 115, 117, 118, 143, 149, 171, 160, 161, 164, 166}, "left column");
+        sameLeftEdge({120, 121, 122, 123, 124, 125, 148, 172}, "shortcut fields");
+        sameLeftEdge({119, 145, 147}, "right column buttons");
 
         // The status line has its own row: below the card, above Hide and Exit.
         EXPECT_LE(layout.card.bottom, layout.statusLine.top) << at;

@@ -23,7 +23,7 @@ const char* const kKeys[] = {
     "mouseSensitivity", "inputMode", "logFile", "rememberView", "stretchToMonitor", "keepZoomOn",
     "stretchWindowed", "wasdPan", "scalerMode", "sharpness", "cursorScale", "cursorColor",
     "cursorOutline", "cursorOutlinePx", "lastZoom", "lastCenterU", "lastCenterV", "uiTheme",
-    "uiLanguage", "overview", "hotkeyOverview",
+    "uiLanguage", "pixelExactZoom", "zoomAnimationMs", "overview", "hotkeyOverview",
 };
 
 // Values that probe the number, string and boolean readers at their edges.
@@ -204,7 +204,8 @@ std::string rangeViolation(const MagnifierSettings& s) {
     check("sharpness", s.sharpness, 0, 1);
     check("cursorScale", s.cursorScale, 0.6f, 4);
     check("cursorOutlinePx", s.cursorOutlinePx, 0.5f, 8);
-    check("scalerMode", static_cast<float>(s.scalerMode), 0, 2);
+    check("zoomAnimationMs", s.zoomAnimationMs, 0, 500);
+    check("scalerMode", static_cast<float>(s.scalerMode), 0, 3);
     check("cursorOutline", static_cast<float>(s.cursorOutline), 0, 4);
     check("inputMode", static_cast<float>(s.inputMode), 0, 1);
     if (!out.str().empty()) return out.str();

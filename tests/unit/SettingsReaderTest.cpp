@@ -98,10 +98,10 @@ const ReadCase kReadCases[] = {
     {"false with blanks and tabs around the colon", "{\"rememberView\" \t: \t false}",
      [](MagnifierSettings& s) { s.rememberView = false; }},
     {"every boolean", R"({"rememberView": false, "stretchToMonitor": false, "keepZoomOn": true,
-                          "stretchWindowed": false, "wasdPan": false})",
+                          "stretchWindowed": false, "wasdPan": false, "pixelExactZoom": true})",
      [](MagnifierSettings& s) {
          s.rememberView = s.stretchToMonitor = s.stretchWindowed = s.wasdPan = false;
-         s.keepZoomOn = true;
+         s.keepZoomOn = s.pixelExactZoom = true;
      }},
     {"0, quoted false, False and a value on the next line are true",
      "{\"rememberView\": 0, \"stretchToMonitor\": \"false\", \"wasdPan\": False, \"stretchWindowed\":\nfalse}",
@@ -197,12 +197,20 @@ const ReadCase kReadCases[] = {
      }},
     {"modes far out of range", R"({"scalerMode": 7, "cursorOutline": -1e30})",
      [](MagnifierSettings& s) {
-         s.scalerMode = ScalerMode::Fsr;
+         s.scalerMode = ScalerMode::Nearest;
          s.cursorOutline = CursorOutline::None;
      },
      [](MagnifierSettings& s) { s.scalerMode = ScalerMode::Bilinear; }},
-    {"huge scalerMode", R"({"scalerMode": 1e30})", [](MagnifierSettings& s) { s.scalerMode = ScalerMode::Fsr; },
+    {"huge scalerMode", R"({"scalerMode": 1e30})", [](MagnifierSettings& s) { s.scalerMode = ScalerMode::Nearest; },
      [](MagnifierSettings& s) { s.scalerMode = ScalerMode::Lanczos; }},
+    {"scalerMode 3 is Nearest", R"({"scalerMode": 3})", [](MagnifierSettings& s) { s.scalerMode = ScalerMode::Nearest; }},
+    {"zoomAnimationMs within 0..500", R"({"zoomAnimationMs": 250})",
+     [](MagnifierSettings& s) { s.zoomAnimationMs = 250.0f; }},
+    {"zoomAnimationMs 0 is instant steps", R"({"zoomAnimationMs": 0})",
+     [](MagnifierSettings& s) { s.zoomAnimationMs = 0.0f; }},
+    {"zoomAnimationMs above 500", R"({"zoomAnimationMs": 9000})",
+     [](MagnifierSettings& s) { s.zoomAnimationMs = 500.0f; }},
+    {"zoomAnimationMs below 0", R"({"zoomAnimationMs": -1})", [](MagnifierSettings& s) { s.zoomAnimationMs = 0.0f; }},
     {"a quoted number is no number", R"({"zoomMax": "4"})", [](MagnifierSettings&) {}},
     // Values that are not finite.
     {"NaN keeps the default", R"({"zoomMin": nan, "sharpness": NaN, "lastCenterU": -nan, "scalerMode": nan})",

@@ -27,7 +27,8 @@ struct EntryCase {
 
 const EntryCase kEntries[] = {
     {overlayShaderText, "vs_main", "vs_5_0"},  {overlayShaderText, "ps_main", "ps_5_0"},
-    {overlayShaderText, "ps_lanczos", "ps_5_0"}, {overlayShaderText, "ps_inset", "ps_5_0"},
+    {overlayShaderText, "ps_lanczos", "ps_5_0"}, {overlayShaderText, "ps_nearest", "ps_5_0"},
+    {overlayShaderText, "ps_inset", "ps_5_0"},
     {cursorShaderText, "vs_cursor", "vs_5_0"},
     {cursorShaderText, "ps_cursor", "ps_5_0"},
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 88;
+constexpr int kEntryCount = 91;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -70,6 +70,8 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
          L"Could not start Lumenvik. See Lumenvik.log next to the exe."},
         {86, L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},
         {87, L"Обзор", L"Overview"},
+        {88, L"Ближайший", L"Nearest"},
+        {90, L"Плавный зум, мс", L"Zoom animation, ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -49,7 +49,7 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
-arguments.add_argument("--only", choices=["overview"], help="only this part of the figures")
+arguments.add_argument("--only", choices=["overview", "features"], help="only this part of the figures")
 arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
 build = Path(options.build).resolve()
@@ -418,6 +418,31 @@ def measure_against(folder, other):
               f"p99 ratio {median_p99[1] / median_p99[0]:.2f}")
 
 
+# Each feature on against all of them off, the same game, one after the other in one run.
+FEATURES = [
+    ("off (bilinear, free zoom, instant steps)", {"scalerMode": 0, "sharpness": 0, "zoomAnimationMs": 0}),
+    ("Nearest with pixel-exact zoom", {"scalerMode": 3, "sharpness": 0, "zoomAnimationMs": 0, "pixelExactZoom": True}),
+    ("eased zoom steps (120 ms)", {"scalerMode": 0, "sharpness": 0, "zoomAnimationMs": 120}),
+]
+
+
+def measure_features(folder):
+    # At 1x the moving square is always in view, and 1x of a frame the size of the monitor is the
+    # whole scale 1 under pixel-exact zoom: the same view for each.
+    print("\ndemo game borderless 1920x1080, animating, magnified at 1x: each feature on against off")
+    with DemoGame(folder / "game", "--borderless") as game:
+        for index, (label, settings) in enumerate(FEATURES):
+            run, process = start_lumenvik(folder / f"feature-{index}", game, zoomStart=1.0, **settings)
+            try:
+                def one():
+                    fps, median, p99, _ = magnifying_figures(run)
+                    print(f"  {label}: {fps:.1f} frames per second, main thread per presented frame "
+                          f"median {median:.2f} ms, p99 {p99:.2f} ms")
+                reported(label, one)
+            finally:
+                stop_lumenvik(run, process)
+
+
 def main():
     folder = build / "bench-runs" / datetime.now().strftime("%Y%m%d-%H%M%S-%f")
     folder.mkdir(parents=True)
@@ -425,12 +450,16 @@ def main():
     if options.only == "overview":
         measure_overview(folder / "overview")
         return
+    if options.only == "features":
+        measure_features(folder / "features")
+        return
     print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
     print(gdi_copy_figures(folder))
     for index, (name, args) in enumerate(GAMES):
         measure_game(folder / f"game-{index}", name, args)
     measure_whole_view(folder / "whole-view")
     measure_still_game(folder / "still")
+    measure_features(folder / "features")
     measure_overview(folder / "overview")
     if options.against:
         measure_against(folder / "against", Path(options.against).resolve())

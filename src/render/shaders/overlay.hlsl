@@ -34,6 +34,15 @@ float4 ps_main(VSOut i) : SV_Target
     return tex0.Sample(samp0, i.uv);
 }
 
+// Nearest neighbour: the source pixel the output pixel's centre falls in, unchanged.
+float4 ps_nearest(VSOut i) : SV_Target
+{
+    float2 pos = floor(i.uv * sizes.xy);
+    if (pos.x < 0.0 || pos.y < 0.0 || pos.x >= sizes.x || pos.y >= sizes.y)
+        return float4(0.0, 0.0, 0.0, 1.0);
+    return float4(tex0.Load(int3(int2(pos), 0)).rgb, 1.0);
+}
+
 static const float kPi = 3.14159265;
 
 float lanczos3(float x)
