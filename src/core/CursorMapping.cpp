@@ -65,6 +65,7 @@ void MagnifierApp::anchorCursor() {
     cursorAnchored = true;
     cursorCarry = {0.0f, 0.0f};
     remapPending = true;
+    geometryStale = true;
     cursorMapActive = gameHasFocus();
     viewDirty = true;
     inputHooks.setGameFocused(cursorMapActive);
@@ -99,10 +100,19 @@ void MagnifierApp::cursorTickStep() {
     cursorStep();
 }
 
+void MagnifierApp::measureWindows() {
+    measureGeometry(view, overlay.window(), game.window);
+    geometryStale = false;
+}
+
+void MagnifierApp::refreshGeometry() {
+    if (geometryStale) measureWindows();
+}
+
 void MagnifierApp::cursorStep() {
     if (!game.window || view.sourceSize.width == 0) return;
     const bool stretch = settings.stretchToMonitor;
-    measureGeometry(view, overlay.window(), game.window);
+    refreshGeometry();
     updateUvRect(view, stretch);
     remapCursor();
 
@@ -154,7 +164,7 @@ void MagnifierApp::cursorStep() {
 void MagnifierApp::remapCursor() {
     if (!remapPending || !view.sourceSize.known()) return;
     const bool stretch = settings.stretchToMonitor;
-    measureGeometry(view, overlay.window(), game.window);
+    refreshGeometry();
     updateUvRect(view, stretch);
     if (!cursorAnchored) {
         gameCursor = cursorPosition();

@@ -98,7 +98,7 @@ void MagnifierApp::switchOnSteps() {
     overlay.placeOnMonitor(game.monitor);
     overlay.show();
     renderer.ensureSize();
-    measureGeometry(view, overlay.window(), game.window);
+    measureWindows();
     if (view.sourceSize.known()) updateUvRect(view, stretch);
 
     viewDirty = true;
