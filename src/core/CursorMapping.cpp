@@ -31,8 +31,6 @@ INPUT mouseEvent(DWORD flags, LONG dx, LONG dy, DWORD mouseData) {
     return input;
 }
 
-bool samePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
-
 DWORD processOf(HWND window) {
     DWORD process = 0;
     if (window) GetWindowThreadProcessId(window, &process);
@@ -136,14 +134,23 @@ void MagnifierApp::cursorStep() {
     }
     if (centerOnGameCursor(view, gameCursor, cursorAnchored, stretch)) viewDirty = true;
 
+    // Clipping again on every tick cost more than the rest of the cursor step under Wine; reading
+    // where the cursor and the clip are costs next to nothing.
     const POINT p = gameCursor;
-    if (samePoint(p, lastPinnedPoint) && cursorClipped) {
+    RECT clipNow{0, 0, 0, 0};
+    GetClipCursor(&clipNow);
+    switch (pinStepFor(cursorClipped, p, lastPinnedPoint, cursorPosition(), clipNow)) {
+    case PinStep::Keep: break;
+    case PinStep::Clip: {
         const RECT pixel{p.x, p.y, p.x + 1, p.y + 1};
         ClipCursor(&pixel);
-    } else {
+        break;
+    }
+    case PinStep::Pin:
         inputHooks.expectCursorWarp(p);
         pinCursor(p);
         lastPinnedPoint = p;
+        break;
     }
 
     for (int32_t i = 0; i < mouse.count; ++i) {

@@ -22,3 +22,9 @@ FloatPair panMotion(const PanInput& input, float panSpeed, float mouseSensitivit
 // A mouse delta in counts as a game-cursor delta in screen pixels: scaled by the sensitivity and
 // divided by the overlay's pixels per source pixel (at least 0.1).
 FloatPair mouseToCursorDelta(float dx, float dy, float mouseSensitivity, FloatPair fitScale);
+
+// What the tick does to keep the real cursor on the game cursor's pixel. Keep: it is where it was
+// pinned and clipped there still; Clip: something else changed the clip only; Pin: a new point,
+// or something else moved the cursor, so it is moved there and clipped.
+enum class PinStep { Keep, Clip, Pin };
+PinStep pinStepFor(bool clipped, POINT wanted, POINT lastPinned, POINT cursorNow, const RECT& clipNow);

@@ -141,4 +141,28 @@ TEST(FocusWatch, PausesAfter200MsOfAForeignWindowAndResumesOnTheGame) {
     }
 }
 
+TEST(CursorPin, ThePixelIsKeptWithoutClippingAgain) {
+    const POINT at{640, 360};
+    const RECT pixel{640, 360, 641, 361};
+    struct Case {
+        const char* what;
+        bool clipped;
+        POINT lastPinned, cursorNow;
+        RECT clipNow;
+        PinStep step;
+    };
+    const Case cases[] = {
+        {"nothing changed", true, at, at, pixel, PinStep::Keep},
+        {"the game cursor moved", true, {639, 360}, {639, 360}, {639, 360, 640, 361}, PinStep::Pin},
+        {"not clipped yet", false, at, at, pixel, PinStep::Pin},
+        {"something else moved the cursor", true, at, {10, 10}, {0, 0, 1920, 1080}, PinStep::Pin},
+        {"moved within a clip left in place", true, at, {641, 360}, pixel, PinStep::Pin},
+        {"something else let the clip go", true, at, at, {0, 0, 1920, 1080}, PinStep::Clip},
+        {"another clip around the point", true, at, at, {600, 300, 700, 400}, PinStep::Clip},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pinStepFor(c.clipped, at, c.lastPinned, c.cursorNow, c.clipNow), c.step) << c.what;
+    }
+}
+
 }  // namespace
