@@ -134,23 +134,16 @@ void MagnifierApp::cursorStep() {
     }
     if (centerOnGameCursor(view, gameCursor, cursorAnchored, stretch)) viewDirty = true;
 
-    // Clipping again on every tick cost more than the rest of the cursor step under Wine; reading
-    // where the cursor and the clip are costs next to nothing.
+    // Clipping again on every tick cost more than the rest of the cursor step under Wine, and so
+    // does asking where a cursor is that has not moved for a while (Wine asks the X server then);
+    // the clip is read from memory the system shares.
     const POINT p = gameCursor;
     RECT clipNow{0, 0, 0, 0};
     GetClipCursor(&clipNow);
-    switch (pinStepFor(cursorClipped, p, lastPinnedPoint, cursorPosition(), clipNow)) {
-    case PinStep::Keep: break;
-    case PinStep::Clip: {
-        const RECT pixel{p.x, p.y, p.x + 1, p.y + 1};
-        ClipCursor(&pixel);
-        break;
-    }
-    case PinStep::Pin:
+    if (cursorPinNeeded(cursorClipped, p, lastPinnedPoint, clipNow)) {
         inputHooks.expectCursorWarp(p);
         pinCursor(p);
         lastPinnedPoint = p;
-        break;
     }
 
     for (int32_t i = 0; i < mouse.count; ++i) {

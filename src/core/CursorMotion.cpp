@@ -23,10 +23,8 @@ FloatPair mouseToCursorDelta(float dx, float dy, float mouseSensitivity, FloatPa
     return {mouseSensitivity * dx / std::max(fitScale.x, 0.1f), mouseSensitivity * dy / std::max(fitScale.y, 0.1f)};
 }
 
-PinStep pinStepFor(bool clipped, POINT wanted, POINT lastPinned, POINT cursorNow, const RECT& clipNow) {
-    const auto same = [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; };
-    if (!clipped || !same(wanted, lastPinned) || !same(cursorNow, wanted)) return PinStep::Pin;
-    const bool onPixel = clipNow.left == wanted.x && clipNow.top == wanted.y && clipNow.right == wanted.x + 1 &&
-                         clipNow.bottom == wanted.y + 1;
-    return onPixel ? PinStep::Keep : PinStep::Clip;
+bool cursorPinNeeded(bool clipped, POINT wanted, POINT lastPinned, const RECT& clipNow) {
+    if (!clipped || wanted.x != lastPinned.x || wanted.y != lastPinned.y) return true;
+    return clipNow.left != wanted.x || clipNow.top != wanted.y || clipNow.right != wanted.x + 1 ||
+           clipNow.bottom != wanted.y + 1;
 }

@@ -23,8 +23,7 @@ FloatPair panMotion(const PanInput& input, float panSpeed, float mouseSensitivit
 // divided by the overlay's pixels per source pixel (at least 0.1).
 FloatPair mouseToCursorDelta(float dx, float dy, float mouseSensitivity, FloatPair fitScale);
 
-// What the tick does to keep the real cursor on the game cursor's pixel. Keep: it is where it was
-// pinned and clipped there still; Clip: something else changed the clip only; Pin: a new point,
-// or something else moved the cursor, so it is moved there and clipped.
-enum class PinStep { Keep, Clip, Pin };
-PinStep pinStepFor(bool clipped, POINT wanted, POINT lastPinned, POINT cursorNow, const RECT& clipNow);
+// Whether the tick must move the real cursor to the game cursor's pixel and clip it there: a new
+// point, no clip yet, or a clip that is no longer that pixel (something else let it go or moved
+// it; while it holds, nothing can move the cursor off the pixel).
+bool cursorPinNeeded(bool clipped, POINT wanted, POINT lastPinned, const RECT& clipNow);

@@ -147,22 +147,19 @@ TEST(CursorPin, ThePixelIsKeptWithoutClippingAgain) {
     struct Case {
         const char* what;
         bool clipped;
-        POINT lastPinned, cursorNow;
+        POINT lastPinned;
         RECT clipNow;
-        PinStep step;
+        bool pin;
     };
     const Case cases[] = {
-        {"nothing changed", true, at, at, pixel, PinStep::Keep},
-        {"the game cursor moved", true, {639, 360}, {639, 360}, {639, 360, 640, 361}, PinStep::Pin},
-        {"not clipped yet", false, at, at, pixel, PinStep::Pin},
-        {"something else moved the cursor", true, at, {10, 10}, {0, 0, 1920, 1080}, PinStep::Pin},
-        {"moved within a clip left in place", true, at, {641, 360}, pixel, PinStep::Pin},
-        {"something else let the clip go", true, at, at, {0, 0, 1920, 1080}, PinStep::Clip},
-        {"another clip around the point", true, at, at, {600, 300, 700, 400}, PinStep::Clip},
+        {"nothing changed", true, at, pixel, false},
+        {"the game cursor moved", true, {639, 360}, {639, 360, 640, 361}, true},
+        {"not clipped yet", false, at, pixel, true},
+        {"something else let the clip go", true, at, {0, 0, 1920, 1080}, true},
+        {"another clip around the point", true, at, {600, 300, 700, 400}, true},
+        {"clipped to a neighbouring pixel", true, at, {641, 360, 642, 361}, true},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(pinStepFor(c.clipped, at, c.lastPinned, c.cursorNow, c.clipNow), c.step) << c.what;
-    }
+    for (const Case& c : cases) EXPECT_EQ(cursorPinNeeded(c.clipped, at, c.lastPinned, c.clipNow), c.pin) << c.what;
 }
 
 }  // namespace
