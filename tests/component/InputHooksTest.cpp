@@ -319,6 +319,27 @@ constexpr int kMagnify = 1000;    // switched on (after its hotkey, as the appli
 constexpr int kPlayMode = 1001;   // the view no longer steered
 constexpr int kBackToView = 1002;
 
+// The hook knows only the keys it has seen since it went in; one held from before is as it was then.
+TEST_F(InputHooksTest, KeysHeldBeforeTheHooksStartedCountUntilTheirUp) {
+    settings_.inputMode = InputMode::Swallow;
+    type({VK_RIGHT, VK_SHIFT});
+    startHooks();
+    magnify();
+    gameKeysDown.clear();
+    EXPECT_EQ(hooks_.pollPanInput().keyX, 1.0f) << "the arrow held from before pans";
+    type({'W'});
+    EXPECT_EQ(hooks_.pollPanInput().keyY, 0.0f) << "with Shift held from before, W is no pan key";
+    type({-'W', -VK_SHIFT, -VK_RIGHT});
+    EXPECT_EQ(hooks_.pollPanInput().keyX, 0.0f) << "the arrow's up was seen";
+    // Their downs reached the system before the hook was there: their ups are not kept from it.
+    EXPECT_FALSE(keyStateDown(VK_RIGHT));
+    EXPECT_FALSE(keyStateDown(VK_SHIFT));
+    type({'W'});
+    EXPECT_EQ(hooks_.pollPanInput().keyY, -1.0f) << "Shift's up was seen";
+    type({-'W'});
+    EXPECT_EQ(gameKeysDown, (std::vector<WPARAM>{'W'})) << "only the W typed with Shift reached the game";
+}
+
 TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfterTheLastRelease) {
     struct Row {
         const char* what;
