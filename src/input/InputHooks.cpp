@@ -334,10 +334,15 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
         switch (message) {
         case WM_MOUSEMOVE:
             if (warpPending_.load()) {
+                const bool warp = point.x == warpTargetX_.load() && point.y == warpTargetY_.load();
+                // With raw input counting the motion, a move elsewhere is the user's, not the
+                // program's: kept from the game like any other (passing it on costs a call to
+                // the next hook, which under Wine was most of this thread's time).
+                if (!warp && rawMouseRegistered_.load()) return true;
                 lastCursorX_.store(point.x);
                 lastCursorY_.store(point.y);
                 haveLastCursor_.store(true);
-                if (point.x == warpTargetX_.load() && point.y == warpTargetY_.load()) warpPending_.store(false);
+                if (warp) warpPending_.store(false);
                 return false;
             }
             if (rawMouseRegistered_.load()) return true;

@@ -408,6 +408,34 @@ TEST_F(InputHooksTest, OnlyTheProgramsOwnInjectedClicksAreReportedAndAllPass) {
     }
 }
 
+// The program moves the real cursor to its own cursor's point on every tick that point moves;
+// the user's moves in between are the user's all the same.
+TEST_F(InputHooksTest, WhileTheProgramsCursorMoveIsUnderWayOnlyThatMoveReachesTheGame) {
+    startHooks();
+    ASSERT_TRUE(hooks_.rawMouseRegistered());
+    magnify();
+    pointAtGame();
+    hooks_.setMouseCaptured(true);
+    POINT start{};
+    GetCursorPos(&start);
+    const POINT target{start.x + 40, start.y};
+    hooks_.expectCursorWarp(target);
+    INPUT move = mouseButton(MOUSEEVENTF_MOVE, 0, 5, 0);
+    SendInput(1, &move, sizeof move);
+    runFor(80);
+    POINT now{};
+    GetCursorPos(&now);
+    EXPECT_EQ(now.x, start.x) << "the user's move during the warp went through";
+    SetCursorPos(target.x, target.y);
+    runFor(80);
+    GetCursorPos(&now);
+    EXPECT_EQ(now.x, target.x) << "the program's own move was kept";
+    SendInput(1, &move, sizeof move);
+    runFor(80);
+    GetCursorPos(&now);
+    EXPECT_EQ(now.x, target.x) << "a user's move after the warp went through";
+}
+
 TEST_F(InputHooksTest, TheProgramsOwnMovesPassWhileOthersAreTakenAsTheUsers) {
     startHooks();
     magnify();
