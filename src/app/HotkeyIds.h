@@ -10,6 +10,7 @@ enum HotkeyId : int {
     HotkeySpeedDown = 4,
     HotkeySpeedUp = 5,
     HotkeyPlayMode = 6,
+    HotkeyOverview = 7,
 };
 
 constexpr uint32_t kHotkeyDebounceMs = 80;

@@ -9,6 +9,7 @@
 #include "core/GameTracking.h"
 #include "core/InjectedButtons.h"
 #include "core/MagnifierMode.h"
+#include "core/OverviewInset.h"
 #include "core/SystemCursors.h"
 #include "core/ViewModel.h"
 #include "input/InputHooks.h"
@@ -63,6 +64,9 @@ private:
     void tickInModalLoop();
     void autoSwitchOnStep();
     void renderStep();
+    // The overview inset for this frame of a width x height source drawn with uv, the arrow at
+    // cursor; none while it is off or finds no room.
+    std::optional<InsetDraw> overviewInset(uint32_t width, uint32_t height, const UvRect& uv, FloatPair cursor);
     bool createMessageWindow();
     void destroyMessageWindow();
     void applyViewMemory();
@@ -90,6 +94,7 @@ private:
     void zoomOut();
     void stepZoom(int direction);
     void offHotkey();
+    void toggleOverview();
     void saveView();
     void showZoomNotice();
     void logFocus(const wchar_t* tag);
@@ -200,6 +205,9 @@ private:
     std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;
     bool logNextFrame = false;
+    // The overview inset's corner, and its picture as last logged.
+    InsetCorner insetCorner = InsetCorner::TopRight;
+    std::optional<PixelRect> loggedInsetPicture;
     // The pan keys or the stick moved the view in the last tick.
     bool panMoving = false;
     uint64_t lastRenderedFrameCount = 0;

@@ -169,7 +169,10 @@ void MagnifierApp::renderStep() {
     if (view.sourceSize.known()) {
         refreshGeometry();
         updateUvRect(view, stretch);
-        capture.setViewArea({view.uvRect.uMin, view.uvRect.vMin, view.uvRect.uMax, view.uvRect.vMax});
+        // The inset shows the whole frame, so the whole frame is copied while it shows.
+        capture.setViewArea(settings.overview ? ViewArea{0.0f, 0.0f, 1.0f, 1.0f}
+                                              : ViewArea{view.uvRect.uMin, view.uvRect.vMin, view.uvRect.uMax,
+                                                         view.uvRect.vMax});
     }
 
     const uint64_t frames = capture.frameCount();
@@ -188,14 +191,17 @@ void MagnifierApp::renderStep() {
     choiceInput.reachPx = scalerReachPx(settings.scalerMode, (view.uvRect.uMax - view.uvRect.uMin) * width,
                                         (view.uvRect.vMax - view.uvRect.vMin) * height, renderer.swapWidth(),
                                         renderer.swapHeight());
+    choiceInput.wholeFrameNeeded = settings.overview;
     const ViewChoice choice = chooseDrawnView(choiceInput);
     if (choice.wholeFrameWanted) capture.requestWholeFrame();
     const bool wanted = choice.view == DrawnView::Wanted;
     // The last view again only for a newer picture of it.
     if (choice.view == DrawnView::None || (!wanted && frames == lastRenderedFrameCount && !boosting)) return;
     const UvRect& uv = choice.uv;
+    const std::optional<InsetDraw> inset =
+        settings.overview ? overviewInset(width, height, uv, choice.cursor) : std::nullopt;
     renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, choice.cursor.x,
-                       choice.cursor.y, settings.scalerMode, settings.sharpness);
+                       choice.cursor.y, settings.scalerMode, settings.sharpness, inset ? &*inset : nullptr);
     if (renderer.deviceLost()) {
         texture.Reset();
         recoverFromDeviceLoss();
@@ -222,6 +228,24 @@ void MagnifierApp::renderStep() {
                   view.overlaySize.y, renderer.swapWidth(), renderer.swapHeight(), view.gameClientSize.x,
                   view.gameClientSize.y, stretch ? 1 : 0);
     }
+}
+
+std::optional<InsetDraw> MagnifierApp::overviewInset(uint32_t width, uint32_t height, const UvRect& uv,
+                                                     FloatPair cursor) {
+    const uint32_t swapW = renderer.swapWidth();
+    const uint32_t swapH = renderer.swapHeight();
+    const std::optional<InsetLayout> home = insetLayout(swapW, swapH, width, height, InsetCorner::TopRight);
+    if (!home) return std::nullopt;
+    insetCorner = nextInsetCorner(insetCorner, cursor, cursorExtent(renderer.cursorStyle()), home->frame);
+    const std::optional<InsetLayout> layout =
+        insetCorner == InsetCorner::TopRight ? home : insetLayout(swapW, swapH, width, height, insetCorner);
+    if (!layout) return std::nullopt;
+    const PixelRect& picture = layout->picture;
+    if (picture != loggedInsetPicture) {
+        loggedInsetPicture = picture;
+        Log::info(L"Overview inset %d,%d %dx%d", picture.left, picture.top, picture.width(), picture.height());
+    }
+    return InsetDraw{*layout, viewRectInInset(picture, uv)};
 }
 
 void MagnifierApp::recoverFromDeviceLoss() {

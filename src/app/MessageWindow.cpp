@@ -5,26 +5,24 @@
 
 namespace {
 
-constexpr int kHotkeyCount = 6;
 // The largest raw input record read; a mouse record is far smaller.
 constexpr UINT kRawInputBytes = 256;
 
 }  // namespace
 
 bool MagnifierApp::registerHotkeys() {
-    const Hotkey* keys[kHotkeyCount] = {&settings.hotkeyZoomIn, &settings.hotkeyZoomOut, &settings.hotkeyOff,
-                                        &settings.hotkeySpeedDown, &settings.hotkeySpeedUp,
-                                        &settings.hotkeyPlayMode};
     int ok[kHotkeyCount] = {};
     unsigned error[kHotkeyCount] = {};
     bool all = true;
     for (int i = 0; i < kHotkeyCount; ++i) {
-        ok[i] = RegisterHotKey(messageWindow, i + 1, keys[i]->modifiers, keys[i]->key) ? 1 : 0;
+        const Hotkey& key = settings.*kHotkeyFields[i];
+        ok[i] = RegisterHotKey(messageWindow, i + 1, key.modifiers, key.key) ? 1 : 0;
         error[i] = ok[i] ? 0 : static_cast<unsigned>(GetLastError());
         all = all && ok[i];
     }
-    Log::info(L"Hotkeys registered in=%d/%u out=%d/%u off=%d/%u spd-=%d/%u spd+=%d/%u play=%d/%u", ok[0], error[0],
-              ok[1], error[1], ok[2], error[2], ok[3], error[3], ok[4], error[4], ok[5], error[5]);
+    Log::info(L"Hotkeys registered in=%d/%u out=%d/%u off=%d/%u spd-=%d/%u spd+=%d/%u play=%d/%u overview=%d/%u",
+              ok[0], error[0], ok[1], error[1], ok[2], error[2], ok[3], error[3], ok[4], error[4], ok[5], error[5],
+              ok[6], error[6]);
     return all;
 }
 
@@ -63,6 +61,7 @@ LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         case HotkeySpeedDown: changePanSpeed(-1); return 0;
         case HotkeySpeedUp: changePanSpeed(+1); return 0;
         case HotkeyPlayMode: togglePlayMode(); return 0;
+        case HotkeyOverview: toggleOverview(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
         }
     }

@@ -50,14 +50,17 @@ ViewChoice chooseDrawnView(const ViewChoiceInput& in) {
     ViewChoice choice;
     // A frame from before the copier last slept is old all over.
     const bool current = in.fresh.wake == in.wake;
-    if (current && viewWithin(in.wanted, in.width, in.height, in.reachPx, in.fresh.area)) {
+    const auto fresh = [&](const UvRect& view) {
+        return viewWithin(in.wholeFrameNeeded ? UvRect{} : view, in.width, in.height, in.reachPx, in.fresh.area);
+    };
+    if (current && fresh(in.wanted)) {
         choice.view = DrawnView::Wanted;
         choice.uv = in.wanted;
         choice.cursor = in.cursor;
         return choice;
     }
     choice.wholeFrameWanted = true;
-    if (current && in.lastDrawn && viewWithin(*in.lastDrawn, in.width, in.height, in.reachPx, in.fresh.area)) {
+    if (current && in.lastDrawn && fresh(*in.lastDrawn)) {
         choice.view = DrawnView::LastDrawn;
         choice.uv = *in.lastDrawn;
         choice.cursor = pointInView(in.cursor, in.overlaySize, in.wanted, *in.lastDrawn);

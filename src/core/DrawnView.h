@@ -39,6 +39,7 @@ struct ViewChoiceInput {
     FloatPair cursor{-1.0f, -1.0f};   // the arrow over the wanted view, overlay pixels
     FloatPair overlaySize{1.0f, 1.0f};
     uint32_t reachPx = 1;             // scalerReachPx of the scaler in use
+    bool wholeFrameNeeded = false;    // the overview inset shows: any view reads the whole frame
 };
 
 struct ViewChoice {

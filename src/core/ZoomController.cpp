@@ -182,6 +182,15 @@ void MagnifierApp::offHotkey() {
     Log::info(L"Alt+W: возврат к %.1fx (окно растянуто)", view.zoom);
 }
 
+void MagnifierApp::toggleOverview() {
+    settings.overview = !settings.overview;
+    Log::info(settings.overview ? L"Overview on" : L"Overview off");
+    loggedInsetPicture.reset();
+    viewDirty = true;
+    settingsWindow.followSettings();
+    if (!configPath.empty()) writeSettings(configPath, settings);
+}
+
 void MagnifierApp::saveView() {
     const SourceSize& size = view.sourceSize;
     if (size.known() && view.viewCenter.x > 0.0f && view.viewCenter.y > 0.0f) {

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr DWORD kThreadWaitMs = 3000;
-constexpr int kHotkeyCount = 6;
 constexpr USHORT kGenericDesktopPage = 0x01;
 constexpr USHORT kMouseUsage = 0x02;
 
@@ -43,16 +42,7 @@ POINT cursorPosition() {
 
 InputHooks::~InputHooks() { stop(); }
 
-const Hotkey& InputHooks::hotkey(int index) const {
-    switch (index) {
-    case 0: return settings_.hotkeyZoomIn;
-    case 1: return settings_.hotkeyZoomOut;
-    case 2: return settings_.hotkeyOff;
-    case 3: return settings_.hotkeySpeedDown;
-    case 4: return settings_.hotkeySpeedUp;
-    default: return settings_.hotkeyPlayMode;
-    }
-}
+const Hotkey& InputHooks::hotkey(int index) const { return settings_.*kHotkeyFields[index]; }
 
 bool InputHooks::start(HWND messageWindow, const MagnifierSettings& settings) {
     stop();
@@ -93,6 +83,7 @@ bool InputHooks::start(HWND messageWindow, const MagnifierSettings& settings) {
               settings_.hotkeyZoomOut.text.c_str(), settings_.hotkeyOff.text.c_str(),
               settings_.hotkeySpeedDown.text.c_str(), settings_.hotkeySpeedUp.text.c_str());
     Log::info(L"Хоткей режима игры: %s", settings_.hotkeyPlayMode.text.c_str());
+    Log::info(L"Хоткей обзора: %s", settings_.hotkeyOverview.text.c_str());
     return true;
 }
 

@@ -131,7 +131,7 @@ private:
     std::atomic<bool> altDown_{false};
     std::atomic<bool> shiftDown_{false};
     std::atomic<bool> winDown_{false};
-    std::atomic<bool> hotkeyLatched_[6] = {};
+    std::atomic<bool> hotkeyLatched_[kHotkeyCount] = {};
     // Main thread only: the poll's last full read.
     KeyPollMemo keyPoll_;
     // KeyTrack bits of every virtual key, written by the keyboard hook, read by the poll.

@@ -29,6 +29,35 @@ CursorCB makeCursorCB(float x, float y, uint32_t swapW, uint32_t swapH, const Cu
     };
 }
 
+InsetCB makeInsetCB(const InsetDraw& inset, uint32_t srcW, uint32_t srcH) {
+    const auto rect = [](const PixelRect& r, float (&out)[4]) {
+        out[0] = static_cast<float>(r.left);
+        out[1] = static_cast<float>(r.top);
+        out[2] = static_cast<float>(r.right);
+        out[3] = static_cast<float>(r.bottom);
+    };
+    const auto color = [](const uint8_t (&rgb)[3], float (&out)[4]) {
+        for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(rgb[i]) / 255.0f;
+        out[3] = 1.0f;
+    };
+    InsetCB cb{};
+    rect(inset.layout.frame, cb.frame);
+    rect(inset.layout.picture, cb.picture);
+    rect(inset.view, cb.view);
+    cb.source[0] = static_cast<float>(srcW);
+    cb.source[1] = static_cast<float>(srcH);
+    cb.source[2] = static_cast<float>(kInsetViewLinePx);
+    color(kInsetFrameRgb, cb.frameColor);
+    color(kInsetViewRgb, cb.viewColor);
+    return cb;
+}
+
+FloatPair cursorExtent(const CursorStyle& style) {
+    // The arrow is 18 x 28 at scale 1; at most two rings lie around it.
+    const float rings = 2.0f * std::max(style.outlineWidth, 0.0f);
+    return {18.0f * style.scale + rings, 28.0f * style.scale + rings};
+}
+
 bool cursorDrawn(float x, float y) { return x >= 0.0f && y >= 0.0f; }
 
 ScalerShader chooseScalerShader(ScalerMode mode, bool lanczosCompiled, bool fsrReady) {

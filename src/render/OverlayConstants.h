@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FloatPair.h"
+#include "core/OverviewInset.h"
 #include "settings/MagnifierSettings.h"
 
 #include <cstdint>
@@ -33,6 +35,28 @@ struct CursorCB {
     float outline[4];  // outline mode as a float; ring width; 0, 0
 };
 static_assert(sizeof(CursorCB) == 48, "CursorCB must match the shader's 48-byte cbuffer");
+
+// Constant buffer b1 of the inset shader: rectangles in back-buffer pixels as left, top, right,
+// bottom; colours as red, green, blue, 1.
+struct InsetCB {
+    float frame[4];
+    float picture[4];
+    float view[4];
+    float source[4];  // source width, height; line width of the view rectangle; 0
+    float frameColor[4];
+    float viewColor[4];
+};
+static_assert(sizeof(InsetCB) == 96, "InsetCB must match the shader's 96-byte cbuffer");
+
+// The inset's colours as 8-bit red, green, blue, and the view rectangle's line width.
+constexpr uint8_t kInsetFrameRgb[3] = {230, 230, 230};
+constexpr uint8_t kInsetViewRgb[3] = {255, 210, 31};
+constexpr int32_t kInsetViewLinePx = 2;
+
+InsetCB makeInsetCB(const InsetDraw& inset, uint32_t srcW, uint32_t srcH);
+
+// How far the drawn arrow reaches right and down from its tip, rings included, in pixels.
+FloatPair cursorExtent(const CursorStyle& style);
 
 // Sharpness setting (0..1, clamped; not a number counts as 0) as sharpening stops: 1 gives 0 stops,
 // the strongest; each further stop halves the effect, down to 2 stops at 0.

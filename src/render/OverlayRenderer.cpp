@@ -127,6 +127,12 @@ bool OverlayRenderer::createPipeline() {
     zoomConstants_ = createConstantBuffer(device_.Get(), sizeof(ZoomCB));
     if (!zoomConstants_) return false;
 
+    // Without it the overview is not drawn; the magnifier itself works all the same.
+    const ComPtr<ID3DBlob> insetCode = compileShader(overlay, "ps_inset", "ps_5_0");
+    psInset_ = createPixelShader(device_.Get(), insetCode.Get());
+    insetConstants_ = createConstantBuffer(device_.Get(), sizeof(InsetCB));
+    if (!psInset_ || !insetConstants_) Log::error(L"Overview inset shader not made; the inset is not drawn");
+
     const ShaderText cursor = cursorShaderText();
     const ComPtr<ID3DBlob> cursorVsCode =
         compileShader(cursor, "vs_cursor", "vs_5_0", CompileFailureLog::Quiet);
@@ -312,7 +318,7 @@ bool OverlayRenderer::bindSource(ID3D11Texture2D* source) {
 
 bool OverlayRenderer::drawFrame(ID3D11Texture2D* source, uint32_t srcW, uint32_t srcH, float uMin,
                                 float vMin, float uMax, float vMax, float cursorX, float cursorY,
-                                ScalerMode scalerMode, float sharpness) {
+                                ScalerMode scalerMode, float sharpness, const InsetDraw* inset) {
     if (!swapChain_ || !source || deviceLost_) return false;
     if (!ensureSize()) return false;
     if (!bindSource(source)) return false;
@@ -352,6 +358,10 @@ bool OverlayRenderer::drawFrame(ID3D11Texture2D* source, uint32_t srcW, uint32_t
 
     ID3D11RenderTargetView* target = backBufferTarget_.Get();
     context_->OMSetRenderTargets(1, &target, nullptr);
+    if (inset && psInset_ && insetConstants_) {
+        drawInset(*inset, srcW, srcH);
+        context_->RSSetViewports(1, &viewport);
+    }
     if (cursorDrawn(cursorX, cursorY)) drawCursor(cursorX, cursorY);
 
     const HRESULT hr = swapChain_->Present(0, tearingSupported_ ? DXGI_PRESENT_ALLOW_TEARING : 0);
@@ -381,6 +391,29 @@ void OverlayRenderer::drawPass(ID3D11RenderTargetView* target, ID3D11PixelShader
     context_->PSSetShaderResources(0, 1, &view);
     context_->Draw(3, 0);
     // Unbound again, so that a texture drawn from here can become a target later.
+    context_->PSSetShaderResources(0, 1, &none);
+}
+
+void OverlayRenderer::drawInset(const InsetDraw& inset, uint32_t srcW, uint32_t srcH) {
+    const PixelRect& frame = inset.layout.frame;
+    if (frame.width() <= 0 || frame.height() <= 0) return;
+    writeConstants(context_.Get(), insetConstants_.Get(), makeInsetCB(inset, srcW, srcH));
+    // The viewport keeps the pass on the frame; the shader works in back-buffer pixels.
+    D3D11_VIEWPORT viewport{};
+    viewport.TopLeftX = static_cast<float>(frame.left);
+    viewport.TopLeftY = static_cast<float>(frame.top);
+    viewport.Width = static_cast<float>(frame.width());
+    viewport.Height = static_cast<float>(frame.height());
+    viewport.MaxDepth = 1.0f;
+    context_->RSSetViewports(1, &viewport);
+    ID3D11Buffer* insetBuffer = insetConstants_.Get();
+    context_->PSSetConstantBuffers(1, 1, &insetBuffer);
+    context_->VSSetShader(vsMain_.Get(), nullptr, 0);
+    context_->PSSetShader(psInset_.Get(), nullptr, 0);
+    ID3D11ShaderResourceView* view = sourceView_.Get();
+    context_->PSSetShaderResources(0, 1, &view);
+    context_->Draw(3, 0);
+    ID3D11ShaderResourceView* none = nullptr;
     context_->PSSetShaderResources(0, 1, &none);
 }
 
@@ -420,6 +453,8 @@ void OverlayRenderer::release() {
     sampler_.Reset();
     rasterizer_.Reset();
     zoomConstants_.Reset();
+    psInset_.Reset();
+    insetConstants_.Reset();
     sourceView_.Reset();
     sourceIdentity_ = nullptr;
     factory_.Reset();

@@ -40,11 +40,12 @@ public:
     bool ensureSize();
 
     // Draws the area (uMin, vMin)-(uMax, vMax) of a srcW x srcH texture over the whole overlay,
-    // with the arrow's tip at (cursorX, cursorY) client pixels unless that is negative, and
-    // presents. Areas outside the texture draw opaque black. False when nothing was presented.
+    // then the overview inset when one is given, then the arrow with its tip at (cursorX,
+    // cursorY) client pixels unless that is negative, and presents. Areas outside the texture
+    // draw opaque black. False when nothing was presented.
     bool drawFrame(ID3D11Texture2D* source, uint32_t srcW, uint32_t srcH, float uMin, float vMin,
                    float uMax, float vMax, float cursorX, float cursorY, ScalerMode scalerMode,
-                   float sharpness);
+                   float sharpness, const InsetDraw* inset = nullptr);
 
     // Once the FSR compile has finished, makes the EASU and RCAS shaders (one attempt per init;
     // the outcome is logged once per compile). False while compiling and after a failure, when
@@ -84,6 +85,7 @@ private:
     void drawPass(ID3D11RenderTargetView* target, ID3D11PixelShader* shader,
                   ID3D11ShaderResourceView* view);
     void drawCursor(float x, float y);
+    void drawInset(const InsetDraw& inset, uint32_t srcW, uint32_t srcH);
     // True (and logged the first time) when hr means the device is gone.
     bool noteDeviceLoss(HRESULT hr);
 
@@ -103,6 +105,8 @@ private:
     ComPtr<ID3D11SamplerState> sampler_;
     ComPtr<ID3D11RasterizerState> rasterizer_;
     ComPtr<ID3D11Buffer> zoomConstants_;
+    ComPtr<ID3D11PixelShader> psInset_;
+    ComPtr<ID3D11Buffer> insetConstants_;
     ComPtr<ID3D11VertexShader> vsCursor_;
     ComPtr<ID3D11PixelShader> psCursor_;
     ComPtr<ID3D11Buffer> cursorConstants_;

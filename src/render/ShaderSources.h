@@ -10,7 +10,7 @@ struct ShaderText {
     std::string_view text;
 };
 
-// overlay.hlsl: vs_main, ps_main (bilinear), ps_lanczos.
+// overlay.hlsl: vs_main, ps_main (bilinear), ps_lanczos, ps_inset.
 ShaderText overlayShaderText();
 
 // cursor.hlsl: vs_cursor, ps_cursor.

@@ -294,6 +294,8 @@ std::string formatConfigText(const MagnifierSettings& settings, std::wstring_vie
         {"lastCenterU", number(s.lastCenterU)},
         {"lastCenterV", number(s.lastCenterV)},
         {"logFile", text(s.logFile)},
+        {"overview", boolText(s.overview)},
+        {"hotkeyOverview", text(s.hotkeyOverview.text)},
     };
 
     std::string file = "{\n";

@@ -129,6 +129,7 @@ void setDefaultHotkeys(MagnifierSettings& settings) {
     settings.hotkeySpeedDown = parsedDefault(L"Ctrl+4");
     settings.hotkeySpeedUp = parsedDefault(L"Ctrl+5");
     settings.hotkeyPlayMode = parsedDefault(L"Ctrl+Alt+Q");
+    settings.hotkeyOverview = parsedDefault(L"Alt+E");
 }
 
 bool migrateLegacyHotkeys(MagnifierSettings& settings) {

@@ -23,7 +23,7 @@ std::wstring formatHotkey(std::uint32_t modifiers, std::uint32_t virtualKey);
 // The printed name of a key, or the empty string for a key the text form cannot express.
 std::wstring virtualKeyToKeyName(std::uint32_t virtualKey);
 
-// Puts the six default shortcuts into the record: Alt+Q, Alt+S, Alt+W, Ctrl+4, Ctrl+5, Ctrl+Alt+Q.
+// Puts the default shortcuts into the record: Alt+Q, Alt+S, Alt+W, Ctrl+4, Ctrl+5, Ctrl+Alt+Q, Alt+E.
 void setDefaultHotkeys(MagnifierSettings& settings);
 
 // Replaces the old default set (Ctrl+1, Ctrl+2, Ctrl+3, Ctrl+Alt+1, compared exactly) with the

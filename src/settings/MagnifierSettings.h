@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 // A global hotkey: RegisterHotKey modifier bits, a virtual-key code (0 = none) and the text it
@@ -34,6 +35,7 @@ struct MagnifierSettings {
     Hotkey hotkeySpeedDown;
     Hotkey hotkeySpeedUp;
     Hotkey hotkeyPlayMode;
+    Hotkey hotkeyOverview;
     float zoomMin = 1.0f;
     float zoomMax = 8.0f;
     float zoomStep = 0.5f;
@@ -61,6 +63,16 @@ struct MagnifierSettings {
     float lastCenterV = 0.5f;
     std::wstring uiTheme = L"dark";
     std::wstring uiLanguage;  // "ru" or "en" once read; empty only before that
+    bool overview = false;  // the whole frame in a corner while magnifying
 
     bool operator==(const MagnifierSettings&) const = default;
 };
+
+// Every hotkey, in the order of the hotkey ids (1 onwards) and of the settings window's shortcut
+// fields.
+inline constexpr Hotkey MagnifierSettings::*kHotkeyFields[] = {
+    &MagnifierSettings::hotkeyZoomIn,    &MagnifierSettings::hotkeyZoomOut, &MagnifierSettings::hotkeyOff,
+    &MagnifierSettings::hotkeySpeedDown, &MagnifierSettings::hotkeySpeedUp, &MagnifierSettings::hotkeyPlayMode,
+    &MagnifierSettings::hotkeyOverview,
+};
+inline constexpr int kHotkeyCount = static_cast<int>(std::size(kHotkeyFields));

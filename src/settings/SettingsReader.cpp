@@ -101,6 +101,7 @@ MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSetti
     readHotkey(text, "hotkeySpeedDown", s.hotkeySpeedDown);
     readHotkey(text, "hotkeySpeedUp", s.hotkeySpeedUp);
     readHotkey(text, "hotkeyPlayMode", s.hotkeyPlayMode);
+    readHotkey(text, "hotkeyOverview", s.hotkeyOverview);
     // Names of the same two hotkeys in older files.
     if (!hasZoomIn) readHotkey(text, "hotkeyShow", s.hotkeyZoomIn);
     if (!hasOff) readHotkey(text, "hotkeyHide", s.hotkeyOff);
@@ -123,6 +124,7 @@ MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSetti
     readBool(text, "keepZoomOn", s.keepZoomOn);
     readBool(text, "stretchWindowed", s.stretchWindowed);
     readBool(text, "wasdPan", s.wasdPan);
+    readBool(text, "overview", s.overview);
 
     clampSettings(s);
     return s;

@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 87;
+constexpr int kUiTextCount = 88;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -104,6 +104,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.", L"Could not start Lumenvik. See Lumenvik.log next to the exe."},  // 84
     {L"«%s» и «%s» на одном сочетании %s. Выбери другое.", L"\"%s\" and \"%s\" are both on %s. Choose another shortcut."},  // 85
     {L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},  // 86
+    {L"Обзор", L"Overview"},  // 87
 }};
 
 struct UiTextStrings {

@@ -43,8 +43,8 @@ std::vector<ControlEntry> buildControls() {
     for (int j = 0; j < 5; ++j) c.push_back({162 + j, K::Button, 48 + j, kCursorPage});
     c.push_back({344, K::Label, 53, kCursorPage});
     c.push_back({167, K::Button, 40, kCursorPage});
-    for (int i = 0; i < 6; ++i) {
-        c.push_back({320 + i, K::Label, 33 + i, kSettingsPage});
+    for (int i = 0; i < kHotkeyCount; ++i) {
+        c.push_back({320 + i, K::Label, shortcutCaption(i), kSettingsPage});
         c.push_back({120 + i, K::ReadOnlyField, -1, kSettingsPage});
         c.push_back({130 + i, K::Button, 39, kSettingsPage});
     }
@@ -61,11 +61,7 @@ const std::vector<ControlEntry>& controlTable() {
 
 std::wstring fromBytes(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-Hotkey* hotkeyAt(MagnifierSettings& settings, int index) {
-    Hotkey* keys[6] = {&settings.hotkeyZoomIn,    &settings.hotkeyZoomOut, &settings.hotkeyOff,
-                       &settings.hotkeySpeedDown, &settings.hotkeySpeedUp, &settings.hotkeyPlayMode};
-    return keys[index];
-}
+Hotkey* hotkeyAt(MagnifierSettings& settings, int index) { return &(settings.*kHotkeyFields[index]); }
 
 float* numberAt(MagnifierSettings& settings, int index) {
     float* fields[6] = {&settings.zoomMin,  &settings.zoomMax,  &settings.zoomStep,
@@ -84,6 +80,8 @@ T followed(const T& shown, const T& before, const T& after) {
 }
 
 }  // namespace
+
+UiText shortcutCaption(int index) { return index < 6 ? 33 + index : 87; }
 
 std::span<const ControlEntry> settingsControls() { return controlTable(); }
 
@@ -121,10 +119,8 @@ SettingsForm fillForm(const MagnifierSettings& settings) {
     MagnifierSettings copy = settings;
     form.texts.process = settings.gameProcess;
     form.texts.title = settings.gameWindowTitle;
-    for (int i = 0; i < 6; ++i) {
-        form.texts.numbers[i] = formatFieldNumber(*numberAt(copy, i));
-        form.texts.hotkeys[i] = hotkeyAt(copy, i)->text;
-    }
+    for (int i = 0; i < 6; ++i) form.texts.numbers[i] = formatFieldNumber(*numberAt(copy, i));
+    for (int i = 0; i < kHotkeyCount; ++i) form.texts.hotkeys[i] = hotkeyAt(copy, i)->text;
     form.texts.sharpness = formatFieldNumber(settings.sharpness);
     form.texts.color = fromBytes(settings.cursorColor);
     form.texts.size = formatFieldNumber(settings.cursorScale);
@@ -169,7 +165,7 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.cursorOutline = static_cast<CursorOutline>(std::clamp(choices.outlineMode, 0, 4));
     result.uiTheme = theme;
     result.uiLanguage = uiLanguageCode(language);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kHotkeyCount; ++i) {
         Hotkey parsed;
         if (parseHotkey(texts.hotkeys[i], parsed)) *hotkeyAt(result, i) = parsed;
     }
@@ -184,10 +180,10 @@ SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& be
     const FormTexts& s = shown.texts;
     t.process = followed(s.process, was.texts.process, now.texts.process);
     t.title = followed(s.title, was.texts.title, now.texts.title);
-    for (size_t i = 0; i < t.numbers.size(); ++i) {
+    for (size_t i = 0; i < t.numbers.size(); ++i)
         t.numbers[i] = followed(s.numbers[i], was.texts.numbers[i], now.texts.numbers[i]);
+    for (size_t i = 0; i < t.hotkeys.size(); ++i)
         t.hotkeys[i] = followed(s.hotkeys[i], was.texts.hotkeys[i], now.texts.hotkeys[i]);
-    }
     t.sharpness = followed(s.sharpness, was.texts.sharpness, now.texts.sharpness);
     t.color = followed(s.color, was.texts.color, now.texts.color);
     t.size = followed(s.size, was.texts.size, now.texts.size);
@@ -207,10 +203,10 @@ SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& be
 
 std::optional<ShortcutClash> findShortcutClash(const MagnifierSettings& settings) {
     MagnifierSettings copy = settings;
-    for (int first = 0; first < 6; ++first) {
+    for (int first = 0; first < kHotkeyCount; ++first) {
         const Hotkey& a = *hotkeyAt(copy, first);
         if (a.key == 0) continue;
-        for (int second = first + 1; second < 6; ++second) {
+        for (int second = first + 1; second < kHotkeyCount; ++second) {
             const Hotkey& b = *hotkeyAt(copy, second);
             if (a.key == b.key && a.modifiers == b.modifiers) return ShortcutClash{first, second};
         }
@@ -222,7 +218,7 @@ std::wstring shortcutClashText(const MagnifierSettings& settings, const Shortcut
     MagnifierSettings copy = settings;
     const Hotkey& key = *hotkeyAt(copy, clash.first);
     // The captions of the shortcut fields name the actions.
-    return formatUiText(85, uiText(33 + clash.first).c_str(), uiText(33 + clash.second).c_str(),
+    return formatUiText(85, uiText(shortcutCaption(clash.first)).c_str(), uiText(shortcutCaption(clash.second)).c_str(),
                         formatHotkey(key.modifiers, key.key).c_str());
 }
 
@@ -265,7 +261,7 @@ FormReaction reactToCommand(int id, int notification, FormChoices& choices) {
         choices.outlineMode = id - ControlId::FirstOutline;
         return {A::Repaint};
     }
-    if (id >= ControlId::FirstSetButton && id < ControlId::FirstSetButton + 6)
+    if (id >= ControlId::FirstSetButton && id < ControlId::FirstSetButton + kHotkeyCount)
         return {A::StartCapture, id - ControlId::FirstSetButton};
     if (id >= ControlId::FirstSwatch && id < ControlId::FirstSwatch + 8)
         return {A::PickSwatch, id - ControlId::FirstSwatch};
@@ -298,7 +294,7 @@ bool buttonHighlighted(int id, const ButtonState& state) {
     if (id >= ControlId::FirstScaler && id < ControlId::FirstScaler + 3) return c.scalerMode == id - ControlId::FirstScaler;
     if (id >= ControlId::FirstOutline && id < ControlId::FirstOutline + 5)
         return c.outlineMode == id - ControlId::FirstOutline;
-    if (id >= ControlId::FirstSetButton && id < ControlId::FirstSetButton + 6)
+    if (id >= ControlId::FirstSetButton && id < ControlId::FirstSetButton + kHotkeyCount)
         return state.captureIndex == id - ControlId::FirstSetButton;
     return false;
 }

@@ -54,8 +54,8 @@ constexpr int BlockInput = 116;
 constexpr int PassInput = 117;
 constexpr int RememberView = 118;
 constexpr int StretchOn = 119;
-constexpr int FirstHotkeyField = 120;  // 120..125
-constexpr int FirstSetButton = 130;    // 130..135
+constexpr int FirstHotkeyField = 120;  // 120..126
+constexpr int FirstSetButton = 130;    // 130..136
 constexpr int SaveSettings = 140;
 constexpr int Hide = 141;
 constexpr int Exit = 142;
@@ -96,8 +96,8 @@ struct FormTexts {
     std::wstring color;
     std::wstring size;
     std::wstring outlineWidth;
-    // hotkeyZoomIn, hotkeyZoomOut, hotkeyOff, hotkeySpeedDown, hotkeySpeedUp, hotkeyPlayMode
-    std::array<std::wstring, 6> hotkeys;
+    // in the order of kHotkeyFields
+    std::array<std::wstring, kHotkeyCount> hotkeys;
 
     bool operator==(const FormTexts&) const = default;
 };
@@ -114,7 +114,10 @@ SettingsForm fillForm(const MagnifierSettings& settings);
 // `after`, every edit of the user stays as it is.
 SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& before, const MagnifierSettings& after);
 
-// Two actions on one shortcut, by hotkey index 0..5 (first < second), in the order the fields
+// The caption of the shortcut field of hotkey index 0..6, which names its action.
+UiText shortcutCaption(int index);
+
+// Two actions on one shortcut, by hotkey index 0..6 (first < second), in the order the fields
 // stand; nothing when every shortcut is its own.
 struct ShortcutClash {
     int first;
@@ -153,7 +156,7 @@ enum class FormAction {
     RefreshList,
     ApplyTarget,
     Repaint,          // a pending choice changed, or a field the preview follows
-    StartCapture,     // argument: hotkey index 0..5
+    StartCapture,     // argument: hotkey index 0..6
     ColorDialog,
     PickSwatch,       // argument: swatch index 0..7
     Save,

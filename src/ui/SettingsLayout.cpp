@@ -109,12 +109,12 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     place(140, L, w1 + 3 * b + s(6) + 3 * s(10), s(220), b);
 
     // Settings page, right column: one right edge for the Set buttons, the pairs and the field.
-    const int g = T + 6 * (h + s(10));
+    const int g = T + 7 * (h + s(10));
     const int g1 = g + h + s(4);
     const int g2 = g1 + b + s(12) + h + s(4);
     const int set = s(80);
     const int hotkeyX = R + captionR + s(8);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const int rowY = T + i * (h + s(10));
         place(320 + i, R, rowY + s(6), captionR, h);
         placeField(120 + i, hotkeyX, rowY, R + KR - set - s(8) - hotkeyX, h);

@@ -246,10 +246,8 @@ void SettingsWindow::writeForm(const SettingsForm& form) {
     const FormTexts& t = form.texts;
     setFieldText(ControlId::ProcessField, t.process);
     setFieldText(ControlId::TitleField, t.title);
-    for (int i = 0; i < 6; ++i) {
-        setFieldText(ControlId::FirstNumberField + i, t.numbers[i]);
-        setFieldText(ControlId::FirstHotkeyField + i, t.hotkeys[i]);
-    }
+    for (int i = 0; i < 6; ++i) setFieldText(ControlId::FirstNumberField + i, t.numbers[i]);
+    for (int i = 0; i < kHotkeyCount; ++i) setFieldText(ControlId::FirstHotkeyField + i, t.hotkeys[i]);
     setFieldText(ControlId::SharpnessField, t.sharpness);
     setFieldText(ControlId::ColorField, t.color);
     setFieldText(ControlId::SizeField, t.size);
@@ -263,10 +261,8 @@ SettingsForm SettingsWindow::readForm() const {
     FormTexts& t = form.texts;
     t.process = fieldText(ControlId::ProcessField);
     t.title = fieldText(ControlId::TitleField);
-    for (int i = 0; i < 6; ++i) {
-        t.numbers[i] = fieldText(ControlId::FirstNumberField + i);
-        t.hotkeys[i] = fieldText(ControlId::FirstHotkeyField + i);
-    }
+    for (int i = 0; i < 6; ++i) t.numbers[i] = fieldText(ControlId::FirstNumberField + i);
+    for (int i = 0; i < kHotkeyCount; ++i) t.hotkeys[i] = fieldText(ControlId::FirstHotkeyField + i);
     t.sharpness = fieldText(ControlId::SharpnessField);
     t.color = fieldText(ControlId::ColorField);
     t.size = fieldText(ControlId::SizeField);

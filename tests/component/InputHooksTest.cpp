@@ -102,7 +102,7 @@ protected:
     }
 
     void TearDown() override {
-        for (int id = 1; id <= 6; ++id) UnregisterHotKey(messageWindow_, id);
+        for (int id = 1; id <= kHotkeyCount; ++id) UnregisterHotKey(messageWindow_, id);
         hooks_.stop();
         DestroyWindow(game_);
         DestroyWindow(messageWindow_);
@@ -117,10 +117,10 @@ protected:
     // The hotkeys registered with the system as well, under the numbers the hook posts, as the
     // application has them: what the hook passes, the system may take as a hotkey.
     void registerHotkeys() {
-        const Hotkey* keys[] = {&settings_.hotkeyZoomIn, &settings_.hotkeyZoomOut, &settings_.hotkeyOff,
-                                &settings_.hotkeySpeedDown, &settings_.hotkeySpeedUp, &settings_.hotkeyPlayMode};
-        for (int id = 1; id <= 6; ++id)
-            ASSERT_TRUE(RegisterHotKey(messageWindow_, id, keys[id - 1]->modifiers, keys[id - 1]->key)) << id;
+        for (int id = 1; id <= kHotkeyCount; ++id) {
+            const Hotkey& key = settings_.*kHotkeyFields[id - 1];
+            ASSERT_TRUE(RegisterHotKey(messageWindow_, id, key.modifiers, key.key)) << id;
+        }
     }
 
     // The magnifier on and steering the game in the foreground.
@@ -155,6 +155,7 @@ TEST_F(InputHooksTest, StartsItsThreadAndLogsTheHotkeys) {
     EXPECT_TRUE(log_.hasLine("INFO", L"Raw mouse зарегистрирован"));
     EXPECT_TRUE(log_.hasLine("INFO", L"Хуки ввода на отдельном потоке: Alt+Q / Alt+S / Alt+W / Ctrl+4 / Ctrl+5"));
     EXPECT_TRUE(log_.hasLine("INFO", L"Хоткей режима игры: Ctrl+Alt+Q"));
+    EXPECT_TRUE(log_.hasLine("INFO", L"Хоткей обзора: Alt+E"));
     hooks_.stop();
     EXPECT_FALSE(hooks_.running());
     // Stopped, the hooks pass everything and report nothing.
@@ -186,12 +187,13 @@ TEST_F(InputHooksTest, RecognisesEachPressOnceWithExactlyItsModifiers) {
         {"Shift+Alt+Q is nothing", {VK_SHIFT, VK_MENU, 'Q', -'Q', -VK_MENU, -VK_SHIFT}, {}},
         {"Q pressed before Alt is no hotkey", {'Q', VK_MENU, 'Q', 'Q', -'Q', -VK_MENU}, {}},
         {"Ctrl+5", {VK_CONTROL, '5', -'5', -VK_CONTROL}, {5}},
+        {"Alt+E is the overview", {VK_MENU, 'E', -'E', -VK_MENU}, {7}},
     };
     startHooks();
     registerHotkeys();
     // The poll runs between the strokes, as on every tick of the application.
     const auto poll = [this] { hooks_.pollHotkeys(); };
-    const std::vector<int> hotkeyKeys = {'Q', VK_NUMPAD4, '5'};
+    const std::vector<int> hotkeyKeys = {'Q', VK_NUMPAD4, '5', 'E'};
     for (const Case& c : cases) {
         postedHotkeys.clear();
         gameKeys.clear();

@@ -15,10 +15,13 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,10 +188,11 @@ protected:
         pumpMessages();
     }
 
-    bool draw(const Scene& scene, ID3D11Texture2D* texture = nullptr) {
-        return renderer_.drawFrame(texture ? texture : source_.Get(), kSourceSize, kSourceSize,
-                                   scene.uMin, scene.vMin, scene.uMax, scene.vMax, scene.cursorX,
-                                   scene.cursorY, scene.scaler, scene.sharpness);
+    bool draw(const Scene& scene, ID3D11Texture2D* texture = nullptr, uint32_t size = kSourceSize,
+              const InsetDraw* inset = nullptr) {
+        return renderer_.drawFrame(texture ? texture : source_.Get(), size, size, scene.uMin, scene.vMin,
+                                   scene.uMax, scene.vMax, scene.cursorX, scene.cursorY, scene.scaler,
+                                   scene.sharpness, inset);
     }
 
     // Draws the scene, as the application does on every tick, until the screen over `area` has
@@ -381,6 +385,93 @@ TEST_F(OverlayRendererTest, DrawsTheArrowWithItsRingsAtTheCursor) {
         // The tip itself is the arrow's.
         EXPECT_NE(shot.at(600, 301), background.at(600, 301)) << c.name;
     }
+}
+
+// A 1000 x 1000 source (reduced about 2.6 times into the inset): red and green code the
+// column and row by fives, blue is a one-pixel checker that only an average of every source
+// pixel under an inset pixel turns into an even grey.
+TEST_F(OverlayRendererTest, TheInsetAveragesTheWholeFrameFramesItAndOutlinesTheViewUnderTheArrow) {
+    constexpr int kSize = 1000;
+    std::vector<uint32_t> texels(static_cast<size_t>(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            texels[static_cast<size_t>(y) * kSize + x] = 0xFF000000u | (static_cast<uint32_t>(x / 5) << 16) |
+                                                        (static_cast<uint32_t>(y / 5) << 8) | ((x + y) % 2 ? 255u : 0u);
+    const ComPtr<ID3D11Texture2D> big = graphics_.texture(kSize, kSize, texels);
+    ASSERT_TRUE(big);
+    const std::optional<InsetLayout> layout =
+        insetLayout(renderer_.swapWidth(), renderer_.swapHeight(), kSize, kSize, InsetCorner::TopRight);
+    ASSERT_TRUE(layout);
+    Scene scene;
+    scene.uMin = 0.25f;
+    scene.vMin = 0.5f;
+    scene.uMax = 0.5f;
+    scene.vMax = 0.75f;
+    const InsetDraw inset{*layout, viewRectInInset(layout->picture, {0.25f, 0.5f, 0.5f, 0.75f})};
+    const PixelRect& frame = layout->frame;
+    const PixelRect& picture = layout->picture;
+    const PixelRect& view = inset.view;
+    const RECT area{frame.left - 4, frame.top - 4, frame.right + 4, frame.bottom + 4};
+    const ScreenArea plain = readWhenSteady(area, [&] { EXPECT_TRUE(draw(scene, big.Get(), kSize)); });
+    const ScreenArea shot = readWhenSteady(area, [&] { EXPECT_TRUE(draw(scene, big.Get(), kSize, &inset)); });
+
+    // The source pixels under inset pixel (x, y), each weighted by its share.
+    const double scale = static_cast<double>(kSize) / picture.width();
+    const auto average = [&](int x, int y) {
+        const double x0 = (x - picture.left) * scale, y0 = (y - picture.top) * scale;
+        double sum[3] = {0.0, 0.0, 0.0};
+        for (int sy = static_cast<int>(y0); sy < std::ceil(y0 + scale); ++sy) {
+            const double wy = std::min(y0 + scale, sy + 1.0) - std::max(y0, static_cast<double>(sy));
+            for (int sx = static_cast<int>(x0); sx < std::ceil(x0 + scale); ++sx) {
+                const double w = wy * (std::min(x0 + scale, sx + 1.0) - std::max(x0, static_cast<double>(sx)));
+                const uint32_t t = texels[static_cast<size_t>(std::min(sy, kSize - 1)) * kSize + std::min(sx, kSize - 1)];
+                sum[0] += redOf(t) * w;
+                sum[1] += greenOf(t) * w;
+                sum[2] += blueOf(t) * w;
+            }
+        }
+        return std::array<double, 3>{sum[0] / (scale * scale), sum[1] / (scale * scale), sum[2] / (scale * scale)};
+    };
+    const auto rgb = [](const uint8_t (&c)[3]) { return (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]; };
+    const auto within = [](const PixelRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    int wrongPicture = 0, wrongFrame = 0, wrongOutline = 0, wrongOutside = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t got = shot.at(x, y) & 0xFFFFFF;
+            if (!within(frame, x, y)) {
+                wrongOutside += got != (plain.at(x, y) & 0xFFFFFF);
+            } else if (!within(picture, x, y)) {
+                wrongFrame += got != rgb(kInsetFrameRgb);
+            } else if (within(view, x, y) && (x < view.left + 2 || y < view.top + 2 || x >= view.right - 2 ||
+                                              y >= view.bottom - 2)) {
+                wrongOutline += got != rgb(kInsetViewRgb);
+            } else {
+                const std::array<double, 3> want = average(x, y);
+                const bool close = std::abs(redOf(got) - want[0]) <= 1.5 && std::abs(greenOf(got) - want[1]) <= 1.5 &&
+                                   std::abs(blueOf(got) - want[2]) <= 1.5;
+                if (!close && ++wrongPicture <= 5)
+                    ADD_FAILURE() << "inset pixel " << x << "," << y << ": " << describe(got) << " instead of ("
+                                  << want[0] << ", " << want[1] << ", " << want[2] << ")";
+            }
+        }
+    }
+    EXPECT_EQ(wrongPicture, 0);
+    EXPECT_EQ(wrongFrame, 0);
+    EXPECT_EQ(wrongOutline, 0);
+    EXPECT_EQ(wrongOutside, 0);
+
+    // The arrow is drawn over the inset.
+    CursorStyle style;
+    style.scale = 2.0f;
+    style.red = 0.0f;
+    style.green = 1.0f;
+    style.blue = 0.0f;
+    style.outlineMode = 0;
+    renderer_.setCursorStyle(style);
+    scene.cursorX = static_cast<float>(picture.left + 40);
+    scene.cursorY = static_cast<float>(picture.top + 40);
+    const ScreenArea arrow = readWhenSteady(area, [&] { EXPECT_TRUE(draw(scene, big.Get(), kSize, &inset)); });
+    EXPECT_TRUE(isFill(arrow.at(picture.left + 43, picture.top + 60))) << describe(arrow.at(picture.left + 43, picture.top + 60));
 }
 
 TEST_F(OverlayRendererTest, NoCursorAtMinusOneAndTheTipInTheCornerAtZero) {

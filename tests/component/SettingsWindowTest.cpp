@@ -136,6 +136,7 @@ TEST_F(SettingsWindowTest, OpensOnTheGamePageWithEveryControlWhereTheLayoutPutsI
     EXPECT_EQ(text(103), client.settings.gameProcess);
     EXPECT_EQ(text(112), L"0.50");
     EXPECT_EQ(text(125), L"Ctrl+Alt+Q");
+    EXPECT_EQ(text(126), L"Alt+E");
     EXPECT_EQ(window.status(), L"status of DetroitBecomeHuman");
 }
 
@@ -469,6 +470,11 @@ TEST_F(SettingsWindowTest, TwoActionsOnOneShortcutAreRefusedWithTheClashNamed) {
     ASSERT_EQ(client.applied.size(), 2u);
     EXPECT_EQ(client.applied[1].hotkeySpeedUp.text, L"Ctrl+Shift+5");
     EXPECT_EQ(window.status(), L"Настройки сохранены");
+    // The seventh shortcut takes part like the others.
+    setText(126, L"Alt+W");
+    command(140);
+    EXPECT_EQ(client.applied.size(), 2u);
+    EXPECT_EQ(window.status(), L"«Выключить» и «Обзор» на одном сочетании Alt+W. Выбери другое.");
 }
 
 TEST_F(SettingsWindowTest, HotkeyCaptureTakesTheNextSupportedKey) {
@@ -491,6 +497,11 @@ TEST_F(SettingsWindowTest, HotkeyCaptureTakesTheNextSupportedKey) {
     EXPECT_EQ(text(122), L"Alt+W");
     EXPECT_EQ(text(123), L"F7");
     EXPECT_EQ(client.captureCalls, (std::vector<bool>{true, true, false}));
+    // The last field, the overview's, captures as well.
+    command(136);
+    EXPECT_EQ(window.captureIndex(), 6);
+    SendMessageW(window.window(), WM_KEYDOWN, VK_F8, 0);
+    EXPECT_EQ(text(126), L"F8");
     EXPECT_EQ(window.status(), L"Shortcut saved. Press Save settings.");
     EXPECT_TRUE(client.applied.empty());
 

@@ -56,7 +56,9 @@ def test_migration_rewrites_the_file_in_its_layout(lumenvik):
     text = lumenvik.config.read_bytes().decode("utf-8")
     lines = text.split("\n")
     assert lines[0] == "{" and lines[-2] == "}" and lines[-1] == ""
-    assert len(lines) - 1 == 37
+    assert len(lines) - 1 == 39
+    # The keys added after the layout was first fixed come last, with their defaults.
+    assert lines[-4:-2] == ['  "overview": false,', '  "hotkeyOverview": "Alt+E"']
     assert '  "gameProcess": "SomeGame",' in lines
     assert '  "hotkeyZoomIn": "Alt+Q",' in lines
     assert '  "hotkeyPlayMode": "Ctrl+Alt+Q",' in lines
@@ -89,4 +91,4 @@ def test_a_damaged_file_is_written_back_as_json(lumenvik):
     assert settings["gameWindowTitle"] == 'tab\tline\ncr\r\x07 "q" \\ Игра \U0001F600'
     assert settings["cursorColor"] == "#FF8A1F"
     assert (settings["cursorScale"], settings["zoomMax"], settings["sharpness"]) == (1.5, 8, 0.6)
-    assert len(settings) == 35
+    assert len(settings) == 37

@@ -252,10 +252,11 @@ def test_another_application_in_front_pauses_a_stretched_windowed_game(lumenvik,
         wait_until(lambda: not overlay_visible(), timeout=20, what="the overlay hidden")
         assert free(cursor_state())
 
-        # Notepad out of the way, a click on the game brings it back to the front.
+        # Notepad out of the way, a click on the game brings it back to the front. Moved, not
+        # minimised: without a window manager a minimised window stays on the screen for X.
         _, out = wintool("list-windows", "Notepad")
         notepad_window = out.split()[0]
-        assert wintool("show-window", notepad_window, 6)[0] == 0
+        assert wintool("move-window", notepad_window, 1300, 650, 500, 350)[0] == 0
         click(*game.screen_point(400, 300))
         lumenvik.log.wait_for("Лупа возобновлена: фокус вернулся в игру")
         wait_until(overlay_visible, timeout=20, what="the overlay back")

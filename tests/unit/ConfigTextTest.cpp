@@ -204,7 +204,7 @@ TEST(FormatConfigText, CursorColorIsWrittenOnlyWhenItIsUtf8) {
     }
 }
 
-TEST(FormatConfigText, DefaultsGiveTheFixedThirtySevenLines) {
+TEST(FormatConfigText, DefaultsGiveTheFixedThirtyNineLines) {
     MagnifierSettings settings;
     setDefaultHotkeys(settings);
     const std::string expected =
@@ -243,7 +243,9 @@ TEST(FormatConfigText, DefaultsGiveTheFixedThirtySevenLines) {
         "  \"lastZoom\": 2,\n"
         "  \"lastCenterU\": 0.5,\n"
         "  \"lastCenterV\": 0.5,\n"
-        "  \"logFile\": \"Lumenvik.log\"\n"
+        "  \"logFile\": \"Lumenvik.log\",\n"
+        "  \"overview\": false,\n"
+        "  \"hotkeyOverview\": \"Alt+E\"\n"
         "}\n";
     EXPECT_EQ(formatConfigText(settings, L"en"), expected);
 }

@@ -75,6 +75,7 @@ TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwh
         std::optional<UvRect> lastDrawn;
         DrawnView view;
         bool wholeWanted;
+        bool inset = false;
     } cases[] = {
         {"the wanted view is fresh", middleCopy, kMiddle, kMiddle, DrawnView::Wanted, false},
         {"zoomed out: the last view meanwhile", middleCopy, grown, kMiddle, DrawnView::LastDrawn, true},
@@ -85,6 +86,9 @@ TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwh
          DrawnView::None, true},
         {"copied before the copier slept: old all over", FrameFreshness{kWhole, 2}, kMiddle, kMiddle,
          DrawnView::None, true},
+        {"with the inset a fresh view is not enough: it shows the whole frame", middleCopy, kMiddle, kMiddle,
+         DrawnView::None, true, true},
+        {"with the inset a whole copy draws", wholeCopy, kMiddle, kMiddle, DrawnView::Wanted, false, true},
     };
     for (const auto& c : cases) {
         ViewChoiceInput in;
@@ -97,6 +101,7 @@ TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwh
         in.cursor = cursor;
         in.overlaySize = kOverlay;
         in.reachPx = 1;
+        in.wholeFrameNeeded = c.inset;
         const ViewChoice choice = chooseDrawnView(in);
         EXPECT_EQ(choice.view, c.view) << c.what;
         EXPECT_EQ(choice.wholeFrameWanted, c.wholeWanted) << c.what;

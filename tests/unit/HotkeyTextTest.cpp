@@ -140,7 +140,7 @@ void expectHotkey(const Hotkey& hotkey, const wchar_t* text, std::uint32_t modif
     EXPECT_EQ(hotkey.key, key) << "for " << testing::PrintToString(text);
 }
 
-TEST(DefaultHotkeys, AreTheSixShortcutsInHotkeyNumberOrder) {
+TEST(DefaultHotkeys, AreTheSevenShortcutsInHotkeyNumberOrder) {
     MagnifierSettings settings;
     EXPECT_EQ(settings.hotkeyZoomIn, Hotkey{});  // construction leaves them empty
     setDefaultHotkeys(settings);
@@ -150,6 +150,7 @@ TEST(DefaultHotkeys, AreTheSixShortcutsInHotkeyNumberOrder) {
     expectHotkey(settings.hotkeySpeedDown, L"Ctrl+4", kCtrl, '4');
     expectHotkey(settings.hotkeySpeedUp, L"Ctrl+5", kCtrl, '5');
     expectHotkey(settings.hotkeyPlayMode, L"Ctrl+Alt+Q", kCtrl | kAlt, 'Q');
+    expectHotkey(settings.hotkeyOverview, L"Alt+E", kAlt, 'E');
 }
 
 class LegacyHotkeys : public testing::Test {

@@ -30,10 +30,10 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
         EXPECT_TRUE(ids.insert(entry.id).second) << entry.id;
         ++perPage[entry.page];
     }
-    EXPECT_EQ(ids.size(), 87u);
+    EXPECT_EQ(ids.size(), 90u);
     EXPECT_EQ(perPage[kAllPages], 10);
     EXPECT_EQ(perPage[kGamePage], 8);
-    EXPECT_EQ(perPage[kSettingsPage], 46);
+    EXPECT_EQ(perPage[kSettingsPage], 49);
     EXPECT_EQ(perPage[kCursorPage], 23);
 
     // The hotkey rows come together, label, field, Set, after the Cursor page's Save.
@@ -56,6 +56,9 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
         EXPECT_EQ(controlShownOnPage(*findControlEntry(m.id), m.page), m.shown) << m.id << " on " << m.page;
     EXPECT_EQ(findControlEntry(120)->kind, ControlKind::ReadOnlyField);
     EXPECT_EQ(findControlEntry(133)->text, 39);
+    EXPECT_EQ(findControlEntry(136)->text, 39);
+    EXPECT_EQ(findControlEntry(326)->text, 87);
+    EXPECT_EQ(findControlEntry(126)->kind, ControlKind::ReadOnlyField);
     EXPECT_EQ(findControlEntry(999), nullptr);
 }
 
@@ -77,6 +80,7 @@ TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {
     EXPECT_EQ(form.texts.color, L"#ff8a1f");  // as stored
     EXPECT_EQ(form.texts.hotkeys[0], L"Alt+Q");
     EXPECT_EQ(form.texts.hotkeys[5], L"Ctrl+Alt+Q");
+    EXPECT_EQ(form.texts.hotkeys[6], L"Alt+E");
     EXPECT_FALSE(form.choices.blockInput);
     EXPECT_EQ(form.choices.scalerMode, 1);
     EXPECT_EQ(form.choices.outlineMode, 4);
@@ -109,6 +113,7 @@ TEST(SettingsForm, CollectKeepsWhatDoesNotReadAndClampsTheCursorFields) {
     form.texts.outlineWidth = L"0.1";
     form.texts.hotkeys[1] = L"Ctrl+Shift+F5";
     form.texts.hotkeys[2] = L"Ctrl+";
+    form.texts.hotkeys[6] = L"Shift+F9";
     form.texts.process = L"  Game ";
     form.choices.blockInput = false;
     form.choices.outlineMode = 9;
@@ -128,6 +133,7 @@ TEST(SettingsForm, CollectKeepsWhatDoesNotReadAndClampsTheCursorFields) {
     EXPECT_EQ(result.hotkeyZoomOut.text, L"Ctrl+Shift+F5");
     EXPECT_EQ(result.hotkeyZoomOut.key, 0x74u);
     EXPECT_EQ(result.hotkeyOff, defaults().hotkeyOff);  // did not parse: the previous hotkey stays
+    EXPECT_EQ(result.hotkeyOverview.text, L"Shift+F9");
 
     const struct {
         const wchar_t* sharpness;
@@ -171,7 +177,8 @@ TEST(SettingsForm, CommandsChangeOnlyPendingChoicesOrNameAnAction) {
         {101, 1, FormAction::None, 0},           {102, 0, FormAction::RefreshList, 0},
         {105, 0, FormAction::ApplyTarget, 0},    {150, kEditChange, FormAction::Repaint, 0},
         {160, 0x100, FormAction::None, 0},       {130, 0, FormAction::StartCapture, 0},
-        {135, 0, FormAction::StartCapture, 5},   {151, 0, FormAction::ColorDialog, 0},
+        {135, 0, FormAction::StartCapture, 5},   {136, 0, FormAction::StartCapture, 6},
+        {137, 0, FormAction::None, 0},           {151, 0, FormAction::ColorDialog, 0},
         {152, 0, FormAction::PickSwatch, 0},     {159, 0, FormAction::PickSwatch, 7},
         {140, 0, FormAction::Save, 0},           {167, 0, FormAction::Save, 0},
         {141, 0, FormAction::Close, 0},          {142, 0, FormAction::Exit, 0},
@@ -311,6 +318,8 @@ TEST(SettingsForm, AShortcutClashIsTheFirstPairInFieldOrder) {
              s.hotkeyOff = hotkey(L"Alt+S");
          },
          std::pair{1, 2}},
+        {"the overview on play mode's",
+         [&](MagnifierSettings& s) { s.hotkeyOverview = hotkey(L"Ctrl+Alt+Q"); }, std::pair{5, 6}},
         {"no key is no shortcut",
          [](MagnifierSettings& s) {
              s.hotkeyZoomOut = Hotkey{};
@@ -334,6 +343,8 @@ TEST(SettingsForm, AShortcutClashIsTheFirstPairInFieldOrder) {
               L"\"Turn off\" and \"Game / camera\" are both on Alt+W. Choose another shortcut.");
     setUiLanguage(UiLanguage::Russian);
     EXPECT_EQ(shortcutClashText(settings, {2, 5}), L"«Выключить» и «Игра / камера» на одном сочетании Alt+W. Выбери другое.");
+    settings.hotkeyOverview = hotkey(L"alt+w");
+    EXPECT_EQ(shortcutClashText(settings, {2, 6}), L"«Выключить» и «Обзор» на одном сочетании Alt+W. Выбери другое.");
 }
 
 TEST(SettingsForm, TargetRowJoinsProcessAndTitleWithASpacedDot) {

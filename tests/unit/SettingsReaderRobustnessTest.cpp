@@ -23,7 +23,7 @@ const char* const kKeys[] = {
     "mouseSensitivity", "inputMode", "logFile", "rememberView", "stretchToMonitor", "keepZoomOn",
     "stretchWindowed", "wasdPan", "scalerMode", "sharpness", "cursorScale", "cursorColor",
     "cursorOutline", "cursorOutlinePx", "lastZoom", "lastCenterU", "lastCenterV", "uiTheme",
-    "uiLanguage",
+    "uiLanguage", "overview", "hotkeyOverview",
 };
 
 // Values that probe the number, string and boolean readers at their edges.
@@ -211,8 +211,8 @@ std::string rangeViolation(const MagnifierSettings& s) {
 
     if (s.uiTheme != L"dark" && s.uiTheme != L"neutral" && s.uiTheme != L"light") return "uiTheme";
     if (s.uiLanguage != L"en" && s.uiLanguage != L"ru") return "uiLanguage";
-    for (const Hotkey* h : {&s.hotkeyZoomIn, &s.hotkeyZoomOut, &s.hotkeyOff, &s.hotkeySpeedDown,
-                            &s.hotkeySpeedUp, &s.hotkeyPlayMode}) {
+    for (const auto field : kHotkeyFields) {
+        const Hotkey* h = &(s.*field);
         Hotkey again;
         // Every hotkey in a read record is one that parses to itself.
         if (!parseHotkey(h->text, again) || again != *h || (h->modifiers & MOD_NOREPEAT) == 0)

@@ -18,9 +18,7 @@
 // Failure messages show a record as the file it would be written as, plus the parsed hotkeys.
 void PrintTo(const MagnifierSettings& s, std::ostream* out) {
     *out << "\n" << formatConfigText(s, L"(empty)");
-    for (const Hotkey* h : {&s.hotkeyZoomIn, &s.hotkeyZoomOut, &s.hotkeyOff, &s.hotkeySpeedDown,
-                            &s.hotkeySpeedUp, &s.hotkeyPlayMode})
-        *out << std::hex << " [" << h->modifiers << " " << h->key << "]";
+    for (const auto field : kHotkeyFields) *out << std::hex << " [" << (s.*field).modifiers << " " << (s.*field).key << "]";
 }
 
 namespace {
@@ -222,6 +220,13 @@ const ReadCase kReadCases[] = {
          s.hotkeyZoomIn = hotkey(L"ctrl + f9");
          s.hotkeyPlayMode = hotkey(L"F10");
      }},
+    {"the overview and its hotkey", R"({"overview": true, "hotkeyOverview": "Ctrl+F2"})",
+     [](MagnifierSettings& s) {
+         s.overview = true;
+         s.hotkeyOverview = hotkey(L"Ctrl+F2");
+     }},
+    {"an unparsable overview hotkey keeps Alt+E", R"({"overview": false, "hotkeyOverview": "Alt+"})",
+     [](MagnifierSettings&) {}},
     {"a hotkey that does not parse keeps the default",
      R"({"hotkeyZoomOut": "Ctrl+", "hotkeySpeedUp": "F25", "hotkeySpeedDown": 5})",
      [](MagnifierSettings&) {}},

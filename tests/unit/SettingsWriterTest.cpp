@@ -58,7 +58,7 @@ TEST_F(WriteSettingsFile, ReplacesALongerFileWithTheFixedLayoutAndLeavesNothingE
     ASSERT_TRUE(writeSettings(config, settings));
     const std::string text = readFileBytes(config);
     EXPECT_EQ(text, formatConfigText(settings, systemCode()));
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 37);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 39);
     EXPECT_THAT(text, Not(HasSubstr("\r")));
     EXPECT_THAT(text, HasSubstr("  \"uiLanguage\": \"" + wideToUtf8(systemCode()) + "\",\n"));
     EXPECT_THAT(folder.entries(), ElementsAre(L"config.json"));
@@ -81,6 +81,8 @@ TEST_F(WriteSettingsFile, ANonDefaultRecordReadsBackUnchanged) {
     s.hotkeySpeedDown = hotkey(L"Alt+Esc");
     s.hotkeySpeedUp = hotkey(L"F1");
     s.hotkeyPlayMode = hotkey(L"Ctrl+Alt+Shift+Win+0");
+    s.hotkeyOverview = hotkey(L"Shift+F12");
+    s.overview = true;
     s.zoomMin = 1.25f;
     s.zoomMax = 12.0f;
     s.zoomStep = 0.25f;

@@ -27,7 +27,8 @@ struct EntryCase {
 
 const EntryCase kEntries[] = {
     {overlayShaderText, "vs_main", "vs_5_0"},  {overlayShaderText, "ps_main", "ps_5_0"},
-    {overlayShaderText, "ps_lanczos", "ps_5_0"}, {cursorShaderText, "vs_cursor", "vs_5_0"},
+    {overlayShaderText, "ps_lanczos", "ps_5_0"}, {overlayShaderText, "ps_inset", "ps_5_0"},
+    {cursorShaderText, "vs_cursor", "vs_5_0"},
     {cursorShaderText, "ps_cursor", "ps_5_0"},
 };
 
@@ -89,6 +90,13 @@ TEST_F(ShaderCompileTest, ConstantBuffersMatchTheStructsWrittenToThem) {
                        {{"cursor", offsetof(CursorCB, cursor)},
                         {"style", offsetof(CursorCB, style)},
                         {"outline", offsetof(CursorCB, outline)}});
+    expectBufferLayout(overlayShaderText(), "ps_inset", "ps_5_0", "InsetCB", sizeof(InsetCB),
+                       {{"insetFrame", offsetof(InsetCB, frame)},
+                        {"insetPicture", offsetof(InsetCB, picture)},
+                        {"insetView", offsetof(InsetCB, view)},
+                        {"insetSource", offsetof(InsetCB, source)},
+                        {"insetFrameColor", offsetof(InsetCB, frameColor)},
+                        {"insetViewColor", offsetof(InsetCB, viewColor)}});
 }
 
 TEST_F(ShaderCompileTest, AFailedCompileIsLoggedWithTheCompilerMessageUnlessQuiet) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 87;
+constexpr int kEntryCount = 88;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -69,6 +69,7 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         {84, L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.",
          L"Could not start Lumenvik. See Lumenvik.log next to the exe."},
         {86, L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},
+        {87, L"Обзор", L"Overview"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

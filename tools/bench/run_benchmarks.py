@@ -18,6 +18,9 @@ always in view, the same two figures;
 and for the demo game borderless at 1920 x 1080 with --still (nothing in it ever changes):
 - the frames presented over 10 s without input, from 1 s after the boost: the numbers of the
   frames that a zoom step logs at either end of that stretch, less the second step's own frame.
+and for the demo game borderless at 1920 x 1080 at 2x with the overview inset off and on, in
+turns (Alt+E between the spells), two spells each:
+- frames presented per second and the main thread's time per presented frame, as above.
 With --against, the main-thread figures of the animated 1920 x 1080 game come from this build's
 program and OTHER_BUILD's in turns, three spells each, so that both see the same load.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
@@ -38,6 +41,7 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
+arguments.add_argument("--only", choices=["overview"], help="only this part of the figures")
 options = arguments.parse_args()
 build = Path(options.build).resolve()
 os.environ["LUMENVIK_BUILD_DIR"] = str(build)
@@ -287,6 +291,37 @@ def measure_whole_view(folder):
             stop_lumenvik(run, process)
 
 
+def measure_overview(folder):
+    # The inset shows the whole frame, so while it is on every change anywhere in the game is
+    # drawn and the whole frame is copied: both the rate and the work per frame may differ.
+    print("\ndemo game borderless 1920x1080 at 2x, the overview inset off and on in turns:")
+    with DemoGame(folder / "game", "--borderless") as game:
+        run, process = start_lumenvik(folder / "app", game, overview=False)
+        figures = {False: [], True: []}
+        try:
+            for spell in range(4):
+                shown = spell % 2 == 1
+                if spell > 0:
+                    start = len(run.log.lines())
+                    press_chord("alt", "e")
+                    line_after(run.log, start, containing("Overview on" if shown else "Overview off"),
+                               "the overview hotkey")
+
+                def one():
+                    fps, median, p99, _ = magnifying_figures(run)
+                    figures[shown].append((fps, median, p99))
+                    print(f"  overview {'on ' if shown else 'off'}, spell {spell // 2 + 1}: {fps:.1f} frames per second, "
+                          f"main thread median {median:.2f} ms, p99 {p99:.2f} ms")
+                reported(f"overview {'on' if shown else 'off'}", one)
+        finally:
+            stop_lumenvik(run, process)
+    if figures[False] and figures[True]:
+        off, on = ([statistics.median(f[i] for f in figures[k]) for i in range(3)] for k in (False, True))
+        print(f"  medians of the spells, off / on: {off[0]:.1f} / {on[0]:.1f} frames per second, main thread "
+              f"{off[1]:.2f} / {on[1]:.2f} ms median, {off[2]:.2f} / {on[2]:.2f} ms p99; median ratio on / off "
+              f"{on[1] / off[1]:.2f}")
+
+
 def measure_against(folder, other):
     """The main thread per presented frame of the animated 1920 x 1080 game, this build's program
     and the other's in turns."""
@@ -318,12 +353,16 @@ def main():
     folder = build / "bench-runs" / datetime.now().strftime("%Y%m%d-%H%M%S-%f")
     folder.mkdir(parents=True)
     print(f"machine: {os.cpu_count()} cores, {wine_version()}; run folder {folder}")
+    if options.only == "overview":
+        measure_overview(folder / "overview")
+        return
     print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
     print(gdi_copy_figures(folder))
     for index, (name, args) in enumerate(GAMES):
         measure_game(folder / f"game-{index}", name, args)
     measure_whole_view(folder / "whole-view")
     measure_still_game(folder / "still")
+    measure_overview(folder / "overview")
     if options.against:
         measure_against(folder / "against", Path(options.against).resolve())
 

@@ -81,3 +81,50 @@ float4 ps_lanczos(VSOut i) : SV_Target
     }
     return float4(saturate(sum / max(weightSum, 1e-4)), 1.0);
 }
+
+// The overview inset: a frame, the whole source averaged over each inset pixel's footprint, and
+// the outline of the zoomed view. Drawn with the viewport on the frame; positions are back-buffer
+// pixels.
+cbuffer InsetCB : register(b1)
+{
+    float4 insetFrame;    // left, top, right, bottom
+    float4 insetPicture;
+    float4 insetView;
+    float4 insetSource;   // source width, height; view line width
+    float4 insetFrameColor;
+    float4 insetViewColor;
+};
+
+float4 ps_inset(VSOut i) : SV_Target
+{
+    float2 p = i.pos.xy;
+    if (p.x < insetPicture.x || p.y < insetPicture.y || p.x >= insetPicture.z || p.y >= insetPicture.w)
+        return insetFrameColor;
+    float lineWidth = insetSource.z;
+    bool inView = p.x >= insetView.x && p.y >= insetView.y && p.x < insetView.z && p.y < insetView.w;
+    bool onEdge = p.x < insetView.x + lineWidth || p.y < insetView.y + lineWidth ||
+                  p.x >= insetView.z - lineWidth || p.y >= insetView.w - lineWidth;
+    if (inView && onEdge)
+        return insetViewColor;
+
+    // The source pixels under this inset pixel, each weighted by how much of it lies there.
+    float2 scale = insetSource.xy / (insetPicture.zw - insetPicture.xy);
+    float2 lo = (floor(p) - insetPicture.xy) * scale;
+    float2 hi = lo + scale;
+    int2 first = int2(floor(lo));
+    int2 last = int2(ceil(hi)) - 1;
+    int2 maxP = int2(insetSource.xy) - 1;
+    float3 sum = float3(0.0, 0.0, 0.0);
+    [loop]
+    for (int y = first.y; y <= last.y; ++y)
+    {
+        float wy = min(hi.y, y + 1.0) - max(lo.y, (float)y);
+        [loop]
+        for (int x = first.x; x <= last.x; ++x)
+        {
+            float wx = min(hi.x, x + 1.0) - max(lo.x, (float)x);
+            sum += tex0.Load(int3(clamp(int2(x, y), int2(0, 0), maxP), 0)).rgb * (wx * wy);
+        }
+    }
+    return float4(saturate(sum / (scale.x * scale.y)), 1.0);
+}
