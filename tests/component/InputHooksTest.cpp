@@ -324,7 +324,13 @@ constexpr int kBackToView = 1002;
 // The hook knows only the keys it has seen since it went in; one held from before is as it was then.
 TEST_F(InputHooksTest, KeysHeldBeforeTheHooksStartedCountUntilTheirUp) {
     settings_.inputMode = InputMode::Swallow;
-    type({VK_RIGHT, VK_SHIFT});
+    // The desktop is shared with the other tests: a program there that still steers its game may
+    // take a pan key for a moment; the case needs both keys down before the hooks go in.
+    for (int attempt = 0; attempt < 20 && !(keyStateDown(VK_RIGHT) && keyStateDown(VK_SHIFT)); ++attempt) {
+        type({VK_RIGHT, VK_SHIFT});
+        runFor(100);
+    }
+    ASSERT_TRUE(keyStateDown(VK_RIGHT) && keyStateDown(VK_SHIFT));
     startHooks();
     magnify();
     gameKeysDown.clear();
