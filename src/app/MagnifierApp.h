@@ -118,6 +118,10 @@ private:
     void cursorTickStep();
     void cursorStep();
     void remapCursor();
+    // The overlay's and the game's client areas into the view: measureWindows reads them now,
+    // refreshGeometry only when something may have moved them since (geometryStale).
+    void measureWindows();
+    void refreshGeometry();
     void moveGameCursor(float dx, float dy);
     void pinCursor(POINT point);
     void unclipCursor();
@@ -191,6 +195,8 @@ private:
     bool inModalLoop = false;
     uint32_t focusAwaySince = 0;
     bool cursorClipped = false;
+    // The game window or the overlay may have moved or changed size since the last measurement.
+    bool geometryStale = true;
     bool remapPending = false;
     POINT gameCursor{0, 0};
     FloatPair cursorCarry;

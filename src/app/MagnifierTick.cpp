@@ -166,13 +166,14 @@ void MagnifierApp::renderStep() {
     if (width != view.sourceSize.width || height != view.sourceSize.height) {
         adaptToSourceSize(view, width, height, stretch);
         if (zoomOn && cursorAnchored) remapPending = true;
+        geometryStale = true;
         viewDirty = true;
         drawnUv.reset();
         Log::info(L"Source size %ux%u, view center %.1f,%.1f zoom %.1f", width, height, view.viewCenter.x,
                   view.viewCenter.y, view.zoom);
     }
     if (view.sourceSize.known()) {
-        measureGeometry(view, overlay.window(), game.window);
+        refreshGeometry();
         syncExactScale(false);
         updateUvRect(view, stretch);
         // The inset shows the whole frame, so the whole frame is copied while it shows.

@@ -27,8 +27,6 @@ INPUT mouseEvent(DWORD flags, LONG dx, LONG dy, DWORD mouseData) {
     return input;
 }
 
-bool samePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
-
 DWORD processOf(HWND window) {
     DWORD process = 0;
     if (window) GetWindowThreadProcessId(window, &process);
@@ -68,6 +66,7 @@ void MagnifierApp::anchorCursor() {
     cursorAnchored = true;
     cursorCarry = {0.0f, 0.0f};
     remapPending = true;
+    geometryStale = true;
     cursorMapActive = gameHasFocus();
     viewDirty = true;
     inputHooks.setGameFocused(cursorMapActive);
@@ -102,6 +101,15 @@ void MagnifierApp::cursorTickStep() {
     cursorStep();
 }
 
+void MagnifierApp::measureWindows() {
+    measureGeometry(view, overlay.window(), game.window);
+    geometryStale = false;
+}
+
+void MagnifierApp::refreshGeometry() {
+    if (geometryStale) measureWindows();
+}
+
 void MagnifierApp::cursorStep() {
     if (!game.window || view.sourceSize.width == 0) return;
     // A click in flight keeps the cursor at its point; what the mouse did meanwhile waits in the
@@ -111,7 +119,7 @@ void MagnifierApp::cursorStep() {
         if (!clicks.idle()) return;
     }
     const bool stretch = settings.stretchToMonitor;
-    measureGeometry(view, overlay.window(), game.window);
+    refreshGeometry();
     updateUvRect(view, stretch);
     remapCursor();
 
@@ -136,11 +144,13 @@ void MagnifierApp::cursorStep() {
     }
     if (centerOnGameCursor(view, gameCursor, cursorAnchored, stretch)) viewDirty = true;
 
+    // Clipping again on every tick cost more than the rest of the cursor step under Wine, and so
+    // does asking where a cursor is that has not moved for a while (Wine asks the X server then);
+    // the clip is read from memory the system shares.
     const POINT p = gameCursor;
-    if (samePoint(p, lastPinnedPoint) && cursorClipped) {
-        const RECT pixel{p.x, p.y, p.x + 1, p.y + 1};
-        ClipCursor(&pixel);
-    } else {
+    RECT clipNow{0, 0, 0, 0};
+    GetClipCursor(&clipNow);
+    if (cursorPinNeeded(cursorClipped, p, lastPinnedPoint, clipNow)) {
         inputHooks.expectCursorWarp(p);
         pinCursor(p);
         lastPinnedPoint = p;
@@ -162,7 +172,7 @@ void MagnifierApp::cursorStep() {
 void MagnifierApp::remapCursor() {
     if (!remapPending || !view.sourceSize.known()) return;
     const bool stretch = settings.stretchToMonitor;
-    measureGeometry(view, overlay.window(), game.window);
+    refreshGeometry();
     updateUvRect(view, stretch);
     if (!cursorAnchored) {
         gameCursor = cursorPosition();

@@ -22,3 +22,9 @@ FloatPair panMotion(const PanInput& input, float panSpeed, float mouseSensitivit
 FloatPair mouseToCursorDelta(float dx, float dy, float mouseSensitivity, FloatPair fitScale) {
     return {mouseSensitivity * dx / std::max(fitScale.x, 0.1f), mouseSensitivity * dy / std::max(fitScale.y, 0.1f)};
 }
+
+bool cursorPinNeeded(bool clipped, POINT wanted, POINT lastPinned, const RECT& clipNow) {
+    if (!clipped || wanted.x != lastPinned.x || wanted.y != lastPinned.y) return true;
+    return clipNow.left != wanted.x || clipNow.top != wanted.y || clipNow.right != wanted.x + 1 ||
+           clipNow.bottom != wanted.y + 1;
+}

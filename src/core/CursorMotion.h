@@ -22,3 +22,8 @@ FloatPair panMotion(const PanInput& input, float panSpeed, float mouseSensitivit
 // A mouse delta in counts as a game-cursor delta in screen pixels: scaled by the sensitivity and
 // divided by the overlay's pixels per source pixel (at least 0.1).
 FloatPair mouseToCursorDelta(float dx, float dy, float mouseSensitivity, FloatPair fitScale);
+
+// Whether the tick must move the real cursor to the game cursor's pixel and clip it there: a new
+// point, no clip yet, or a clip that is no longer that pixel (something else let it go or moved
+// it; while it holds, nothing can move the cursor off the pixel).
+bool cursorPinNeeded(bool clipped, POINT wanted, POINT lastPinned, const RECT& clipNow);

@@ -15,9 +15,16 @@ uint32_t lastUnusableWarningTick = 0;
 
 void MagnifierApp::trackGame() {
     // While the magnifier is off nothing follows the game closely: the checks of the tracked
-    // window can wait, and idling costs little more than the wait itself.
+    // window can wait, and idling costs little more than the wait itself. While it is on, a
+    // moved window is followed in the same tick, and its mode looked at a few times a second.
     const uint32_t checkTick = GetTickCount();
-    if (game.window && !zoomOn && ticksSince(checkTick, lastTrackCheckTick) < kIdleTrackCheckIntervalMs) return;
+    if (game.window) {
+        RECT rect{};
+        const bool rectRead = zoomOn && GetWindowRect(game.window, &rect) != FALSE;
+        if (!fullTrackCheckDue(zoomOn, rectRead, rectRead && EqualRect(&rect, &game.windowRect) != FALSE,
+                               ticksSince(checkTick, lastTrackCheckTick)))
+            return;
+    }
     lastTrackCheckTick = checkTick;
 
     if (game.window && isWindowUsable(game.window)) {
@@ -45,6 +52,8 @@ void MagnifierApp::followTrackedGame() {
     const RECT windowBefore = game.windowRect;
     const HMONITOR monitorBefore = game.monitor;
     reclassifyGame();
+    // The client area can change without the window's rectangle (a style change).
+    geometryStale = true;
     // The overlay follows the game to another monitor or a changed layout.
     if (zoomOn && (game.monitor != monitorBefore || !EqualRect(&game.windowRect, &windowBefore)))
         overlay.placeOnMonitor(game.monitor);
@@ -178,6 +187,7 @@ void MagnifierApp::startCapture() {
     captureRunning = false;
     overlay.placeOnMonitor(game.monitor);
     renderer.ensureSize();
+    geometryStale = true;
 
     if (game.mode == WindowMode::ExclusiveSuspected) {
         captureNoticeShown = true;

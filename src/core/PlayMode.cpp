@@ -80,7 +80,7 @@ void MagnifierApp::resumeMagnifier() {
     overlay.placeOnMonitor(game.monitor);
     overlay.show();
     renderer.ensureSize();
-    measureGeometry(view, overlay.window(), game.window);
+    measureWindows();
     viewDirty = true;
     lastRenderedFrameCount = 0;
     renderBoostUntil = GetTickCount() + kResumeBoostMs;

@@ -102,7 +102,7 @@ void MagnifierApp::switchOnSteps() {
     overlay.placeOnMonitor(game.monitor);
     overlay.show();
     renderer.ensureSize();
-    measureGeometry(view, overlay.window(), game.window);
+    measureWindows();
     syncExactScale(true);
     if (view.sourceSize.known()) updateUvRect(view, stretch);
 

@@ -62,6 +62,7 @@ bool InputHooks::start(HWND messageWindow, const MagnifierSettings& settings) {
         } else {
             WaitForSingleObject(readyEvent_, kThreadWaitMs);
             started = keyboardHook_ != nullptr && mouseHook_ != nullptr;
+            if (started) readKeysHeldAtStart();
         }
     }
     if (!started) {
@@ -119,6 +120,8 @@ void InputHooks::stop() {
     for (auto* modifier : {&ctrlDown_, &altDown_, &shiftDown_, &winDown_}) modifier->store(false);
     // A new hook thread starts knowing nothing of the keys; what it has not seen it passes on.
     for (auto& track : keyTrack_) track.store(0);
+    keysReadAtStart_.store(false);
+    for (auto& held : heldAtStart_) held.store(false);
     clearPanKeys();
     haveLastCursor_.store(false);
     mouseDx_.store(0);
@@ -163,12 +166,27 @@ LRESULT CALLBACK InputHooks::mouseProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+bool InputHooks::modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const {
+    if (flag.load()) return true;
+    // The system reports a modifier as either side or as both: the hook's word on any of its
+    // codes stands for all of them.
+    bool seen = false;
+    bool held = false;
+    for (const uint32_t key : {either, left, right}) {
+        const uint8_t track = keyTrack_[key & 0xFF].load();
+        seen = seen || (track & KeySeen) != 0;
+        held = held || (track & (KeySeen | KeyHeld)) == (KeySeen | KeyHeld);
+    }
+    if (seen) return held;
+    return heldBeforeHook(either) || heldBeforeHook(left) || heldBeforeHook(right);
+}
+
 ModifierBits InputHooks::heldModifiers() const {
     ModifierBits held = 0;
-    if (altDown_.load() || keyDown(VK_MENU)) held |= MOD_ALT;
-    if (ctrlDown_.load() || keyDown(VK_CONTROL)) held |= MOD_CONTROL;
-    if (shiftDown_.load() || keyDown(VK_SHIFT)) held |= MOD_SHIFT;
-    if (winDown_.load() || keyDown(VK_LWIN) || keyDown(VK_RWIN)) held |= MOD_WIN;
+    if (modifierHeld(altDown_, VK_MENU, VK_LMENU, VK_RMENU)) held |= MOD_ALT;
+    if (modifierHeld(ctrlDown_, VK_CONTROL, VK_LCONTROL, VK_RCONTROL)) held |= MOD_CONTROL;
+    if (modifierHeld(shiftDown_, VK_SHIFT, VK_LSHIFT, VK_RSHIFT)) held |= MOD_SHIFT;
+    if (modifierHeld(winDown_, VK_LWIN, VK_LWIN, VK_RWIN)) held |= MOD_WIN;
     return held;
 }
 
@@ -311,10 +329,15 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
         switch (message) {
         case WM_MOUSEMOVE:
             if (warpPending_.load()) {
+                const bool warp = point.x == warpTargetX_.load() && point.y == warpTargetY_.load();
+                // With raw input counting the motion, a move elsewhere is the user's, not the
+                // program's: kept from the game like any other (passing it on costs a call to
+                // the next hook, which under Wine was most of this thread's time).
+                if (!warp && rawMouseRegistered_.load()) return true;
                 lastCursorX_.store(point.x);
                 lastCursorY_.store(point.y);
                 haveLastCursor_.store(true);
-                if (point.x == warpTargetX_.load() && point.y == warpTargetY_.load()) warpPending_.store(false);
+                if (warp) warpPending_.store(false);
                 return false;
             }
             if (rawMouseRegistered_.load()) return true;
@@ -346,7 +369,26 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
 bool InputHooks::keyHeld(uint32_t virtualKey) const {
     const uint8_t track = keyTrack_[virtualKey & 0xFF].load();
     if ((track & KeySeen) != 0) return (track & KeyHeld) != 0;
-    return keyDown(static_cast<int>(virtualKey));
+    return heldBeforeHook(virtualKey);
+}
+
+bool InputHooks::heldBeforeHook(uint32_t virtualKey) const {
+    // Without a hook (none started, or it failed) only the key state knows.
+    if (!keysReadAtStart_.load()) return keyDown(static_cast<int>(virtualKey));
+    return heldAtStart_[virtualKey & 0xFF].load();
+}
+
+// After the hooks are in: every later event of a key reaches the hook. A key already down went
+// down in the game (or wherever the focus was) without the hook, so its up must get there too.
+void InputHooks::readKeysHeldAtStart() {
+    // From VK_BACK on: the mouse buttons are not keys.
+    for (int key = VK_BACK; key < 0xFF; ++key) {
+        const bool held = keyDown(key);
+        heldAtStart_[key].store(held);
+        uint8_t unseen = 0;
+        if (held) keyTrack_[key].compare_exchange_strong(unseen, KeyReachedGame);
+    }
+    keysReadAtStart_.store(true);
 }
 
 bool InputHooks::seenByHook(uint32_t key) const {

@@ -100,6 +100,9 @@ private:
     void setPanKey(PanKey pan, bool held);
     bool onMouseButton(int button, bool down, bool captured);
     bool keyHeld(uint32_t virtualKey) const;
+    bool heldBeforeHook(uint32_t virtualKey) const;
+    bool modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const;
+    void readKeysHeldAtStart();
     bool seenByHook(uint32_t key) const;
     void clearPanKeys();
     void takeCursorAsLast();
@@ -135,6 +138,11 @@ private:
     KeyPollMemo keyPoll_;
     // KeyTrack bits of every virtual key, written by the keyboard hook, read by the poll.
     std::atomic<uint8_t> keyTrack_[256] = {};
+    // The keys held when the hooks went in (read once then; keysReadAtStart_): a key the hook has
+    // not seen since is as it was. Each read of the key state costs tens of microseconds under
+    // Wine, and the pan poll on every tick and the hook on every key event needed several.
+    std::atomic<bool> heldAtStart_[256] = {};
+    std::atomic<bool> keysReadAtStart_{false};
     std::atomic<bool> panLeft_{false};
     std::atomic<bool> panRight_{false};
     std::atomic<bool> panUp_{false};

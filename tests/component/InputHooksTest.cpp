@@ -321,6 +321,33 @@ constexpr int kMagnify = 1000;    // switched on (after its hotkey, as the appli
 constexpr int kPlayMode = 1001;   // the view no longer steered
 constexpr int kBackToView = 1002;
 
+// The hook knows only the keys it has seen since it went in; one held from before is as it was then.
+TEST_F(InputHooksTest, KeysHeldBeforeTheHooksStartedCountUntilTheirUp) {
+    settings_.inputMode = InputMode::Swallow;
+    // The desktop is shared with the other tests: a program there that still steers its game may
+    // take a pan key for a moment; the case needs both keys down before the hooks go in.
+    for (int attempt = 0; attempt < 20 && !(keyStateDown(VK_RIGHT) && keyStateDown(VK_SHIFT)); ++attempt) {
+        type({VK_RIGHT, VK_SHIFT});
+        runFor(100);
+    }
+    ASSERT_TRUE(keyStateDown(VK_RIGHT) && keyStateDown(VK_SHIFT));
+    startHooks();
+    magnify();
+    gameKeysDown.clear();
+    EXPECT_EQ(hooks_.pollPanInput().keyX, 1.0f) << "the arrow held from before pans";
+    type({'W'});
+    EXPECT_EQ(hooks_.pollPanInput().keyY, 0.0f) << "with Shift held from before, W is no pan key";
+    type({-'W', -VK_SHIFT, -VK_RIGHT});
+    EXPECT_EQ(hooks_.pollPanInput().keyX, 0.0f) << "the arrow's up was seen";
+    // Their downs reached the system before the hook was there: their ups are not kept from it.
+    EXPECT_FALSE(keyStateDown(VK_RIGHT));
+    EXPECT_FALSE(keyStateDown(VK_SHIFT));
+    type({'W'});
+    EXPECT_EQ(hooks_.pollPanInput().keyY, -1.0f) << "Shift's up was seen";
+    type({-'W'});
+    EXPECT_EQ(gameKeysDown, (std::vector<WPARAM>{'W'})) << "only the W typed with Shift reached the game";
+}
+
 TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfterTheLastRelease) {
     struct Row {
         const char* what;
@@ -387,6 +414,34 @@ TEST_F(InputHooksTest, OnlyTheProgramsOwnInjectedClicksAreReportedAndAllPass) {
         // Injected clicks are never queued as the user's.
         EXPECT_EQ(hooks_.takeMouseInput().count, 0) << c.extra;
     }
+}
+
+// The program moves the real cursor to its own cursor's point on every tick that point moves;
+// the user's moves in between are the user's all the same.
+TEST_F(InputHooksTest, WhileTheProgramsCursorMoveIsUnderWayOnlyThatMoveReachesTheGame) {
+    startHooks();
+    ASSERT_TRUE(hooks_.rawMouseRegistered());
+    magnify();
+    pointAtGame();
+    hooks_.setMouseCaptured(true);
+    POINT start{};
+    GetCursorPos(&start);
+    const POINT target{start.x + 40, start.y};
+    hooks_.expectCursorWarp(target);
+    INPUT move = mouseButton(MOUSEEVENTF_MOVE, 0, 5, 0);
+    SendInput(1, &move, sizeof move);
+    runFor(80);
+    POINT now{};
+    GetCursorPos(&now);
+    EXPECT_EQ(now.x, start.x) << "the user's move during the warp went through";
+    SetCursorPos(target.x, target.y);
+    runFor(80);
+    GetCursorPos(&now);
+    EXPECT_EQ(now.x, target.x) << "the program's own move was kept";
+    SendInput(1, &move, sizeof move);
+    runFor(80);
+    GetCursorPos(&now);
+    EXPECT_EQ(now.x, target.x) << "a user's move after the warp went through";
 }
 
 TEST_F(InputHooksTest, TheProgramsOwnMovesPassWhileOthersAreTakenAsTheUsers) {

@@ -141,4 +141,25 @@ TEST(FocusWatch, PausesAfter200MsOfAForeignWindowAndResumesOnTheGame) {
     }
 }
 
+TEST(CursorPin, ThePixelIsKeptWithoutClippingAgain) {
+    const POINT at{640, 360};
+    const RECT pixel{640, 360, 641, 361};
+    struct Case {
+        const char* what;
+        bool clipped;
+        POINT lastPinned;
+        RECT clipNow;
+        bool pin;
+    };
+    const Case cases[] = {
+        {"nothing changed", true, at, pixel, false},
+        {"the game cursor moved", true, {639, 360}, {639, 360, 640, 361}, true},
+        {"not clipped yet", false, at, pixel, true},
+        {"something else let the clip go", true, at, {0, 0, 1920, 1080}, true},
+        {"another clip around the point", true, at, {600, 300, 700, 400}, true},
+        {"clipped to a neighbouring pixel", true, at, {641, 360, 642, 361}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cursorPinNeeded(c.clipped, at, c.lastPinned, c.clipNow), c.pin) << c.what;
+}
+
 }  // namespace
