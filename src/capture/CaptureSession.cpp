@@ -28,6 +28,11 @@ const wchar_t* captureBackendText(CaptureBackend backend) {
     }
 }
 
+CaptureSession::CaptureSession(DxgiDuplicationBackend::Duplicate duplicate)
+    : frameStored_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), duplication_(duplicate) {
+    if (!frameStored_) Log::warn(L"CreateEvent for stored frames failed: %u", static_cast<unsigned>(GetLastError()));
+}
+
 CaptureSession::~CaptureSession() { stop(); }
 
 bool CaptureSession::init(ID3D11Device* device, ID3D11DeviceContext* context) {
@@ -223,5 +228,6 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
     freshness_ = freshness.value_or(
         FrameFreshness{RECT{0, 0, static_cast<LONG>(shape.width), static_cast<LONG>(shape.height)}, 0});
     if (result == FillResult::Copied) frameCount_.fetch_add(1);
+    if (frameStored_) SetEvent(frameStored_.get());
     return true;
 }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -38,8 +39,7 @@ struct WgcState;
 class CaptureSession {
 public:
     // duplicate: how desktop duplication is asked for (the system's call unless a test says otherwise).
-    explicit CaptureSession(DxgiDuplicationBackend::Duplicate duplicate = &DxgiDuplicationBackend::duplicateOutput)
-        : duplication_(duplicate) {}
+    explicit CaptureSession(DxgiDuplicationBackend::Duplicate duplicate = &DxgiDuplicationBackend::duplicateOutput);
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
@@ -88,6 +88,11 @@ public:
     // How often the copier has woken from a sleep; frames copied before the last wake are old
     // (FrameFreshness::wake). 0 for backends that never sleep.
     uint32_t wakeGeneration() const;
+
+    // An auto-reset event set whenever a frame is stored or found unchanged (its freshness
+    // renewed), so that a wait for a frame wakes when one arrives instead of polling. Null when
+    // it could not be made.
+    HANDLE frameStoredEvent() const { return frameStored_.get(); }
 
     // Copies taken from the window by a copying backend (GDI) since it started, stored or not:
     // a still picture is copied at the refresh rate but stored only when it changed.
@@ -168,6 +173,10 @@ private:
     uint64_t stopCount_ = 0;
 
     std::atomic<uint64_t> frameCount_{0};
+    struct HandleCloser {
+        void operator()(HANDLE handle) const { CloseHandle(handle); }
+    };
+    std::unique_ptr<void, HandleCloser> frameStored_;
     WgcState* wgc_ = nullptr;
     bool duplicationAllowed_ = true;
     DxgiDuplicationBackend duplication_;

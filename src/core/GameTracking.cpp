@@ -11,6 +11,9 @@ namespace {
 // When the last "game window minimised" warning was written; process-wide, 0 at start.
 uint32_t lastUnusableWarningTick = 0;
 
+// How often a wait for a frame polls the capture when no frame wakes it.
+constexpr DWORD kFramePollMs = 20;
+
 }  // namespace
 
 void MagnifierApp::trackGame() {
@@ -167,7 +170,10 @@ MagnifierApp::FrameWait MagnifierApp::waitForFrame(
         FrameFreshness fresh;
         if (capture.latestFrame(texture, width, height, &fresh) && texture && usable(width, height, fresh))
             return FrameWait::Arrived;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT | QS_TOUCH | QS_POINTER);
+        // Woken by the frame's arrival; the time-out is for frames that come only from the poll
+        // inside latestFrame (desktop duplication).
+        const HANDLE stored = capture.frameStoredEvent();
+        MsgWaitForMultipleObjects(stored ? 1 : 0, &stored, FALSE, kFramePollMs, QS_ALLINPUT | QS_TOUCH | QS_POINTER);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             // Leave the quit for the main loop, which ends on it.

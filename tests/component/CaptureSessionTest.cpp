@@ -334,6 +334,36 @@ TEST_F(CaptureSessionTest, AFrameIsUploadedWithoutHoldingUpTheLatestFrameOrAStop
     CloseHandle(release);
 }
 
+// A wait for a frame sleeps on the stored event: it must be set for every frame that renews the
+// picture's freshness, an unchanged one too, and for no frame that was dropped.
+TEST_F(CaptureSessionTest, TheStoredEventIsSetForEveryFrameServedAndNoFrameDropped) {
+    startOnGdi();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    // Frames now come from this test alone; unasked, the GDI worker sleeps.
+    session_.markRunning(CaptureBackend::Wgc);
+    Sleep(500);
+    const HANDLE stored = session_.frameStoredEvent();
+    ASSERT_NE(stored, nullptr);
+    WaitForSingleObject(stored, 0);  // what the worker's copies left
+
+    using Fill = CaptureSession::FillResult;
+    const CaptureSession::CopyShape shape{kClientWidth, kClientHeight, DXGI_FORMAT_B8G8R8A8_UNORM};
+    const struct {
+        Fill fill;
+        bool stopFirst;
+        bool set;
+    } cases[] = {{Fill::Copied, false, true}, {Fill::Unchanged, false, true}, {Fill::Failed, false, false},
+                 {Fill::Copied, true, false}};
+    for (const auto& c : cases) {
+        if (c.stopFirst) session_.stop();
+        session_.storeFrameWith(shape, [&](ID3D11Texture2D*, bool) { return c.fill; });
+        EXPECT_EQ(WaitForSingleObject(stored, 0) == WAIT_OBJECT_0, c.set)
+            << static_cast<int>(c.fill) << (c.stopFirst ? " after a stop" : "");
+    }
+}
+
 // Without an overlay excluded from capture, duplicating the desktop would show the overlay too.
 TEST_F(CaptureSessionTest, SkipsDesktopDuplicationWhenTheOverlayWouldBeCaptured) {
     session_.setDuplicationAllowed(false);

@@ -31,6 +31,7 @@ that gave two, or none, is counted ("extra actions per press") and the run goes 
 With --program, that program is measured instead of this build's (the tools and the game stay
 this build's). With --against, the main-thread figures of the animated 1920 x 1080 game come
 from this build's program and OTHER_BUILD's in turns, three spells each, so that both see the same load.
+With --only games, only the two animated games' figures (idle, hotkey to first frame, magnifying).
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
 of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
 
@@ -49,7 +50,7 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
-arguments.add_argument("--only", choices=["overview", "features"], help="only this part of the figures")
+arguments.add_argument("--only", choices=["games", "overview", "features"], help="only this part of the figures")
 arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
 build = Path(options.build).resolve()
@@ -443,6 +444,11 @@ def measure_features(folder):
                 stop_lumenvik(run, process)
 
 
+def print_presses():
+    print(f"\nextra actions per press: {PRESSES.extra / max(PRESSES.presses, 1):.2f} ({PRESSES.extra} extra "
+          f"over {PRESSES.presses} hotkey presses; {PRESSES.missing} presses without an action)")
+
+
 def main():
     folder = build / "bench-runs" / datetime.now().strftime("%Y%m%d-%H%M%S-%f")
     folder.mkdir(parents=True)
@@ -453,18 +459,21 @@ def main():
     if options.only == "features":
         measure_features(folder / "features")
         return
-    print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
-    print(gdi_copy_figures(folder))
+    if options.only != "games":
+        print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
+        print(gdi_copy_figures(folder))
     for index, (name, args) in enumerate(GAMES):
         measure_game(folder / f"game-{index}", name, args)
+    if options.only == "games":
+        print_presses()
+        return
     measure_whole_view(folder / "whole-view")
     measure_still_game(folder / "still")
     measure_features(folder / "features")
     measure_overview(folder / "overview")
     if options.against:
         measure_against(folder / "against", Path(options.against).resolve())
-    print(f"\nextra actions per press: {PRESSES.extra / max(PRESSES.presses, 1):.2f} ({PRESSES.extra} extra "
-          f"over {PRESSES.presses} hotkey presses; {PRESSES.missing} presses without an action)")
+    print_presses()
 
 
 if __name__ == "__main__":
