@@ -334,7 +334,9 @@ def measure_game(folder, name, args):
 def measure_still_game(folder):
     print("\ndemo game borderless 1920x1080, --still:")
     with DemoGame(folder / "game", "--borderless", "--still") as game:
-        run, process = start_lumenvik(folder / "app", game)
+        # Instant zoom steps: an eased step draws frames of its own, which are not the still
+        # picture's.
+        run, process = start_lumenvik(folder / "app", game, zoomAnimationMs=0)
         try:
             def still():
                 presented, seconds = still_figures(run)
