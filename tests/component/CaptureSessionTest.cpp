@@ -140,6 +140,13 @@ protected:
         ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height); }, {}, kTimeoutMs));
     }
 
+    // Frames now come from the test alone, stored as the window capture's; the GDI worker, asked
+    // for none, goes to sleep.
+    void takeOverFrames() {
+        session_.markRunning(CaptureBackend::Wgc);
+        Sleep(500);
+    }
+
     // Calls latestFrame every millisecond for a while, as the render step does.
     void pollFor(DWORD ms) {
         ComPtr<ID3D11Texture2D> texture;
@@ -260,9 +267,7 @@ TEST_F(CaptureSessionTest, AFrameIsUploadedWithoutHoldingUpTheLatestFrameOrAStop
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
     waitForFrame(texture, width, height);
-    // Frames now come from this test alone; unasked, the GDI worker sleeps.
-    session_.markRunning(CaptureBackend::Wgc);
-    Sleep(500);
+    takeOverFrames();
 
     HANDLE inFill = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -311,9 +316,7 @@ TEST_F(CaptureSessionTest, TheStoredEventIsSetForEveryFrameServedAndNoFrameDropp
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
     waitForFrame(texture, width, height);
-    // Frames now come from this test alone; unasked, the GDI worker sleeps.
-    session_.markRunning(CaptureBackend::Wgc);
-    Sleep(500);
+    takeOverFrames();
     const HANDLE stored = session_.frameStoredEvent();
     ASSERT_NE(stored, nullptr);
     WaitForSingleObject(stored, 0);  // what the worker's copies left
@@ -446,9 +449,7 @@ TEST_F(CaptureSessionTest, FailedCopyDropsOnlyThatFrame) {
 // the session crops them to the client area.
 TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
     startOnGdi();
-    // Frames now come from the other backends; once nobody asks the GDI worker, it sleeps.
-    session_.markRunning(CaptureBackend::Wgc);
-    Sleep(500);
+    takeOverFrames();
     const struct {
         const char* what;
         CaptureBackend backend;
@@ -499,8 +500,7 @@ TEST_F(CaptureSessionTest, CropsABorderedWindowsFrameToItsClientArea) {
                                      RECT{200, 150, 1000, 750});
     ASSERT_NE(bordered, nullptr);
     ASSERT_TRUE(session_.start(bordered, monitorOf(bordered)));
-    session_.markRunning(CaptureBackend::Wgc);
-    Sleep(500);  // the GDI worker, unasked, goes to sleep
+    takeOverFrames();
 
     RECT frame{};
     if (FAILED(DwmGetWindowAttribute(bordered, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
