@@ -38,10 +38,6 @@ uint32_t monitorRefreshHz(HMONITOR monitor) {
     return mode.dmDisplayFrequency;
 }
 
-bool sameArea(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // One step of the hash: a bijection of h for any w and of w for any h, so that one changed word
 // always changes the lane it falls into.
 uint64_t mixWord(uint64_t h, uint64_t w) {
@@ -334,7 +330,7 @@ bool GdiBackend::copyFrame() {
     // What the texture holds over the area to copy, when it holds the buffer's picture.
     std::optional<uint64_t> before;
     if (storedInto_ && buffer_.width() == size->width && buffer_.height() == size->height)
-        before = sameArea(plan.area, lastPlan_.area) ? lastHash_ : buffer_.hash(plan.area);
+        before = EqualRect(&plan.area, &lastPlan_.area) != FALSE ? lastHash_ : buffer_.hash(plan.area);
 
     HDC source = GetDC(window_);
     if (!source) {

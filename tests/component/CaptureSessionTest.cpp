@@ -7,6 +7,7 @@
 #include "CaptureTestSupport.h"
 #include "DesktopTestSupport.h"
 #include "TestLog.h"
+#include "TextureReadback.h"
 
 #include <gmock/gmock.h>
 
@@ -89,37 +90,6 @@ int64_t nowUs() {
     return static_cast<int64_t>(static_cast<double>(counter.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart));
 }
 
-// The pixels of a texture, read back through a staging copy, as 0x00RRGGBB (B8G8R8A8 textures).
-struct Pixels {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint32_t> data;
-    uint32_t at(uint32_t x, uint32_t y) const { return data[size_t{y} * width + x] & 0xFFFFFF; }
-};
-
-Pixels readBack(ID3D11Device* device, ID3D11DeviceContext* context, ID3D11Texture2D* texture) {
-    D3D11_TEXTURE2D_DESC desc{};
-    texture->GetDesc(&desc);
-    desc.Usage = D3D11_USAGE_STAGING;
-    desc.BindFlags = 0;
-    desc.MiscFlags = 0;
-    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    Pixels pixels;
-    ComPtr<ID3D11Texture2D> staging;
-    if (FAILED(device->CreateTexture2D(&desc, nullptr, &staging))) return pixels;
-    context->CopyResource(staging.Get(), texture);
-    D3D11_MAPPED_SUBRESOURCE mapped{};
-    if (FAILED(context->Map(staging.Get(), 0, D3D11_MAP_READ, 0, &mapped))) return pixels;
-    pixels.width = desc.Width;
-    pixels.height = desc.Height;
-    pixels.data.resize(size_t{desc.Width} * desc.Height);
-    for (uint32_t y = 0; y < desc.Height; ++y)
-        memcpy(&pixels.data[size_t{y} * desc.Width], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
-               size_t{desc.Width} * 4);
-    context->Unmap(staging.Get(), 0);
-    return pixels;
-}
-
 // A source frame whose every pixel names its own coordinates, so that a copy shows where it
 // was cut from.
 uint32_t coordinateColour(uint32_t x, uint32_t y) { return (x & 0xFFF) << 12 | (y & 0xFFF); }
@@ -144,7 +114,7 @@ ComPtr<ID3D11Texture2D> coordinateTexture(ID3D11Device* device, uint32_t width, 
 }
 
 // The pattern at the corners and the middle of each quadrant.
-void expectPattern(const Pixels& pixels, const char* what) {
+void expectPattern(const TexturePixels& pixels, const char* what) {
     ASSERT_EQ(pixels.width, static_cast<uint32_t>(kClientWidth)) << what;
     ASSERT_EQ(pixels.height, static_cast<uint32_t>(kClientHeight)) << what;
     const struct {
@@ -170,6 +140,13 @@ protected:
         ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height); }, {}, kTimeoutMs));
     }
 
+    // Frames now come from the test alone, stored as the window capture's; the GDI worker, asked
+    // for none, goes to sleep.
+    void takeOverFrames() {
+        session_.markRunning(CaptureBackend::Wgc);
+        Sleep(500);
+    }
+
     // Calls latestFrame every millisecond for a while, as the render step does.
     void pollFor(DWORD ms) {
         ComPtr<ID3D11Texture2D> texture;
@@ -188,7 +165,7 @@ TEST_F(CaptureSessionTest, FallsThroughToGdiAndServesTheClientPicture) {
     waitForFrame(texture, width, height);
     EXPECT_EQ(width, static_cast<uint32_t>(kClientWidth));
     EXPECT_EQ(height, static_cast<uint32_t>(kClientHeight));
-    expectPattern(readBack(device_.device(), device_.context(), texture.Get()), "session");
+    expectPattern(readTexture(device_.device(), device_.context(), texture.Get()), "session");
 
     // Each backend is tried in turn, and only its failure leads to the next.
     const std::string text = log_.text();
@@ -230,9 +207,9 @@ TEST_F(CaptureSessionTest, GdiBufferCopiesTheWholeClientOrOnlyAPartInPlace) {
     EXPECT_TRUE(buffer.grab(source, kClientWidth, kClientHeight, middle));
     buffer.upload(device_.context(), part.Get(), middle);
     ReleaseDC(window_, source);
-    expectPattern(readBack(device_.device(), device_.context(), whole.Get()), "whole");
+    expectPattern(readTexture(device_.device(), device_.context(), whole.Get()), "whole");
 
-    const Pixels pixels = readBack(device_.device(), device_.context(), part.Get());
+    const TexturePixels pixels = readTexture(device_.device(), device_.context(), part.Get());
     ASSERT_EQ(pixels.width, static_cast<uint32_t>(kClientWidth));
     const struct {
         uint32_t x, y, colour;
@@ -279,7 +256,7 @@ TEST_F(CaptureSessionTest, CopiesWhileFramesAreWantedAtTheRefreshCadenceAndStore
                         {}, kTimeoutMs));
     gTopLeft = kTopLeft;
     EXPECT_EQ(changed.Get(), first);
-    EXPECT_EQ(readBack(device_.device(), device_.context(), changed.Get()).at(10, 10), 0x808000u);
+    EXPECT_EQ(readTexture(device_.device(), device_.context(), changed.Get()).at(10, 10), 0x808000u);
     EXPECT_EQ(countOf(log_.text(), "Capture texture"), 1u);
 }
 
@@ -290,9 +267,7 @@ TEST_F(CaptureSessionTest, AFrameIsUploadedWithoutHoldingUpTheLatestFrameOrAStop
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
     waitForFrame(texture, width, height);
-    // Frames now come from this test alone; unasked, the GDI worker sleeps.
-    session_.markRunning(CaptureBackend::Wgc);
-    Sleep(500);
+    takeOverFrames();
 
     HANDLE inFill = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -341,9 +316,7 @@ TEST_F(CaptureSessionTest, TheStoredEventIsSetForEveryFrameServedAndNoFrameDropp
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
     waitForFrame(texture, width, height);
-    // Frames now come from this test alone; unasked, the GDI worker sleeps.
-    session_.markRunning(CaptureBackend::Wgc);
-    Sleep(500);
+    takeOverFrames();
     const HANDLE stored = session_.frameStoredEvent();
     ASSERT_NE(stored, nullptr);
     WaitForSingleObject(stored, 0);  // what the worker's copies left
@@ -434,7 +407,7 @@ TEST_F(CaptureSessionTest, EmptyClientAreaStoresNothingAndResizeMakesANewTexture
         waitFor([&] { return session_.latestFrame(texture, width, height) && width == 320; }, {}, kTimeoutMs));
     EXPECT_EQ(height, 240u);
     EXPECT_THAT(log_.text(), HasSubstr("Capture texture 320x240 format=87"));
-    const Pixels pixels = readBack(device_.device(), device_.context(), texture.Get());
+    const TexturePixels pixels = readTexture(device_.device(), device_.context(), texture.Get());
     ASSERT_EQ(pixels.width, 320u);
     EXPECT_EQ(pixels.at(10, 10), kTopLeft);
     EXPECT_EQ(pixels.at(310, 230), kBottomRight);
@@ -476,9 +449,7 @@ TEST_F(CaptureSessionTest, FailedCopyDropsOnlyThatFrame) {
 // the session crops them to the client area.
 TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
     startOnGdi();
-    // Frames now come from the other backends; once nobody asks the GDI worker, it sleeps.
-    session_.markRunning(CaptureBackend::Wgc);
-    Sleep(500);
+    takeOverFrames();
     const struct {
         const char* what;
         CaptureBackend backend;
@@ -503,7 +474,7 @@ TEST_F(CaptureSessionTest, StoresCapturedTexturesCroppedToTheClientArea) {
         ASSERT_TRUE(session_.latestFrame(texture, width, height)) << c.what;
         EXPECT_EQ(width, static_cast<uint32_t>(kClientWidth)) << c.what;
         EXPECT_EQ(height, static_cast<uint32_t>(kClientHeight)) << c.what;
-        const Pixels pixels = readBack(device_.device(), device_.context(), texture.Get());
+        const TexturePixels pixels = readTexture(device_.device(), device_.context(), texture.Get());
         ASSERT_EQ(pixels.width, static_cast<uint32_t>(kClientWidth)) << c.what;
         for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {639, 0}, {0, 479}, {639, 479}, {321, 123}})
             EXPECT_EQ(pixels.at(x, y), coordinateColour(c.left + x, c.top + y)) << c.what << " at " << x << "," << y;
@@ -529,8 +500,7 @@ TEST_F(CaptureSessionTest, CropsABorderedWindowsFrameToItsClientArea) {
                                      RECT{200, 150, 1000, 750});
     ASSERT_NE(bordered, nullptr);
     ASSERT_TRUE(session_.start(bordered, monitorOf(bordered)));
-    session_.markRunning(CaptureBackend::Wgc);
-    Sleep(500);  // the GDI worker, unasked, goes to sleep
+    takeOverFrames();
 
     RECT frame{};
     if (FAILED(DwmGetWindowAttribute(bordered, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
@@ -554,7 +524,7 @@ TEST_F(CaptureSessionTest, CropsABorderedWindowsFrameToItsClientArea) {
     ASSERT_TRUE(session_.latestFrame(texture, width, height));
     ASSERT_EQ(width, static_cast<uint32_t>(client.right));
     ASSERT_EQ(height, static_cast<uint32_t>(client.bottom));
-    const Pixels pixels = readBack(device_.device(), device_.context(), texture.Get());
+    const TexturePixels pixels = readTexture(device_.device(), device_.context(), texture.Get());
     for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}})
         EXPECT_EQ(pixels.at(x, y), coordinateColour(left + x, top + y)) << x << "," << y;
     session_.stop();

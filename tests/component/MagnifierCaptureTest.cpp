@@ -9,6 +9,7 @@
 
 #include "DesktopTestSupport.h"
 #include "TestLog.h"
+#include "TextureReadback.h"
 
 #include <gmock/gmock.h>
 
@@ -131,12 +132,7 @@ std::atomic<HRESULT> gRemovedReason{S_OK};
 HRESULT removedAsTheTestSays(ID3D11Device*) { return gRemovedReason.load(); }
 
 // The copy texture's pixels at one moment, as 0x00RRGGBB.
-struct Snapshot {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(uint32_t x, uint32_t y) const { return pixels[size_t{y} * width + x] & 0xFFFFFF; }
-
+struct Snapshot : TexturePixels {
     // The source pixels uv shows, clipped to the texture.
     RECT pixelsOf(const UvRect& uv) const {
         const auto edge = [](float at, uint32_t extent, bool up) {
@@ -161,26 +157,7 @@ struct Snapshot {
 };
 
 Snapshot snapshot(ID3D11Device* device, ID3D11DeviceContext* context, ID3D11Texture2D* texture) {
-    D3D11_TEXTURE2D_DESC desc{};
-    texture->GetDesc(&desc);
-    desc.Usage = D3D11_USAGE_STAGING;
-    desc.BindFlags = 0;
-    desc.MiscFlags = 0;
-    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    Snapshot shot;
-    ComPtr<ID3D11Texture2D> staging;
-    if (FAILED(device->CreateTexture2D(&desc, nullptr, &staging))) return shot;
-    context->CopyResource(staging.Get(), texture);
-    D3D11_MAPPED_SUBRESOURCE mapped{};
-    if (FAILED(context->Map(staging.Get(), 0, D3D11_MAP_READ, 0, &mapped))) return shot;
-    shot.width = desc.Width;
-    shot.height = desc.Height;
-    shot.pixels.resize(size_t{desc.Width} * desc.Height);
-    for (uint32_t y = 0; y < desc.Height; ++y)
-        memcpy(&shot.pixels[size_t{y} * desc.Width], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
-               size_t{desc.Width} * 4);
-    context->Unmap(staging.Get(), 0);
-    return shot;
+    return Snapshot{readTexture(device, context, texture)};
 }
 
 class MagnifierCaptureTest : public testing::Test {
