@@ -403,8 +403,14 @@ TEST_F(CaptureSessionTest, EmptyClientAreaStoresNothingAndResizeMakesANewTexture
 
     ASSERT_TRUE(SetWindowPos(window_, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
     UpdateWindow(window_);
-    ASSERT_TRUE(
-        waitFor([&] { return session_.latestFrame(texture, width, height) && width == 320; }, {}, kTimeoutMs));
+    // The copier may grab the resized window once before it has repainted; the next copy differs
+    // and is stored, so the wait is for the painted picture at the new size.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return session_.latestFrame(texture, width, height) && width == 320 &&
+                   readTexture(device_.device(), device_.context(), texture.Get()).at(10, 10) == kTopLeft;
+        },
+        {}, kTimeoutMs));
     EXPECT_EQ(height, 240u);
     EXPECT_THAT(log_.text(), HasSubstr("Capture texture 320x240 format=87"));
     const TexturePixels pixels = readTexture(device_.device(), device_.context(), texture.Get());
