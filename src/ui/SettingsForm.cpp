@@ -211,12 +211,11 @@ SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& be
 }
 
 std::optional<ShortcutClash> findShortcutClash(const MagnifierSettings& settings) {
-    MagnifierSettings copy = settings;
     for (int first = 0; first < kHotkeyCount; ++first) {
-        const Hotkey& a = *hotkeyAt(copy, first);
+        const Hotkey& a = settings.*kHotkeyFields[first];
         if (a.key == 0) continue;
         for (int second = first + 1; second < kHotkeyCount; ++second) {
-            const Hotkey& b = *hotkeyAt(copy, second);
+            const Hotkey& b = settings.*kHotkeyFields[second];
             if (a.key == b.key && a.modifiers == b.modifiers) return ShortcutClash{first, second};
         }
     }
@@ -224,8 +223,7 @@ std::optional<ShortcutClash> findShortcutClash(const MagnifierSettings& settings
 }
 
 std::wstring shortcutClashText(const MagnifierSettings& settings, const ShortcutClash& clash) {
-    MagnifierSettings copy = settings;
-    const Hotkey& key = *hotkeyAt(copy, clash.first);
+    const Hotkey& key = settings.*kHotkeyFields[clash.first];
     // The captions of the shortcut fields name the actions.
     return formatUiText(85, uiText(shortcutCaption(clash.first)).c_str(), uiText(shortcutCaption(clash.second)).c_str(),
                         formatHotkey(key.modifiers, key.key).c_str());
