@@ -154,7 +154,7 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.rememberView = choices.rememberView;
     result.stretchToMonitor = choices.stretchToMonitor;
     result.keepZoomOn = choices.keepZoomOn;
-    result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, 3));
+    result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, kLastScalerMode));
     result.wasdPan = choices.wasdPan;
     result.pixelExactZoom = choices.pixelExactZoom;
     result.sharpness =
@@ -169,7 +169,7 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
         clampSetting(&MagnifierSettings::cursorScale, readShownNumber(texts.size, result.cursorScale), result);
     result.cursorOutlinePx = clampSetting(&MagnifierSettings::cursorOutlinePx,
                                           readShownNumber(texts.outlineWidth, result.cursorOutlinePx), result);
-    result.cursorOutline = static_cast<CursorOutline>(std::clamp(choices.outlineMode, 0, 4));
+    result.cursorOutline = static_cast<CursorOutline>(std::clamp(choices.outlineMode, 0, kLastCursorOutline));
     result.uiTheme = theme;
     result.uiLanguage = uiLanguageCode(language);
     for (int i = 0; i < kHotkeyCount; ++i) {
