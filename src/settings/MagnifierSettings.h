@@ -23,6 +23,10 @@ enum class ScalerMode : int { Bilinear = 0, Lanczos = 1, Fsr = 2, Nearest = 3 };
 // Outline rings of the drawn cursor; the number is the value stored in config.json.
 enum class CursorOutline : int { None = 0, Black = 1, White = 2, BlackWhite = 3, WhiteBlack = 4 };
 
+// The highest stored value of each, for bringing a number read or chosen into range.
+constexpr int kLastScalerMode = static_cast<int>(ScalerMode::Nearest);
+constexpr int kLastCursorOutline = static_cast<int>(CursorOutline::WhiteBlack);
+
 // Every user setting, one field per config.json key, named like the key. A plain copyable
 // record: ranges are enforced by the reader and by applying settings, not here. The hotkeys
 // start empty; setDefaultHotkeys (HotkeyText.h) fills in the default shortcuts.

@@ -53,11 +53,18 @@ float clampIntoRange(float value, float low, float high) {
     return value;
 }
 
-float clampSetting(NumberSetting field, float value, const MagnifierSettings& settings) {
-    const NumberRange& row = numberRange(field);
+namespace {
+
+float clampRow(const NumberRange& row, float value, const MagnifierSettings& settings) {
     const float low = row.lowField ? settings.*row.lowField : row.low;
     const float high = row.highField ? settings.*row.highField : row.high;
     return clampIntoRange(value, low, high);
+}
+
+}  // namespace
+
+float clampSetting(NumberSetting field, float value, const MagnifierSettings& settings) {
+    return clampRow(numberRange(field), value, settings);
 }
 
 float clampSetting(NumberSetting field, float value) {
@@ -66,7 +73,7 @@ float clampSetting(NumberSetting field, float value) {
 }
 
 void clampNumberSettings(MagnifierSettings& settings) {
-    for (const NumberRange& row : kRanges) settings.*row.field = clampSetting(row.field, settings.*row.field, settings);
+    for (const NumberRange& row : kRanges) settings.*row.field = clampRow(row, settings.*row.field, settings);
 }
 
 float clampZoomFactor(float zoom, const MagnifierSettings& settings) {

@@ -75,11 +75,11 @@ MagnifierSettings defaultsInSystemLanguage() {
 }  // namespace
 
 void clampSettings(MagnifierSettings& s) {
-    s.scalerMode = static_cast<ScalerMode>(clampInto(static_cast<int>(s.scalerMode), 0, 3));
+    s.scalerMode = static_cast<ScalerMode>(clampInto(static_cast<int>(s.scalerMode), 0, kLastScalerMode));
     // An exact 1.5 is taken for the earlier default minimum and reset to 1.
     if (s.zoomMin == 1.5f) s.zoomMin = 1.0f;
     clampNumberSettings(s);
-    s.cursorOutline = static_cast<CursorOutline>(clampInto(static_cast<int>(s.cursorOutline), 0, 4));
+    s.cursorOutline = static_cast<CursorOutline>(clampInto(static_cast<int>(s.cursorOutline), 0, kLastCursorOutline));
 }
 
 MagnifierSettings settingsFromConfigText(const std::string& text) {

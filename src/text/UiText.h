@@ -6,7 +6,7 @@
 // The language every user-visible text is shown in.
 enum class UiLanguage : int { Russian = 0, English = 1 };
 
-// Id 0..87 of one bilingual entry of the UI text table; any other id gives the empty text.
+// Id 0..90 of one bilingual entry of the UI text table; any other id gives the empty text.
 using UiText = int;
 
 const std::wstring& uiText(UiText id);

@@ -154,7 +154,7 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.rememberView = choices.rememberView;
     result.stretchToMonitor = choices.stretchToMonitor;
     result.keepZoomOn = choices.keepZoomOn;
-    result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, 3));
+    result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, kLastScalerMode));
     result.wasdPan = choices.wasdPan;
     result.pixelExactZoom = choices.pixelExactZoom;
     result.sharpness =
@@ -169,7 +169,7 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
         clampSetting(&MagnifierSettings::cursorScale, readShownNumber(texts.size, result.cursorScale), result);
     result.cursorOutlinePx = clampSetting(&MagnifierSettings::cursorOutlinePx,
                                           readShownNumber(texts.outlineWidth, result.cursorOutlinePx), result);
-    result.cursorOutline = static_cast<CursorOutline>(std::clamp(choices.outlineMode, 0, 4));
+    result.cursorOutline = static_cast<CursorOutline>(std::clamp(choices.outlineMode, 0, kLastCursorOutline));
     result.uiTheme = theme;
     result.uiLanguage = uiLanguageCode(language);
     for (int i = 0; i < kHotkeyCount; ++i) {
@@ -183,40 +183,30 @@ SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& be
     const SettingsForm was = fillForm(before);
     const SettingsForm now = fillForm(after);
     SettingsForm result;
+    const auto follow = [&](auto part, auto field) {
+        (result.*part).*field = followed((shown.*part).*field, (was.*part).*field, (now.*part).*field);
+    };
+    for (auto field : {&FormTexts::process, &FormTexts::title, &FormTexts::sharpness, &FormTexts::zoomAnimation,
+                       &FormTexts::color, &FormTexts::size, &FormTexts::outlineWidth})
+        follow(&SettingsForm::texts, field);
     FormTexts& t = result.texts;
-    const FormTexts& s = shown.texts;
-    t.process = followed(s.process, was.texts.process, now.texts.process);
-    t.title = followed(s.title, was.texts.title, now.texts.title);
     for (size_t i = 0; i < t.numbers.size(); ++i)
-        t.numbers[i] = followed(s.numbers[i], was.texts.numbers[i], now.texts.numbers[i]);
+        t.numbers[i] = followed(shown.texts.numbers[i], was.texts.numbers[i], now.texts.numbers[i]);
     for (size_t i = 0; i < t.hotkeys.size(); ++i)
-        t.hotkeys[i] = followed(s.hotkeys[i], was.texts.hotkeys[i], now.texts.hotkeys[i]);
-    t.sharpness = followed(s.sharpness, was.texts.sharpness, now.texts.sharpness);
-    t.zoomAnimation = followed(s.zoomAnimation, was.texts.zoomAnimation, now.texts.zoomAnimation);
-    t.color = followed(s.color, was.texts.color, now.texts.color);
-    t.size = followed(s.size, was.texts.size, now.texts.size);
-    t.outlineWidth = followed(s.outlineWidth, was.texts.outlineWidth, now.texts.outlineWidth);
-    FormChoices& c = result.choices;
-    const FormChoices& shownChoices = shown.choices;
-    c.blockInput = followed(shownChoices.blockInput, was.choices.blockInput, now.choices.blockInput);
-    c.rememberView = followed(shownChoices.rememberView, was.choices.rememberView, now.choices.rememberView);
-    c.stretchToMonitor =
-        followed(shownChoices.stretchToMonitor, was.choices.stretchToMonitor, now.choices.stretchToMonitor);
-    c.keepZoomOn = followed(shownChoices.keepZoomOn, was.choices.keepZoomOn, now.choices.keepZoomOn);
-    c.scalerMode = followed(shownChoices.scalerMode, was.choices.scalerMode, now.choices.scalerMode);
-    c.wasdPan = followed(shownChoices.wasdPan, was.choices.wasdPan, now.choices.wasdPan);
-    c.pixelExactZoom = followed(shownChoices.pixelExactZoom, was.choices.pixelExactZoom, now.choices.pixelExactZoom);
-    c.outlineMode = followed(shownChoices.outlineMode, was.choices.outlineMode, now.choices.outlineMode);
+        t.hotkeys[i] = followed(shown.texts.hotkeys[i], was.texts.hotkeys[i], now.texts.hotkeys[i]);
+    for (auto field : {&FormChoices::blockInput, &FormChoices::rememberView, &FormChoices::stretchToMonitor,
+                       &FormChoices::keepZoomOn, &FormChoices::wasdPan, &FormChoices::pixelExactZoom})
+        follow(&SettingsForm::choices, field);
+    for (auto field : {&FormChoices::scalerMode, &FormChoices::outlineMode}) follow(&SettingsForm::choices, field);
     return result;
 }
 
 std::optional<ShortcutClash> findShortcutClash(const MagnifierSettings& settings) {
-    MagnifierSettings copy = settings;
     for (int first = 0; first < kHotkeyCount; ++first) {
-        const Hotkey& a = *hotkeyAt(copy, first);
+        const Hotkey& a = settings.*kHotkeyFields[first];
         if (a.key == 0) continue;
         for (int second = first + 1; second < kHotkeyCount; ++second) {
-            const Hotkey& b = *hotkeyAt(copy, second);
+            const Hotkey& b = settings.*kHotkeyFields[second];
             if (a.key == b.key && a.modifiers == b.modifiers) return ShortcutClash{first, second};
         }
     }
@@ -224,8 +214,7 @@ std::optional<ShortcutClash> findShortcutClash(const MagnifierSettings& settings
 }
 
 std::wstring shortcutClashText(const MagnifierSettings& settings, const ShortcutClash& clash) {
-    MagnifierSettings copy = settings;
-    const Hotkey& key = *hotkeyAt(copy, clash.first);
+    const Hotkey& key = settings.*kHotkeyFields[clash.first];
     // The captions of the shortcut fields name the actions.
     return formatUiText(85, uiText(shortcutCaption(clash.first)).c_str(), uiText(shortcutCaption(clash.second)).c_str(),
                         formatHotkey(key.modifiers, key.key).c_str());
