@@ -114,6 +114,13 @@ def wintool(*args, timeout=DEFAULT_TIMEOUT):
     return code, process.text()
 
 
+def overlay_visible():
+    """Whether the magnifier's overlay window is shown."""
+    code, out = wintool("list-windows", "LumenvikOverlay")
+    assert code == 0 and out.strip(), out
+    return out.split()[1] == "1"
+
+
 def wait_until(predicate, timeout=DEFAULT_TIMEOUT, interval=0.1, what="condition"):
     deadline = time.monotonic() + timeout
     while True:

@@ -2,16 +2,15 @@
 the magnified demo game: whatever the game saw go down it must see come up, and once everything
 is released the view stands still and no further action follows."""
 
-import re
 import time
 
 import pytest
 
 import demo_pattern as pattern
 from lumenvik_bench import (DemoGame, Screenshot, WinProcess, click, keyboard_to_pointer_window, mouse_move,
-                            press_chord, wait_until, wintool, xdotool)
+                            overlay_visible, press_chord, wait_until, wintool, xdotool)
 from test_magnifier import SCREEN, start_on_game
-from test_play_input import assert_cursor_pinned, click_here, cursor_state
+from test_play_input import assert_cursor_pinned, button_events, click_here, cursor_state
 
 # Slow enough that a pan left running crosses many cells of the picture before the view meets an
 # edge of the frame: 150 per second at 2x is 75 source pixels a second.
@@ -217,15 +216,9 @@ def test_every_key_the_game_saw_go_down_comes_up(lumenvik, game):
     assert process.wait() == 0
 
 
-BUTTON = re.compile(r"button (\w+) (down|up) (-?\d+) (-?\d+)")
 TRAY_CALLBACK, WM_LBUTTONUP, WM_CLOSE, WM_COMMAND = 0x8015, 0x0202, 0x0010, 0x0111
 # The settings window's Save and Hide buttons.
 SAVE_SETTINGS, HIDE = 140, 141
-
-
-def buttons(events):
-    """(button, action, x, y) of the button lines among report events."""
-    return [(m.group(1), m.group(2), int(m.group(3)), int(m.group(4))) for m in map(BUTTON.fullmatch, events) if m]
 
 
 def buttons_left_down(seen):
@@ -270,7 +263,7 @@ def test_a_button_held_when_the_view_lets_go_comes_up_where_it_went_down(lumenvi
         lumenvik.log.wait_for("Mapped cursor visual=", count=p.count("Zoom on"))
         before = len(game.events())
         xdotool("mousedown", 1)
-        wait_until(lambda: any(b[:2] == ("left", "down") for b in buttons(game.events()[before:])), timeout=20,
+        wait_until(lambda: any(b[:2] == ("left", "down") for b in button_events(game.events()[before:])), timeout=20,
                    what="the left button down in the game")
         # Dragged on through the view: the game cursor moves on, the button stays down.
         moves = p.count("Cursor d=")
@@ -287,9 +280,9 @@ def test_a_button_held_when_the_view_lets_go_comes_up_where_it_went_down(lumenvi
             wait_until(lambda: not wintool("list-windows", "Notepad")[1].strip(), what="Notepad gone")
         marker = len(game.events())
         click(*game.screen_point(*START), button=3)
-        wait_until(lambda: ("right", "up") in [b[:2] for b in buttons(game.events()[marker:])], timeout=20,
+        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
                    what="the right click in the game")
-        left = [b for b in buttons(game.events()[before:marker]) if b[0] == "left"]
+        left = [b for b in button_events(game.events()[before:marker]) if b[0] == "left"]
         downs_at = {b[2:] for b in left if b[1] == "down"}
         ups_at = {b[2:] for b in left if b[1] == "up"}
         ok = [b[1] for b in left] == ["down", "up"] and downs_at == ups_at
@@ -313,19 +306,13 @@ def test_clicks_still_queued_when_the_view_lets_go_leave_no_button_down(lumenvik
     lumenvik.log.wait_for("Zoom off")
     marker = len(game.events())
     click(*game.screen_point(*START), button=3)
-    wait_until(lambda: ("right", "up") in [b[:2] for b in buttons(game.events()[marker:])], timeout=20,
+    wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
                what="the right click in the game")
-    left = [b for b in buttons(game.events()[before:]) if b[0] == "left"]
+    left = [b for b in button_events(game.events()[before:]) if b[0] == "left"]
     assert left and not buttons_left_down(left), left
     assert len({b[2:] for b in left}) == 1, left
     lumenvik.quit()
     assert process.wait() == 0
-
-
-def overlay_visible():
-    code, out = wintool("list-windows", "LumenvikOverlay")
-    assert code == 0 and out.strip(), out
-    return out.split()[1] == "1"
 
 
 def test_the_game_closed_while_magnifying_gives_everything_back(lumenvik, run_folder):

@@ -9,7 +9,7 @@ import signal
 import pytest
 
 from lumenvik_bench import (DemoGame, Screenshot, WinProcess, WINTOOL_EXE, click, keyboard_to_pointer_window,
-                            mouse_move, press_chord, press_key, wait_until, wintool, xdotool)
+                            mouse_move, overlay_visible, press_chord, press_key, wait_until, wintool, xdotool)
 from test_magnifier import GAME_CLIENT, SCREEN, expected_uv, start_on_game, write_config
 
 CLICK = re.compile(r"Cursor click visual=(-?\d+),(-?\d+) game=(-?\d+),(-?\d+) events=(\d+) first=(\d+)")
@@ -37,10 +37,14 @@ def free(state):
     return state["clip"] == (0, 0, *SCREEN)
 
 
+def button_events(events):
+    """(button, action, x, y) of the button lines among report events."""
+    return [(m.group(1), m.group(2), int(m.group(3)), int(m.group(4))) for m in map(BUTTON.fullmatch, events) if m]
+
+
 def buttons(game):
     """(button, action, x, y) of every button the game received."""
-    return [(m.group(1), m.group(2), int(m.group(3)), int(m.group(4)))
-            for m in map(BUTTON.fullmatch, game.events()) if m]
+    return button_events(game.events())
 
 
 def wait_buttons(game, count):
@@ -219,12 +223,6 @@ def test_speed_hotkeys_change_the_pan_speed_and_save_it(lumenvik, game):
     assert sum("Pan speed ->" in line for line in lumenvik.log.lines()) == 3
     lumenvik.quit()
     assert process.wait() == 0
-
-
-def overlay_visible():
-    code, out = wintool("list-windows", "LumenvikOverlay")
-    assert code == 0 and out.strip(), out
-    return out.split()[1] == "1"
 
 
 def test_play_mode_frees_the_mouse_and_comes_back_at_the_real_cursor(lumenvik, game):
