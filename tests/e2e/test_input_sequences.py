@@ -269,6 +269,10 @@ def test_a_button_held_when_the_view_lets_go_comes_up_where_it_went_down(lumenvi
         moves = p.count("Cursor d=")
         xdotool("mousemove_relative", "--", 60, 40)
         lumenvik.log.wait_for("Cursor d=", count=moves + 1)
+        # The program pins the pointer back with a warp. Wine's X11 driver then brings its key
+        # state in line with the keymap the X server took at the warp, and a key pressed before it
+        # gets to that releases again at once (a Ctrl or Alt the player holds, let go by Wine).
+        time.sleep(0.5)
         let_go(p)
         xdotool("mouseup", 1)
         # Back to the game with nothing magnified; a right click there, which gives it the keyboard
