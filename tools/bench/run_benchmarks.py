@@ -31,7 +31,8 @@ that gave two, or none, is counted ("extra actions per press") and the run goes 
 With --program, that program is measured instead of this build's (the tools and the game stay
 this build's). With --against, the main-thread figures of the animated 1920 x 1080 game come
 from this build's program and OTHER_BUILD's in turns, three spells each, so that both see the same load.
-With --only games, only the two animated games' figures (idle, hotkey to first frame, magnifying).
+With --only games, only the two animated games' figures (idle, hotkey to first frame, magnifying);
+with --only against, only the turns with --against's program.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
 of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
 
@@ -50,7 +51,8 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
-arguments.add_argument("--only", choices=["games", "overview", "features"], help="only this part of the figures")
+arguments.add_argument("--only", choices=["games", "overview", "features", "against"],
+                       help="only this part of the figures (against: only the turns with --against's program)")
 arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
 build = Path(options.build).resolve()
@@ -460,6 +462,12 @@ def main():
         return
     if options.only == "features":
         measure_features(folder / "features")
+        return
+    if options.only == "against":
+        if options.against:
+            measure_against(folder / "against", Path(options.against).resolve())
+        else:
+            print("--only against needs --against OTHER-BUILD")
         return
     if options.only != "games":
         print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
