@@ -67,6 +67,7 @@ private:
     void tickInModalLoop();
     void autoSwitchOnStep();
     void renderStep();
+    ViewArea copiedViewArea() const;
     void logZoomStepFrame(const UvRect& uv);
     // The overview inset for this frame of a width x height source drawn with uv, the arrow at
     // cursor; none while it is off or finds no room.
@@ -93,6 +94,7 @@ private:
     ModeStep changeMode(ModeEvent event);
     void switchOn();
     void switchOnSteps();
+    void placeSwitchOnView();
     void switchOff();
     void zoomIn();
     void zoomOut();

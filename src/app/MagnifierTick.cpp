@@ -143,6 +143,12 @@ void MagnifierApp::autoSwitchOnStep() {
     }
 }
 
+ViewArea MagnifierApp::copiedViewArea() const {
+    // The inset shows the whole frame, so the whole frame is copied while it shows.
+    if (settings.overview) return ViewArea{0.0f, 0.0f, 1.0f, 1.0f};
+    return ViewArea{view.uvRect.uMin, view.uvRect.vMin, view.uvRect.uMax, view.uvRect.vMax};
+}
+
 void MagnifierApp::renderStep() {
     if (!zoomOn) return;
     keepCaptureAlive();
@@ -176,10 +182,7 @@ void MagnifierApp::renderStep() {
         refreshGeometry();
         syncExactScale(false);
         updateUvRect(view, stretch);
-        // The inset shows the whole frame, so the whole frame is copied while it shows.
-        capture.setViewArea(settings.overview ? ViewArea{0.0f, 0.0f, 1.0f, 1.0f}
-                                              : ViewArea{view.uvRect.uMin, view.uvRect.vMin, view.uvRect.uMax,
-                                                         view.uvRect.vMax});
+        capture.setViewArea(copiedViewArea());
     }
 
     const uint64_t frames = capture.frameCount();

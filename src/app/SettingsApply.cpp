@@ -55,9 +55,9 @@ void MagnifierApp::restartInputHooks() {
     if (!inputHooks.start(messageWindow, settings)) Log::warn(L"Не удалось перезапустить хуки ввода.");
     inputHooks.setGameWindow(game.window);
     inputHooks.setActive(zoomOn);
-    inputHooks.setSteering(!playMode);
-    inputHooks.setMouseCaptured(zoomOn && !playMode);
-    inputHooks.setSteering(!playMode);
+    inputHooks.setSteering(steersView(mode));
+    // Captured only while the view is steered: play mode and a pause have released the cursor.
+    inputHooks.setMouseCaptured(zoomOn && steersView(mode));
 }
 
 void MagnifierApp::refreshViewAfterSettings() {

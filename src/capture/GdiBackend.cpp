@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -105,6 +106,12 @@ GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, 
     plan.whole = plan.area.left == 0 && plan.area.top == 0 && plan.area.right == static_cast<LONG>(client.width) &&
                  plan.area.bottom == static_cast<LONG>(client.height);
     return plan;
+}
+
+GdiCopyPlan planAfterSleep(ClientSize client) {
+    const float unbounded = std::numeric_limits<float>::infinity();
+    return GdiCopyPlan{RECT{0, 0, static_cast<LONG>(client.width), static_cast<LONG>(client.height)}, true, unbounded,
+                       unbounded};
 }
 
 uint64_t hashPixelRows(const uint8_t* first, size_t pitch, size_t rowBytes, size_t rows) {
@@ -252,6 +259,7 @@ void GdiBackend::requestWholeFrame() {
 void GdiBackend::setViewArea(const ViewArea& area) {
     const std::lock_guard<std::mutex> guard(viewLock_);
     view_ = area;
+    viewSinceSleep_ = true;
 }
 
 void GdiBackend::stop() {
@@ -272,6 +280,10 @@ void GdiBackend::work() {
     for (;;) {
         if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0) return;
         if (ticksSince(GetTickCount(), lastDemandTick_.load()) > kIdleAfterMs) {
+            {
+                const std::lock_guard<std::mutex> guard(viewLock_);
+                viewSinceSleep_ = false;
+            }
             sleeping_.store(true);
             // A request between the check and the flag would be lost without this second look.
             if (ticksSince(GetTickCount(), lastDemandTick_.load()) > kIdleAfterMs) {
@@ -279,8 +291,13 @@ void GdiBackend::work() {
                 if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
             }
             sleeping_.store(false);
-            // The view may have changed at will meanwhile.
-            wholeNeeded_ = true;
+            // The view may have changed at will meanwhile, unless it was given since (a switch-on
+            // names its view before it wakes the worker: a 2x view is a quarter of a whole copy).
+            {
+                const std::lock_guard<std::mutex> guard(viewLock_);
+                viewAfterSleep_ = viewSinceSleep_;
+            }
+            wholeNeeded_ = !viewAfterSleep_;
             due = nowMicroseconds();
         }
         waitUntilDue(due);
@@ -324,7 +341,8 @@ bool GdiBackend::copyFrame() {
         const std::lock_guard<std::mutex> guard(viewLock_);
         view = view_;
     }
-    const GdiCopyPlan plan = planGdiCopy(*size, view, wholeNeeded_, lastPlan_);
+    const GdiCopyPlan plan = planGdiCopy(*size, view, wholeNeeded_, viewAfterSleep_ ? planAfterSleep(*size) : lastPlan_);
+    viewAfterSleep_ = false;
     // Read before the copy begins: a copy that a wake overtakes counts as from before it.
     const uint32_t wake = wakeGeneration_.load();
     // What the texture holds over the area to copy, when it holds the buffer's picture.

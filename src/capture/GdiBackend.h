@@ -59,6 +59,11 @@ struct GdiCopyPlan {
 GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, bool wholeNeeded,
                         const GdiCopyPlan& last);
 
+// The `last` for the first copy after the copier slept with a view named since: every pixel is as
+// old as the sleep, so nothing the view grew into or moved to is older than the rest, and the
+// view's part is all that copy needs.
+GdiCopyPlan planAfterSleep(ClientSize client);
+
 // A hash of `rows` rows of `rowBytes` bytes each, `pitch` bytes apart from `first`: cheap enough to
 // run over every copy, so that a copy equal to the one before it is not stored again. Any byte
 // that differs changes it (up to the odds of a 64-bit collision); bytes between rows do not count.
@@ -118,7 +123,8 @@ public:
     // Frames are wanted: wakes a sleeping worker. Any thread.
     void requestFrames();
 
-    // What the render step shows; the worker copies that part. Any thread.
+    // What the render step shows; the worker copies that part. Any thread. Given before the
+    // request that wakes a sleeping worker, it is also what the first copy after the sleep takes.
     void setViewArea(const ViewArea& area);
 
     // The next copy takes the whole client area, and comes at once. Any thread.
@@ -153,12 +159,14 @@ private:
     std::atomic<bool> wholeWanted_{false};
     std::atomic<uint64_t> grabCount_{0};
 
-    std::mutex viewLock_;  // guards view_
+    std::mutex viewLock_;  // guards view_ and viewSinceSleep_
     std::optional<ViewArea> view_;
+    bool viewSinceSleep_ = false;  // the view was given after the worker last went to sleep
 
     // Worker only.
     GdiFrameBuffer buffer_;
     bool wholeNeeded_ = true;
+    bool viewAfterSleep_ = false;  // the next copy is the first after a sleep with a view named
     ClientSize lastSize_;
     GdiCopyPlan lastPlan_;
     // The texture the buffer was last stored into; while the session still serves it, the

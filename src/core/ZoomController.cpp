@@ -63,6 +63,7 @@ void MagnifierApp::switchOnSteps() {
         Log::warn(L"Захват остановился, пока лупа была выключена (backend=%s), запускаю заново", capture.backendName());
         captureRunning = false;
     }
+    placeSwitchOnView();
     if (!captureRunning) {
         reclassifyGame();
         startCapture();
@@ -85,20 +86,6 @@ void MagnifierApp::switchOnSteps() {
             return;
     }
     const bool stretch = settings.stretchToMonitor;
-    if (settings.stretchWindowed && game.mode == WindowMode::Windowed) {
-        // The whole game window over the whole monitor, whatever the last spell ended at.
-        rememberedZoom = settings.zoomMin;
-        view.rememberedCenterValid = false;
-        view.viewCenter = {0.0f, 0.0f};
-    }
-    // Switch-on is instant, whatever a step of the last spell left.
-    endZoomAnimation();
-    view.zoom = rememberedZoom;
-    view.exactScale = 0;
-    if (view.sourceSize.known()) {
-        placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
-        updateUvRect(view, stretch);
-    }
     overlay.placeOnMonitor(game.monitor);
     overlay.show();
     renderer.ensureSize();
@@ -123,6 +110,27 @@ void MagnifierApp::switchOnSteps() {
     logFocus(L"zoom-on");
     showZoomNotice();
     Log::info(L"Zoom on %.1fx center=%.1f,%.1f", view.zoom, view.viewCenter.x, view.viewCenter.y);
+}
+
+// The view this spell opens with. Named to a running capture before its copier wakes, the first
+// copy after the sleep takes only that part.
+void MagnifierApp::placeSwitchOnView() {
+    const bool stretch = settings.stretchToMonitor;
+    if (settings.stretchWindowed && game.mode == WindowMode::Windowed) {
+        // The whole game window over the whole monitor, whatever the last spell ended at.
+        rememberedZoom = settings.zoomMin;
+        view.rememberedCenterValid = false;
+        view.viewCenter = {0.0f, 0.0f};
+    }
+    // Switch-on is instant, whatever a step of the last spell left.
+    endZoomAnimation();
+    view.zoom = rememberedZoom;
+    view.exactScale = 0;
+    if (view.sourceSize.known()) {
+        placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
+        updateUvRect(view, stretch);
+        if (captureRunning) capture.setViewArea(copiedViewArea());
+    }
 }
 
 void MagnifierApp::switchOff() {

@@ -260,7 +260,37 @@ TEST_F(CaptureSessionTest, CopiesWhileFramesAreWantedAtTheRefreshCadenceAndStore
     EXPECT_EQ(countOf(log_.text(), "Capture texture"), 1u);
 }
 
-// The render step asks for the latest frame on every tick; an upload of up to 8 MB must not
+// After a sleep the view may be anywhere, so the first copy is whole; a switch-on names its view
+// before it wakes the copier, and that copy is then only the view's part.
+TEST_F(CaptureSessionTest, TheFirstCopyAfterASleepIsTheViewNamedBeforeTheWakeOrTheWhole) {
+    startOnGdi();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    const struct {
+        const char* what;
+        bool nameView;
+        bool whole;
+    } cases[] = {{"the view named before the wake", true, false}, {"no view named since the sleep", false, true}};
+    for (const auto& c : cases) {
+        Sleep(500);  // nobody asks for frames: the copier sleeps
+        if (c.nameView) session_.setViewArea(ViewArea{0.25f, 0.25f, 0.75f, 0.75f});
+        FrameFreshness fresh;
+        ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height, &fresh) &&
+                                         fresh.wake == session_.wakeGeneration(); }, {}, kTimeoutMs))
+            << c.what;
+        const RECT& area = fresh.area;
+        const bool whole = area.left == 0 && area.top == 0 && area.right == kClientWidth && area.bottom == kClientHeight;
+        EXPECT_EQ(whole, c.whole) << c.what << ": " << area.left << "," << area.top << "-" << area.right << ","
+                                  << area.bottom;
+        // Either way the view's middle is in what was copied.
+        EXPECT_TRUE(area.left <= kClientWidth / 2 && area.right > kClientWidth / 2 && area.top <= kClientHeight / 2 &&
+                    area.bottom > kClientHeight / 2)
+            << c.what;
+    }
+}
+
+
 // make it wait, and a stop meanwhile must neither wait for it nor let that frame in.
 TEST_F(CaptureSessionTest, AFrameIsUploadedWithoutHoldingUpTheLatestFrameOrAStop) {
     startOnGdi();

@@ -56,6 +56,14 @@ def view_moved(before, after):
     return any(a != b for a, b in zip(before, after) if a is not None and b is not None)
 
 
+def let_the_warp_settle():
+    """After the program pins the pointer with a warp, and after a click on the overlay, Wine's X11
+    driver brings its key state in line with the keymap the X server took at that moment; a key
+    pressed before the driver gets to it is released again at once: a Ctrl or Alt the player
+    holds, let go by Wine, not by the program."""
+    time.sleep(0.5)
+
+
 class Player:
     """The program and the game in one run; counts what the log and the report held before each
     step, so that every wait is for something new."""
@@ -269,6 +277,7 @@ def test_a_button_held_when_the_view_lets_go_comes_up_where_it_went_down(lumenvi
         moves = p.count("Cursor d=")
         xdotool("mousemove_relative", "--", 60, 40)
         lumenvik.log.wait_for("Cursor d=", count=moves + 1)
+        let_the_warp_settle()
         let_go(p)
         xdotool("mouseup", 1)
         # Back to the game with nothing magnified; a right click there, which gives it the keyboard
@@ -295,14 +304,19 @@ def test_a_button_held_when_the_view_lets_go_comes_up_where_it_went_down(lumenvi
 
 def test_clicks_still_queued_when_the_view_lets_go_leave_no_button_down(lumenvik, game):
     # More clicks than the program injects in one tick, and Alt+W right behind them: the switch-off
-    # comes while some of them still wait in the queue.
+    # comes while some of them still wait in the queue. Alt is held from before the clicks, since
+    # each of them is a moment Wine may let go of a key that went down just then.
     process = start_on_game(lumenvik, game, cursor=START)
     p = Player(lumenvik, game)
     p.magnify()
     lumenvik.log.wait_for("Mapped cursor visual=")
+    let_the_warp_settle()
     before = len(game.events())
+    xdotool("keydown", "alt")
+    time.sleep(0.2)
     xdotool("click", "--repeat", 20, "--delay", 1, 1)
-    press_chord("alt", "w")
+    press_chord("w")
+    xdotool("keyup", "alt")
     lumenvik.log.wait_for("Zoom off")
     marker = len(game.events())
     click(*game.screen_point(*START), button=3)

@@ -104,6 +104,9 @@ TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrowsOrLeavesIt) {
          {0, 540 - m, 480 + m, 1080}, false},
         {"view wholly outside the frame", ViewArea{1.5f, 0.25f, 2.0f, 0.75f}, false, afterWhole, whole, true},
         {"view that is not a number", ViewArea{NAN, 0.25f, 0.75f, 0.75f}, false, afterWhole, whole, true},
+        {"after a sleep, a view grown and moved", ViewArea{0.1f, 0.1f, 0.8f, 0.8f}, false, planAfterSleep(client),
+         {192 - m, 108 - m, 1536 + m, 864 + m}, false},
+        {"after a sleep, a new size still copies whole", middle, true, planAfterSleep(client), whole, true},
     };
     for (const auto& c : cases) {
         const GdiCopyPlan plan = planGdiCopy(client, c.view, c.wholeNeeded, c.last);

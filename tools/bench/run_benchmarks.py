@@ -29,9 +29,11 @@ turns (Alt+E between the spells), two spells each:
 Every hotkey press of the switch-ons is matched with the actions it gave (WM_HOTKEY lines): one
 that gave two, or none, is counted ("extra actions per press") and the run goes on.
 With --program, that program is measured instead of this build's (the tools and the game stay
-this build's). With --against, the main-thread figures of the animated 1920 x 1080 game come
-from this build's program and OTHER_BUILD's in turns, three spells each, so that both see the same load.
-With --only games, only the two animated games' figures (idle, hotkey to first frame, magnifying).
+this build's). With --against, the later switch-ons' hotkey to first frame and the main-thread
+figures of the animated 1920 x 1080 game come from this build's program and OTHER_BUILD's in
+turns, three spells each, so that both see the same load.
+With --only games, only the two animated games' figures (idle, hotkey to first frame, magnifying);
+with --only against, only the turns with --against's program.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
 of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
 
@@ -50,7 +52,8 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
-arguments.add_argument("--only", choices=["games", "overview", "features"], help="only this part of the figures")
+arguments.add_argument("--only", choices=["games", "overview", "features", "against"],
+                       help="only this part of the figures (against: only the turns with --against's program)")
 arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
 build = Path(options.build).resolve()
@@ -395,20 +398,25 @@ def measure_overview(folder):
 
 
 def measure_against(folder, other):
-    """The main thread per presented frame of the animated 1920 x 1080 game, this build's program
-    and the other's in turns."""
+    """The later switch-ons' hotkey to first frame and the main thread per presented frame of the
+    animated 1920 x 1080 game, this build's program and the other's in turns."""
     programs = [("this build", build / "Lumenvik.exe"), (str(other), other / "Lumenvik.exe")]
-    print(f"\nmain thread per presented frame, demo game borderless 1920x1080, this build against {other}:")
+    print(f"\nswitch-ons and main thread per presented frame, demo game borderless 1920x1080, this build against {other}:")
     figures = {label: [] for label, _ in programs}
+    switch_ons = {label: [] for label, _ in programs}
     with DemoGame(folder / "game", "--borderless") as game:
         for spell in range(3):
             for index, (label, exe) in enumerate(programs):
                 run, process = start_lumenvik(folder / f"spell-{spell}-program-{index}", game, exe)
                 try:
                     def one():
+                        later = [d for d in switch_on_latency(run)[1:] if d is not None]
+                        switch_ons[label].extend(later)
                         _, median, p99, _ = magnifying_figures(run)
                         figures[label].append((median, p99))
-                        print(f"  {label}, spell {spell + 1}: median {median:.2f} ms, p99 {p99:.2f} ms")
+                        print(f"  {label}, spell {spell + 1}: later switch-ons median "
+                              f"{statistics.median(later) if later else float('nan'):.0f} ms; main thread per frame "
+                              f"median {median:.2f} ms, p99 {p99:.2f} ms")
                     reported(label, one)
                 finally:
                     stop_lumenvik(run, process)
@@ -419,6 +427,11 @@ def measure_against(folder, other):
         print(f"  medians of the spells: this build {median_median[0]:.2f} / {median_p99[0]:.2f} ms, "
               f"{other.name} {median_median[1]:.2f} / {median_p99[1]:.2f} ms (median / p99); "
               f"p99 ratio {median_p99[1] / median_p99[0]:.2f}")
+    ours, theirs = (switch_ons[label] for label, _ in programs)
+    if ours and theirs:
+        print(f"  later switch-ons, hotkey to first frame: this build median {statistics.median(ours):.0f} ms, "
+              f"{other.name} {statistics.median(theirs):.0f} ms over {len(ours)} and {len(theirs)}; "
+              f"ratio {statistics.median(theirs) / statistics.median(ours):.2f}")
 
 
 # Each feature on against all of them off, the same game, one after the other in one run.
@@ -460,6 +473,12 @@ def main():
         return
     if options.only == "features":
         measure_features(folder / "features")
+        return
+    if options.only == "against":
+        if options.against:
+            measure_against(folder / "against", Path(options.against).resolve())
+        else:
+            print("--only against needs --against OTHER-BUILD")
         return
     if options.only != "games":
         print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
