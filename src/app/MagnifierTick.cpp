@@ -39,8 +39,9 @@ int MagnifierApp::run() {
     MSG message{};
     LARGE_INTEGER woke{};
     QueryPerformanceCounter(&woke);
+    bool queueMayHoldMessages = true;
     for (;;) {
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (queueMayHoldMessages && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
             if (message.message == WM_TIMER && message.hwnd == messageWindow && message.wParam == kModalTickTimer)
                 continue;
@@ -58,7 +59,13 @@ int MagnifierApp::run() {
                 Log::info(L"Bench click main=%.2f ms longest tick=%.2f ms over %u ticks, %u frames presented",
                           cost->workMs, cost->longestTickMs, cost->ticks, cost->framesPresented);
         }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, zoomOn ? kMagnifyingWaitMs : kIdleWaitMs, kWakeMask);
+        // While magnifying the loop ticks every millisecond, and under Wine each empty PeekMessage
+        // asks the server (40 to 160 us, about 20 a frame). A wait that looks at what is in the
+        // queue, not only at what is new, and times out says that nothing is there to look at.
+        const bool magnifying = zoomOn;
+        const DWORD waited = MsgWaitForMultipleObjectsEx(0, nullptr, magnifying ? kMagnifyingWaitMs : kIdleWaitMs,
+                                                         kWakeMask, magnifying ? MWMO_INPUTAVAILABLE : 0);
+        queueMayHoldMessages = !magnifying || waited != WAIT_TIMEOUT;
         QueryPerformanceCounter(&woke);
     }
 }

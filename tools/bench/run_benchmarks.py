@@ -192,29 +192,43 @@ def switch_on_latency(run, rounds=10):
     return delays
 
 
-def magnifying_figures(run):
-    """Presented frames per second between two every-300th-frame lines after the boost window,
-    and the first main-thread timing summary (which covers only frames after the boost)."""
+def magnifying_figures(run, timeout=180):
+    """The first main-thread timing summary after the boost window (it covers only frames after
+    it), and the presented frames per second between two every-300th-frame lines after the boost
+    (None when they do not come in time). A view that does not change is not drawn, so a game
+    whose motion is mostly out of view takes long to present 300 frames: the wait is long, but it
+    ends, and the magnifier is switched off whatever came."""
     start = PRESSES.press(run, "alt", "q")
-    at, zoom_on = line_after(run.log, start, containing("Zoom on "), "the switch-on")
-    PRESSES.settle(run, start, len(run.log.lines()))
-    boost_end = log_time(zoom_on) + BOOST
+    try:
+        at, zoom_on = line_after(run.log, start, containing("Zoom on "), "the switch-on")
+        PRESSES.settle(run, start, len(run.log.lines()))
+        boost_end = log_time(zoom_on) + BOOST
+        _, timing = line_after(run.log, at + 1, lambda line: TIMING.search(line), "a main-thread timing line",
+                               timeout=timeout)
+        median, p99, _ = TIMING.search(timing).groups()
 
-    def steady_rendered(line):
-        match = RENDERED.search(line)
-        return match and int(match.group(1)) % 300 == 0 and log_time(line) >= boost_end
+        def steady_rendered(line):
+            match = RENDERED.search(line)
+            return match and int(match.group(1)) % 300 == 0 and log_time(line) >= boost_end
 
-    first_at, first = line_after(run.log, at + 1, steady_rendered, "a 300th frame after the boost", timeout=120)
-    frames = int(RENDERED.search(first).group(1))
-    _, second = line_after(run.log, first_at + 1, containing(f"Rendered zoom frames={frames + 300} "),
-                           "the next 300th frame", timeout=120)
-    fps = 300 / (log_time(second) - log_time(first)).total_seconds()
-    _, timing = line_after(run.log, at + 1, lambda line: TIMING.search(line), "a main-thread timing line", timeout=120)
-    median, p99, _ = TIMING.search(timing).groups()
-    backend = next((line.split("backend=")[1].split(" mode=")[0] for line in run.log.lines()
-                    if "Capture ready backend=" in line), "unknown")
-    press_chord("alt", "w")
-    return fps, float(median), float(p99), backend
+        try:
+            first_at, first = line_after(run.log, at + 1, steady_rendered, "a 300th frame after the boost",
+                                         timeout=timeout)
+            frames = int(RENDERED.search(first).group(1))
+            _, second = line_after(run.log, first_at + 1, containing(f"Rendered zoom frames={frames + 300} "),
+                                   "the next 300th frame", timeout=timeout)
+            fps = 300 / (log_time(second) - log_time(first)).total_seconds()
+        except TimeoutError:
+            fps = None
+        backend = next((line.split("backend=")[1].split(" mode=")[0] for line in run.log.lines()
+                        if "Capture ready backend=" in line), "unknown")
+        return fps, float(median), float(p99), backend
+    finally:
+        press_chord("alt", "w")
+
+
+def rate(fps):
+    return "not measured (no two 300th-frame lines in time)" if fps is None else f"{fps:.1f}"
 
 
 def zoom_step_frame(run):
@@ -276,7 +290,7 @@ def reported(what, measure):
     the benchmark goes on."""
     try:
         measure()
-    except (TimeoutError, RuntimeError, AttributeError, ValueError, AssertionError, TypeError,
+    except (TimeoutError, RuntimeError, AttributeError, ValueError, AssertionError, TypeError, OSError,
             statistics.StatisticsError) as failure:
         print(f"  {what}: not measured, {failure}")
 
@@ -324,7 +338,7 @@ def measure_game(folder, name, args):
                 print(f"main thread per frame {size}: median {median:.2f} ms, p99 {p99:.2f} ms (a 60 Hz refresh "
                       f"interval {FRAME_MS:.2f} ms; ratio {median / FRAME_MS:.2f} and {p99 / FRAME_MS:.2f})")
                 print(f"  capture backend: {backend}")
-                print(f"  frames presented per second while magnifying a 60 fps game: {fps:.1f}")
+                print(f"  frames presented per second while magnifying a 60 fps game: {rate(fps)}")
 
             reported("idle CPU, settings window shown", lambda: idle("shown"))
             reported("idle CPU, settings window hidden", hide)
@@ -359,7 +373,7 @@ def measure_whole_view(folder):
         try:
             def whole():
                 fps, median, p99, _ = magnifying_figures(run)
-                print(f"  frames presented per second: {fps:.1f}; main-thread time per presented frame: "
+                print(f"  frames presented per second: {rate(fps)}; main-thread time per presented frame: "
                       f"median {median:.2f} ms, p99 {p99:.2f} ms")
             reported("whole view", whole)
         finally:
@@ -384,8 +398,9 @@ def measure_overview(folder):
 
                 def one():
                     fps, median, p99, _ = magnifying_figures(run)
-                    figures[shown].append((fps, median, p99))
-                    print(f"  overview {'on ' if shown else 'off'}, spell {spell // 2 + 1}: {fps:.1f} frames per second, "
+                    if fps is not None:
+                        figures[shown].append((fps, median, p99))
+                    print(f"  overview {'on ' if shown else 'off'}, spell {spell // 2 + 1}: {rate(fps)} frames per second, "
                           f"main thread median {median:.2f} ms, p99 {p99:.2f} ms")
                 reported(f"overview {'on' if shown else 'off'}", one)
         finally:
@@ -452,7 +467,7 @@ def measure_features(folder):
             try:
                 def one():
                     fps, median, p99, _ = magnifying_figures(run)
-                    print(f"  {label}: {fps:.1f} frames per second, main thread per presented frame "
+                    print(f"  {label}: {rate(fps)} frames per second, main thread per presented frame "
                           f"median {median:.2f} ms, p99 {p99:.2f} ms")
                 reported(label, one)
             finally:
