@@ -42,8 +42,13 @@ int MagnifierApp::run() {
     for (;;) {
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
-            if (message.message == WM_TIMER && message.hwnd == messageWindow && message.wParam == kModalTickTimer)
+            if (message.message == WM_TIMER && message.hwnd == messageWindow && message.wParam == kModalTickTimer) {
+                disarmModalTick();
                 continue;
+            }
+            // A click or key in a window of ours may start such a loop; the message window's own
+            // raw input and hotkeys start none (its tray message arms in its handler).
+            if (message.hwnd != messageWindow) armModalTick();
             if (settingsWindow.handleDialogMessage(message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -61,6 +66,17 @@ int MagnifierApp::run() {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, zoomOn ? kMagnifyingWaitMs : kIdleWaitMs, kWakeMask);
         QueryPerformanceCounter(&woke);
     }
+}
+
+void MagnifierApp::armModalTick() {
+    if (modalTickArmed) return;
+    modalTickArmed = SetTimer(messageWindow, kModalTickTimer, kModalTickMs, nullptr) != 0;
+}
+
+void MagnifierApp::disarmModalTick() {
+    if (!modalTickArmed) return;
+    KillTimer(messageWindow, kModalTickTimer);
+    modalTickArmed = false;
 }
 
 // Only a system modal loop ticks here: the tick itself and a switch-on's wait for its first frame

@@ -73,7 +73,9 @@ LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         tickInModalLoop();
         return 0;
     case TrayCallbackMessage:
-        // The tray icon and a second start of the program both land here.
+        // The tray icon and a second start of the program both land here. The shell may send
+        // rather than post it, past the main loop, and its menu runs a loop of its own.
+        armModalTick();
         settingsWindow.handleTrayMessage(lParam);
         return 0;
     default:
