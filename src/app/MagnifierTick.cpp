@@ -90,7 +90,8 @@ void MagnifierApp::tickInModalLoop() {
 void MagnifierApp::tick() {
     const RaisedFlag running(tickRunning);
     notice.expire();
-    inputHooks.setGameFocused(gameHasFocus());
+    // Only the magnifier's input reads it; switching off clears it, and switch-on sets it again.
+    if (zoomOn) inputHooks.setGameFocused(gameHasFocus());
     inputHooks.pollHotkeys();
     trackGame();
     autoSwitchOnStep();
