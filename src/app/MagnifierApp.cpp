@@ -112,7 +112,6 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     if (!renderer.init(graphics.device(), graphics.context(), graphics.factory(), overlay.window())) return false;
     if (!notice.create(instance)) return false;
     if (!createMessageWindow()) return false;
-    SetTimer(messageWindow, kModalTickTimer, kModalTickMs, nullptr);
     if (!registerHotkeys()) Log::warn(L"RegisterHotKey не сработал, остаётся low-level hook.");
     if (!inputHooks.start(messageWindow, settings)) Log::warn(L"Не удалось поставить хуки ввода.");
     setUpSettingsWindow();

@@ -162,10 +162,14 @@ private:
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // A dialog, a menu or a window being dragged runs a loop of its own that dispatches this
-    // timer of the message window; the main loop, which ticks by itself, drops it. As often as
-    // the main loop ticks while the magnifier is off, so that it adds no ticks then.
+    // timer of the message window. Such a loop starts only inside the handling of a message, so
+    // the timer is set before each one is handled and killed once the main loop, which ticks by
+    // itself, sees it again: a timer left running would wake the idle loop for nothing. As often
+    // as the main loop ticks while the magnifier is off, so that it adds no ticks then.
     static constexpr UINT_PTR kModalTickTimer = 1;
     static constexpr UINT kModalTickMs = 16;
+    void armModalTick();
+    void disarmModalTick();
 
     HINSTANCE instance = nullptr;
     bool autoStartRequested = false;
@@ -195,6 +199,7 @@ private:
     // The tick is on the stack; and it runs from a system modal loop rather than the main loop.
     bool tickRunning = false;
     bool inModalLoop = false;
+    bool modalTickArmed = false;
     uint32_t focusAwaySince = 0;
     bool cursorClipped = false;
     // The game window or the overlay may have moved or changed size since the last measurement.

@@ -43,8 +43,13 @@ int MagnifierApp::run() {
     for (;;) {
         if (queueMayHoldMessages && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
-            if (message.message == WM_TIMER && message.hwnd == messageWindow && message.wParam == kModalTickTimer)
+            if (message.message == WM_TIMER && message.hwnd == messageWindow && message.wParam == kModalTickTimer) {
+                disarmModalTick();
                 continue;
+            }
+            // A click or key in a window of ours may start such a loop; the message window's own
+            // raw input and hotkeys start none (its tray message arms in its handler).
+            if (message.hwnd != messageWindow) armModalTick();
             if (settingsWindow.handleDialogMessage(message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -70,6 +75,17 @@ int MagnifierApp::run() {
     }
 }
 
+void MagnifierApp::armModalTick() {
+    if (modalTickArmed) return;
+    modalTickArmed = SetTimer(messageWindow, kModalTickTimer, kModalTickMs, nullptr) != 0;
+}
+
+void MagnifierApp::disarmModalTick() {
+    if (!modalTickArmed) return;
+    KillTimer(messageWindow, kModalTickTimer);
+    modalTickArmed = false;
+}
+
 // Only a system modal loop ticks here: the tick itself and a switch-on's wait for its first frame
 // pump messages too, and a tick inside either would run into the middle of it.
 void MagnifierApp::tickInModalLoop() {
@@ -81,7 +97,8 @@ void MagnifierApp::tickInModalLoop() {
 void MagnifierApp::tick() {
     const RaisedFlag running(tickRunning);
     notice.expire();
-    inputHooks.setGameFocused(gameHasFocus());
+    // Only the magnifier's input reads it; switching off clears it, and switch-on sets it again.
+    if (zoomOn) inputHooks.setGameFocused(gameHasFocus());
     inputHooks.pollHotkeys();
     trackGame();
     autoSwitchOnStep();

@@ -4,12 +4,15 @@ Hide, the tray and a second start, Exit, hotkey capture, and edits that apply li
 import json
 from contextlib import contextmanager
 
+import pytest
+
 from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key,
                             system_dpi, wait_until, wintool, xdotool)
 
 SETTINGS = "LumenvikSettings"
 TRAY_CALLBACK = 0x8015
 WM_LBUTTONUP, WM_RBUTTONUP = 0x0202, 0x0205
+WM_CLOSE, WM_KEYDOWN, VK_ESCAPE = 0x0010, 0x0100, 0x1B
 ROW_HEIGHT = 36  # list rows at the bench's 96 dpi
 
 
@@ -224,28 +227,41 @@ def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lum
         assert process.wait() == 0
 
 
-def test_the_magnifier_keeps_drawing_while_the_colour_dialog_is_open(lumenvik, run_folder):
+def open_colour_dialog(lumenvik):
+    tray_click(WM_LBUTTONUP)
+    wait_shown(lumenvik)
+    click_control(95)
+    click_control(151)  # Pick...
+    return "#32770", (WM_CLOSE, 0)  # cancelled
+
+
+def open_tray_menu(lumenvik):
+    tray_click(WM_RBUTTONUP)
+    return "#32768", (WM_KEYDOWN, VK_ESCAPE)
+
+
+# Each runs a message loop of its own, and opens from a message the main loop hands on (a click on
+# a button) or from the tray's own message.
+@pytest.mark.parametrize("open_loop", [open_colour_dialog, open_tray_menu], ids=["colour dialog", "tray menu"])
+def test_the_magnifier_keeps_drawing_while_a_dialog_or_menu_of_ours_is_open(lumenvik, run_folder, open_loop):
     with running_with_the_game(lumenvik, run_folder) as (process, game):
         lumenvik.hide_settings_window()
         click(*game.screen_point(400, 580))
         press_chord("alt", "q")
         lumenvik.log.wait_for("Rendered zoom frames=1 ")
 
-        tray_click(WM_LBUTTONUP)
-        wait_shown(lumenvik)
-        click_control(95)
-        click_control(151)  # Pick...: the colour dialog runs a message loop of its own
+        window_class, (close_message, close_key) = open_loop(lumenvik)
 
-        def dialog_open():
-            code, out = wintool("list-windows", "#32770")
+        def loop_open():
+            code, out = wintool("list-windows", window_class)
             return code == 0 and any(line.split()[1] == "1" for line in out.splitlines())
-        wait_until(dialog_open, interval=0.3, what="the colour dialog")
+        wait_until(loop_open, interval=0.3, what=window_class)
         drawn = sum("Rendered zoom frames=" in line for line in lumenvik.log.lines())
-        # Frames are counted in the log every 300: the next count comes from inside the dialog.
+        # Frames are counted in the log every 300: the next count comes from inside that loop.
         lumenvik.log.wait_for("Rendered zoom frames=", count=drawn + 1)
-        assert dialog_open()
-        assert wintool("post-window", "#32770", 0x0010, 0, 0)[0] == 0  # WM_CLOSE: cancelled
-        wait_until(lambda: not dialog_open(), interval=0.3, what="the colour dialog to close")
+        assert loop_open()
+        assert wintool("post-window", window_class, close_message, close_key, 0)[0] == 0
+        wait_until(lambda: not loop_open(), interval=0.3, what=f"{window_class} to close")
         lumenvik.quit()
         assert process.wait() == 0
 

@@ -34,6 +34,8 @@ figures of the animated 1920 x 1080 game come from this build's program and OTHE
 turns, three spells each, so that both see the same load.
 With --only games, only the two animated games' figures (idle, hotkey to first frame, magnifying);
 with --only against, only the turns with --against's program.
+With --only idle, only the idle figures of the 1920 x 1080 game; with --against as well, this build's
+program and OTHER_BUILD's in turns, two spells each.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
 of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
 
@@ -52,7 +54,7 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
-arguments.add_argument("--only", choices=["games", "overview", "features", "against"],
+arguments.add_argument("--only", choices=["games", "idle", "overview", "features", "against"],
                        help="only this part of the figures (against: only the turns with --against's program)")
 arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
@@ -295,27 +297,48 @@ def reported(what, measure):
         print(f"  {what}: not measured, {failure}")
 
 
+def idle_figure(run, window, size, label=""):
+    wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
+    time.sleep(2)
+    busy, reference = idle_cpu(unix_pid(run.exe))
+    print(f"idle CPU ratio, settings window {window}, {size}: "
+          f"{busy / reference if reference > 0 else float('inf'):.2f} ({label}over 20 s, game found, "
+          f"magnifier off: Lumenvik {busy:.3f} s, beside it a Wine program that only waits 16 ms "
+          f"at a time {reference:.3f} s)")
+
+
+def measure_idle(run, game, size, label=""):
+    """Both idle figures: first with the settings window shown, as start-up opens it, then hidden."""
+    def hide():
+        run.hide_settings_window()
+        # The game in front again, as a player leaves it.
+        click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
+        idle_figure(run, "hidden", size, label)
+    reported("idle CPU, settings window shown", lambda: idle_figure(run, "shown", size, label))
+    reported("idle CPU, settings window hidden", hide)
+
+
+def measure_idle_alone(folder, other=None):
+    """The idle figures of the animated 1920 x 1080 game; with another build, this build's program
+    and the other's in turns, two spells each, so that both see the same load."""
+    programs = [("this build", None)] + ([(str(other), other / "Lumenvik.exe")] if other else [])
+    print("\nidle CPU, demo game borderless 1920x1080" + (f", this build against {other}:" if other else ":"))
+    with DemoGame(folder / "game", "--borderless") as game:
+        for spell in range(2 if other else 1):
+            for index, (label, exe) in enumerate(programs):
+                run, process = start_lumenvik(folder / f"spell-{spell}-program-{index}", game, exe)
+                try:
+                    measure_idle(run, game, "1920x1080", f"{label}, spell {spell + 1}; " if other else "")
+                finally:
+                    stop_lumenvik(run, process)
+
+
 def measure_game(folder, name, args):
     print(f"\ndemo game {name}:")
     size = name.split()[-1]
     with DemoGame(folder / "game", *args) as game:
         run, process = start_lumenvik(folder / "app", game)
         try:
-            def idle(window):
-                wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
-                time.sleep(2)
-                busy, reference = idle_cpu(unix_pid(run.exe))
-                print(f"idle CPU ratio, settings window {window}, {size}: "
-                      f"{busy / reference if reference > 0 else float('inf'):.2f} (over 20 s, game found, "
-                      f"magnifier off: Lumenvik {busy:.3f} s, beside it a Wine program that only waits 16 ms "
-                      f"at a time {reference:.3f} s)")
-
-            def hide():
-                run.hide_settings_window()
-                # The game in front again, as a player leaves it.
-                click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
-                idle("hidden")
-
             def latency():
                 delays = switch_on_latency(run)
                 first, later = delays[0], [d for d in delays[1:] if d is not None]
@@ -340,8 +363,7 @@ def measure_game(folder, name, args):
                 print(f"  capture backend: {backend}")
                 print(f"  frames presented per second while magnifying a 60 fps game: {rate(fps)}")
 
-            reported("idle CPU, settings window shown", lambda: idle("shown"))
-            reported("idle CPU, settings window hidden", hide)
+            measure_idle(run, game, size)
             reported("hotkey to first frame", latency)
             reported("magnifying", magnifying)
         finally:
@@ -494,6 +516,9 @@ def main():
             measure_against(folder / "against", Path(options.against).resolve())
         else:
             print("--only against needs --against OTHER-BUILD")
+        return
+    if options.only == "idle":
+        measure_idle_alone(folder / "idle", Path(options.against).resolve() if options.against else None)
         return
     if options.only != "games":
         print("\nGDI copy of a 1920x1080 frame (GdiCopyBench):")
