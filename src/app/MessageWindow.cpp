@@ -14,15 +14,12 @@ bool MagnifierApp::registerHotkeys() {
     int ok[kHotkeyCount] = {};
     unsigned error[kHotkeyCount] = {};
     bool all = true;
-    uint32_t registered = 0;
     for (int i = 0; i < kHotkeyCount; ++i) {
         const Hotkey& key = settings.*kHotkeyFields[i];
         ok[i] = RegisterHotKey(messageWindow, i + 1, key.modifiers, key.key) ? 1 : 0;
         error[i] = ok[i] ? 0 : static_cast<unsigned>(GetLastError());
         all = all && ok[i];
-        if (ok[i]) registered |= 1u << i;
     }
-    inputHooks.setRegisteredHotkeys(registered);
     Log::info(L"Hotkeys registered in=%d/%u out=%d/%u off=%d/%u spd-=%d/%u spd+=%d/%u play=%d/%u overview=%d/%u",
               ok[0], error[0], ok[1], error[1], ok[2], error[2], ok[3], error[3], ok[4], error[4], ok[5], error[5],
               ok[6], error[6]);
@@ -30,7 +27,6 @@ bool MagnifierApp::registerHotkeys() {
 }
 
 void MagnifierApp::unregisterHotkeys() {
-    inputHooks.setRegisteredHotkeys(0);
     if (!messageWindow) return;
     for (int id = 1; id <= kHotkeyCount; ++id) UnregisterHotKey(messageWindow, id);
 }

@@ -397,18 +397,8 @@ bool InputHooks::seenByHook(uint32_t key) const {
            (digit && (keyTrack_[key - '0' + VK_NUMPAD0].load() & KeySeen) != 0);
 }
 
-bool InputHooks::hotkeyLeftToPoll(int index) const {
-    const Hotkey& key = hotkey(index);
-    return key.key != 0 && (registeredHotkeys_ & (1u << index)) == 0 && !seenByHook(key.key);
-}
-
 void InputHooks::pollHotkeys() {
     if (hotkeysSuspended_.load()) return;
-    // A registered hotkey comes from the system, and the hook's own from the hook: with every
-    // hotkey registered, as usual, there is nothing to read, not even the last input's time.
-    bool anyLeft = false;
-    for (int i = 0; i < kHotkeyCount && !anyLeft; ++i) anyLeft = hotkeyLeftToPoll(i);
-    if (!anyLeft) return;
     // Reading every hotkey's keys was most of the idle tick under Wine (about 90 us); with no
     // input since the last read nothing can differ, and the last input's time is one call.
     LASTINPUTINFO lastInput{};
@@ -425,10 +415,11 @@ void InputHooks::pollHotkeys() {
     if (keyDown(VK_LWIN) || keyDown(VK_RWIN)) modifiers |= MOD_WIN;
 
     for (int i = 0; i < kHotkeyCount; ++i) {
+        const Hotkey& key = hotkey(i);
+        if (key.key == 0) continue;
         // A key the keyboard hook has seen is its business: it latches the hotkeys on the key at
         // every down and clears them at the up, and it knows of presses it kept from the key state.
-        if (!hotkeyLeftToPoll(i)) continue;
-        const Hotkey& key = hotkey(i);
+        if (seenByHook(key.key)) continue;
         const bool down = hotkeyKeyDown(key.key);
         const PollVerdict verdict = pollHotkey(down, matchHotkey(key.key, modifiers, key), hotkeyLatched_[i].load());
         hotkeyLatched_[i].store(verdict.latched);

@@ -51,12 +51,8 @@ public:
     bool running() const { return thread_ != nullptr; }
 
     // The per-tick fall-back for hotkeys the hook cannot see: the key state read directly, for the
-    // keys the hook has not seen (a key it swallowed never shows there), of the hotkeys the system
-    // does not deliver itself.
+    // keys the hook has not seen (a key it swallowed never shows there).
     void pollHotkeys();
-    // Which hotkeys RegisterHotKey holds for the message window, bit i for hotkey number i + 1.
-    // Main thread only, like the poll; kept across stop and start.
-    void setRegisteredHotkeys(uint32_t mask) { registeredHotkeys_ = mask; }
 
     // From the crash filter: both hook procedures pass everything from now on, and raw input
     // ends, so that a crash dialog never leaves the desktop's mouse and keys taken. One store.
@@ -108,8 +104,6 @@ private:
     bool modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const;
     void readKeysHeldAtStart();
     bool seenByHook(uint32_t key) const;
-    // A hotkey the poll must watch: set, not registered with the system, its key unseen by the hook.
-    bool hotkeyLeftToPoll(int index) const;
     void clearPanKeys();
     void takeCursorAsLast();
     void addMouseDelta(int32_t dx, int32_t dy);
@@ -142,7 +136,6 @@ private:
     std::atomic<bool> hotkeyLatched_[kHotkeyCount] = {};
     // Main thread only: the poll's last full read.
     KeyPollMemo keyPoll_;
-    uint32_t registeredHotkeys_ = 0;
     // KeyTrack bits of every virtual key, written by the keyboard hook, read by the poll.
     std::atomic<uint8_t> keyTrack_[256] = {};
     // The keys held when the hooks went in (read once then; keysReadAtStart_): a key the hook has

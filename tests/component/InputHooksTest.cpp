@@ -227,20 +227,6 @@ TEST_F(InputHooksTest, ThePollAloneFiresEachPressOnceWhileTheHooksAreStopped) {
     EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1, 1}));
 }
 
-TEST_F(InputHooksTest, ThePollLeavesARegisteredHotkeyToTheSystemAndServesTheOthers) {
-    startHooks();
-    hooks_.stop();
-    // Zoom in registered with the system, zoom out not (another program may hold it).
-    const Hotkey& zoomIn = settings_.*kHotkeyFields[0];
-    ASSERT_TRUE(RegisterHotKey(messageWindow_, 1, zoomIn.modifiers, zoomIn.key));
-    hooks_.setRegisteredHotkeys(1u << 0);
-    const auto poll = [this] { hooks_.pollHotkeys(); };
-    type({VK_MENU, 'Q', -'Q', 'S', -'S', -VK_MENU}, poll);
-    runFor(200, poll, 5);
-    waitForHotkeys(2);
-    EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1, 2}));
-}
-
 TEST_F(InputHooksTest, ThePollDoesNotRepeatAPressTheHookHandled) {
     startHooks();
     const auto poll = [this] { hooks_.pollHotkeys(); };
