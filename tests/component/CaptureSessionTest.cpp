@@ -290,7 +290,7 @@ TEST_F(CaptureSessionTest, TheFirstCopyAfterASleepIsTheViewNamedBeforeTheWakeOrT
     }
 }
 
-
+// The render step asks for the latest frame on every tick; an upload of up to 8 MB must not
 // make it wait, and a stop meanwhile must neither wait for it nor let that frame in.
 TEST_F(CaptureSessionTest, AFrameIsUploadedWithoutHoldingUpTheLatestFrameOrAStop) {
     startOnGdi();
