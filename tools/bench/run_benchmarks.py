@@ -318,19 +318,27 @@ def measure_idle(run, game, size, label=""):
     reported("idle CPU, settings window hidden", hide)
 
 
-def measure_idle_alone(folder, other=None):
-    """The idle figures of the animated 1920 x 1080 game; with another build, this build's program
-    and the other's in turns, two spells each, so that both see the same load."""
-    programs = [("this build", None)] + ([(str(other), other / "Lumenvik.exe")] if other else [])
-    print("\nidle CPU, demo game borderless 1920x1080" + (f", this build against {other}:" if other else ":"))
+def in_turns(folder, programs, spells, measure):
+    """Each (label, exe) of programs against the same borderless 1920 x 1080 demo game, one after
+    the other and spells times over, so that all see the same load: measure(run, game, label, spell)."""
     with DemoGame(folder / "game", "--borderless") as game:
-        for spell in range(2 if other else 1):
+        for spell in range(spells):
             for index, (label, exe) in enumerate(programs):
                 run, process = start_lumenvik(folder / f"spell-{spell}-program-{index}", game, exe)
                 try:
-                    measure_idle(run, game, "1920x1080", f"{label}, spell {spell + 1}; " if other else "")
+                    measure(run, game, label, spell)
                 finally:
                     stop_lumenvik(run, process)
+
+
+def measure_idle_alone(folder, other=None):
+    """The idle figures of the animated 1920 x 1080 game; with another build, this build's program
+    and the other's in turns, two spells each."""
+    programs = [("this build", None)] + ([(str(other), other / "Lumenvik.exe")] if other else [])
+    print("\nidle CPU, demo game borderless 1920x1080" + (f", this build against {other}:" if other else ":"))
+    in_turns(folder, programs, 2 if other else 1,
+             lambda run, game, label, spell: measure_idle(run, game, "1920x1080",
+                                                          f"{label}, spell {spell + 1}; " if other else ""))
 
 
 def measure_game(folder, name, args):
@@ -441,22 +449,19 @@ def measure_against(folder, other):
     print(f"\nswitch-ons and main thread per presented frame, demo game borderless 1920x1080, this build against {other}:")
     figures = {label: [] for label, _ in programs}
     switch_ons = {label: [] for label, _ in programs}
-    with DemoGame(folder / "game", "--borderless") as game:
-        for spell in range(3):
-            for index, (label, exe) in enumerate(programs):
-                run, process = start_lumenvik(folder / f"spell-{spell}-program-{index}", game, exe)
-                try:
-                    def one():
-                        later = [d for d in switch_on_latency(run)[1:] if d is not None]
-                        switch_ons[label].extend(later)
-                        _, median, p99, _ = magnifying_figures(run)
-                        figures[label].append((median, p99))
-                        print(f"  {label}, spell {spell + 1}: later switch-ons median "
-                              f"{statistics.median(later) if later else float('nan'):.0f} ms; main thread per frame "
-                              f"median {median:.2f} ms, p99 {p99:.2f} ms")
-                    reported(label, one)
-                finally:
-                    stop_lumenvik(run, process)
+
+    def spell_of(run, game, label, spell):
+        def one():
+            later = [d for d in switch_on_latency(run)[1:] if d is not None]
+            switch_ons[label].extend(later)
+            _, median, p99, _ = magnifying_figures(run)
+            figures[label].append((median, p99))
+            print(f"  {label}, spell {spell + 1}: later switch-ons median "
+                  f"{statistics.median(later) if later else float('nan'):.0f} ms; main thread per frame "
+                  f"median {median:.2f} ms, p99 {p99:.2f} ms")
+        reported(label, one)
+
+    in_turns(folder, programs, 3, spell_of)
     ours, theirs = (figures[label] for label, _ in programs)
     if ours and theirs:
         median_p99 = [statistics.median(p99 for _, p99 in f) for f in (ours, theirs)]
