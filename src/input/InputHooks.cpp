@@ -2,8 +2,6 @@
 
 #include "text/Log.h"
 
-#include <xinput.h>
-
 namespace {
 
 constexpr DWORD kThreadWaitMs = 3000;
@@ -48,6 +46,7 @@ bool InputHooks::start(HWND messageWindow, const MagnifierSettings& settings) {
     stop();
     messageWindow_ = messageWindow;
     settings_ = settings;
+    if (!gamepadReaderSet_) setGamepadReader(systemGamepadReader());
     // A new thread matches hotkeys until it is told otherwise, whatever the last one was told.
     hotkeysSuspended_.store(false);
     publishedHooks.store(this);
@@ -507,6 +506,11 @@ bool InputHooks::addRawMouseDelta(int32_t dx, int32_t dy) {
     return true;
 }
 
+void InputHooks::setGamepadReader(GamepadStateReader reader) {
+    gamepadReader_ = reader;
+    gamepadReaderSet_ = true;
+}
+
 PanInput InputHooks::pollPanInput() {
     stickX_ = stickY_ = 0.0f;
     const bool active = active_.load();
@@ -515,7 +519,7 @@ PanInput InputHooks::pollPanInput() {
         XINPUT_STATE state{};
         bool right = false;
         bool left = false;
-        if (XInputGetState(0, &state) == ERROR_SUCCESS) {
+        if (gamepadReader_ && gamepadReader_(0, &state) == ERROR_SUCCESS) {
             if (steering) {
                 stickX_ = stickAxis(state.Gamepad.sThumbRX);
                 stickY_ = -stickAxis(state.Gamepad.sThumbRY);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/Gamepad.h"
 #include "input/InputRules.h"
 #include "settings/MagnifierSettings.h"
 
@@ -67,6 +68,9 @@ public:
     void setHotkeysSuspended(bool suspended);
     // The program is about to move the real cursor to point: let that move through uncounted.
     void expectCursorWarp(POINT point);
+
+    // Where gamepad 0 is read from: the system's XInput unless set before start (tests set a fake).
+    void setGamepadReader(GamepadStateReader reader);
 
     // Relative movement from WM_INPUT; added only while the mouse is captured, the magnifier is
     // active and the game has the focus. Returns whether it was added.
@@ -160,6 +164,9 @@ private:
     std::atomic<uint32_t> injectedMovesSeen_{0};
     float stickX_ = 0.0f;
     float stickY_ = 0.0f;
+    // Main thread only: where gamepad 0 is read from, and its shoulders at the last read.
+    GamepadStateReader gamepadReader_ = nullptr;
+    bool gamepadReaderSet_ = false;
     bool rightShoulderDown_ = false;
     bool leftShoulderDown_ = false;
 };

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <xinput.h>
-
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -35,6 +33,21 @@ LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     // Menu mode after a lone Alt would take the keys that follow.
     if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR) return 0;
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Gamepad 0 as the fake reader reports it, and how often it was asked.
+struct FakePad {
+    bool connected = false;
+    XINPUT_STATE state{};
+    int reads = 0;
+};
+FakePad fakePad;
+
+DWORD WINAPI readFakePad(DWORD userIndex, XINPUT_STATE* state) {
+    ++fakePad.reads;
+    if (userIndex != 0 || !fakePad.connected) return ERROR_DEVICE_NOT_CONNECTED;
+    *state = fakePad.state;
+    return ERROR_SUCCESS;
 }
 
 bool keyStateDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
@@ -95,6 +108,8 @@ protected:
         ASSERT_NE(game_, nullptr);
         showInForeground(game_);
         setDefaultHotkeys(settings_);
+        fakePad = FakePad{};
+        hooks_.setGamepadReader(&readFakePad);
         postedHotkeys.clear();
         gameKeysDown.clear();
         gameKeys.clear();
@@ -281,8 +296,6 @@ TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
         {InputMode::Swallow, 'W', {VK_SHIFT}, 0, 0, true},  // Shift+W neither pans nor is swallowed
         {InputMode::Swallow, VK_LEFT, {VK_CONTROL}, -1, 0, true},  // an arrow pans with Ctrl held
     };
-    XINPUT_STATE state{};
-    const bool gamepadConnected = XInputGetState(0, &state) == ERROR_SUCCESS;
     for (const Case& c : cases) {
         settings_.inputMode = c.mode;
         startHooks();
@@ -297,12 +310,10 @@ TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
         for (int modifier : c.held) type({-modifier});
         EXPECT_EQ(pan.keyX, c.keyX) << c.panKey;
         EXPECT_EQ(pan.keyY, c.keyY) << c.panKey;
-        if (!gamepadConnected) {
-            // Without a controller there is no stick motion and no zoom step.
-            EXPECT_EQ(pan.stickX, 0.0f);
-            EXPECT_EQ(pan.stickY, 0.0f);
-            EXPECT_EQ(pan.zoomSteps, 0);
-        }
+        // Without a controller there is no stick motion and no zoom step.
+        EXPECT_EQ(pan.stickX, 0.0f);
+        EXPECT_EQ(pan.stickY, 0.0f);
+        EXPECT_EQ(pan.zoomSteps, 0);
         const bool reached = std::find(gameKeysDown.begin(), gameKeysDown.end(), WPARAM(c.panKey)) != gameKeysDown.end();
         EXPECT_EQ(reached, c.reachesGame) << c.panKey;
         const PanInput released = hooks_.pollPanInput();

@@ -184,8 +184,9 @@ class LumenvikRun:
         self.config = self.folder / "config.json"
         self.processes = []
 
-    def start(self, *args):
-        process = WinProcess(self.exe, args, cwd=self.folder)
+    def start(self, *args, env=None):
+        """The program with args; env adds to (or replaces) variables of this environment."""
+        process = WinProcess(self.exe, args, cwd=self.folder, env=env)
         self.processes.append(process)
         return process
 

@@ -118,6 +118,22 @@ def test_the_program_holds_no_path_of_the_build(archive):
             assert form not in exe, f"{path} in Lumenvik.exe"
 
 
+# What a clean Windows 10 x64 has in System32, whatever else is installed: no redistributable's
+# DLL (XInput 1.3 comes only with the old DirectX runtime, a C++ runtime only with its installer),
+# or the loader refuses to start the program before it can say why.
+WINDOWS_10_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll", "comctl32.dll",
+                   "comdlg32.dll", "d3d11.dll", "dxgi.dll", "d3dcompiler_47.dll", "dwmapi.dll", "msvcrt.dll",
+                   "uxtheme.dll", "wtsapi32.dll"}
+WINDOWS_10_API_SETS = "api-ms-win-core-"
+
+
+def test_the_program_imports_only_dlls_every_windows_10_ships(program):
+    imported = sorted(entry.dll.decode("ascii").lower() for entry in program.DIRECTORY_ENTRY_IMPORT)
+    assert "kernel32.dll" in imported
+    others = [name for name in imported if name not in WINDOWS_10_DLLS and not name.startswith(WINDOWS_10_API_SETS)]
+    assert not others, f"imports {others}: not on every Windows 10 (all imports: {imported})"
+
+
 def test_unpacked_anywhere_it_starts_and_its_readme_names_its_hotkeys(archive, run_folder):
     folder = run_folder / "Игры и программы" / f"Lumenvik {VERSION}"
     archive.extractall(folder)
