@@ -68,6 +68,9 @@ LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_INPUT:
         onRawInput(lParam);
         return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DEVICECHANGE:
+        inputHooks.onDeviceChange(wParam, lParam);
+        return TRUE;
     case WM_TIMER:
         if (wParam != kModalTickTimer) return DefWindowProcW(window, message, wParam, lParam);
         tickInModalLoop();

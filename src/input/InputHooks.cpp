@@ -78,6 +78,9 @@ bool InputHooks::start(HWND messageWindow, const MagnifierSettings& settings) {
         rawMouseRegistered_.store(false);
         Log::warn(L"Raw mouse недоступен, курсор останется на экранных дельтах.");
     }
+    if (messageWindow_ && gamepad_.hasReader() && !gamepad_.watchArrivals(messageWindow_)) {
+        Log::warn(L"Подключение HID-устройств не отслеживается: новый геймпад заметен за 2 с");
+    }
     Log::info(L"Хуки ввода на отдельном потоке: %s / %s / %s / %s / %s", settings_.hotkeyZoomIn.text.c_str(),
               settings_.hotkeyZoomOut.text.c_str(), settings_.hotkeyOff.text.c_str(),
               settings_.hotkeySpeedDown.text.c_str(), settings_.hotkeySpeedUp.text.c_str());
@@ -96,6 +99,7 @@ void InputHooks::stop() {
     RAWINPUTDEVICE device{kGenericDesktopPage, kMouseUsage, RIDEV_REMOVE, nullptr};
     RegisterRawInputDevices(&device, 1, sizeof device);
     rawMouseRegistered_.store(false);
+    gamepad_.stopWatchingArrivals();
 
     if (thread_) {
         if (threadId_ != 0) PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
@@ -444,6 +448,8 @@ void InputHooks::setActive(bool active) {
     active_.store(active);
     if (active) {
         takeCursorAsLast();
+        // What the shoulders hold at the first reading after switch-on is no press.
+        shouldersKnown_ = false;
         return;
     }
     clearPanKeys();
@@ -507,8 +513,12 @@ bool InputHooks::addRawMouseDelta(int32_t dx, int32_t dy) {
 }
 
 void InputHooks::setGamepadReader(GamepadStateReader reader) {
-    gamepadReader_ = reader;
+    gamepad_.setReader(reader);
     gamepadReaderSet_ = true;
+}
+
+void InputHooks::onDeviceChange(WPARAM event, LPARAM data) {
+    if (isDeviceInterfaceArrival(event, data)) gamepad_.readSoon();
 }
 
 PanInput InputHooks::pollPanInput() {
@@ -519,15 +529,18 @@ PanInput InputHooks::pollPanInput() {
         XINPUT_STATE state{};
         bool right = false;
         bool left = false;
-        if (gamepadReader_ && gamepadReader_(0, &state) == ERROR_SUCCESS) {
+        if (gamepad_.read(GetTickCount(), state)) {
             if (steering) {
                 stickX_ = stickAxis(state.Gamepad.sThumbRX);
                 stickY_ = -stickAxis(state.Gamepad.sThumbRY);
             }
             right = (state.Gamepad.wButtons & XINPUT_GAMEPAD_RIGHT_SHOULDER) != 0;
             left = (state.Gamepad.wButtons & XINPUT_GAMEPAD_LEFT_SHOULDER) != 0;
-            const int32_t steps = shoulderSteps(rightShoulderDown_, leftShoulderDown_, right, left);
-            if (steps != 0) zoomSteps_.fetch_add(steps);
+            if (shouldersKnown_) {
+                const int32_t steps = shoulderSteps(rightShoulderDown_, leftShoulderDown_, right, left);
+                if (steps != 0) zoomSteps_.fetch_add(steps);
+            }
+            shouldersKnown_ = true;
         }
         rightShoulderDown_ = right;
         leftShoulderDown_ = left;

@@ -71,12 +71,15 @@ public:
 
     // Where gamepad 0 is read from: the system's XInput unless set before start (tests set a fake).
     void setGamepadReader(GamepadStateReader reader);
+    // WM_DEVICECHANGE of the message window: a device's arrival has gamepad 0 read at the next poll.
+    void onDeviceChange(WPARAM event, LPARAM data);
 
     // Relative movement from WM_INPUT; added only while the mouse is captured, the magnifier is
     // active and the game has the focus. Returns whether it was added.
     bool addRawMouseDelta(int32_t dx, int32_t dy);
 
-    // Per-tick reads; each takes what it returns.
+    // Per-tick reads; each takes what it returns. While active, the pan's read asks for gamepad 0
+    // on every tick when a pad is connected, for an empty slot at most every 2 s.
     PanInput pollPanInput();
     MouseInput takeMouseInput();
     // Drops the queued button events: the cursor map let go of the buttons.
@@ -164,9 +167,11 @@ private:
     std::atomic<uint32_t> injectedMovesSeen_{0};
     float stickX_ = 0.0f;
     float stickY_ = 0.0f;
-    // Main thread only: where gamepad 0 is read from, and its shoulders at the last read.
-    GamepadStateReader gamepadReader_ = nullptr;
+    // Main thread only: the pad, and its shoulders at the last read. A shoulder already held at the
+    // first reading after switch-on was pressed for something else: known only from then on.
+    Gamepad gamepad_;
     bool gamepadReaderSet_ = false;
+    bool shouldersKnown_ = false;
     bool rightShoulderDown_ = false;
     bool leftShoulderDown_ = false;
 };

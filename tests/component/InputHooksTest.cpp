@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dbt.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -171,6 +173,8 @@ TEST_F(InputHooksTest, StartsItsThreadAndLogsTheHotkeys) {
     EXPECT_TRUE(log_.hasLine("INFO", L"Хуки ввода на отдельном потоке: Alt+Q / Alt+S / Alt+W / Ctrl+4 / Ctrl+5"));
     EXPECT_TRUE(log_.hasLine("INFO", L"Хоткей режима игры: Ctrl+Alt+Q"));
     EXPECT_TRUE(log_.hasLine("INFO", L"Хоткей обзора: Alt+E"));
+    // The message window asked for the arrivals of HID devices.
+    EXPECT_FALSE(log_.hasLine("WARN", L"Подключение HID-устройств не отслеживается: новый геймпад заметен за 2 с"));
     hooks_.stop();
     EXPECT_FALSE(hooks_.running());
     // Stopped, the hooks pass everything and report nothing.
@@ -325,6 +329,93 @@ TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
     gameKeysDown.clear();
     type({VK_RIGHT, -VK_RIGHT});
     EXPECT_EQ(gameKeysDown, (std::vector<WPARAM>{VK_RIGHT}));
+}
+
+TEST_F(InputHooksTest, TheStickPansOnlyWhileSteeringAndStopsWhenThePadIsUnplugged) {
+    startHooks();
+    fakePad.connected = true;
+    fakePad.state.Gamepad.sThumbRX = 32767;
+    fakePad.state.Gamepad.sThumbRY = 32767;  // up
+    fakePad.state.Gamepad.sThumbLX = 32767;  // the left stick never pans
+    const auto stick = [this] {
+        const PanInput pan = hooks_.pollPanInput();
+        return std::vector<float>{pan.stickX, pan.stickY};
+    };
+    EXPECT_EQ(stick(), (std::vector<float>{0, 0})) << "magnifier off";
+    magnify();
+    EXPECT_EQ(stick(), (std::vector<float>{1, -1})) << "steering";
+    hooks_.setSteering(false);
+    EXPECT_EQ(stick(), (std::vector<float>{0, 0})) << "play mode";
+    hooks_.setSteering(true);
+    EXPECT_EQ(stick(), (std::vector<float>{1, -1})) << "back to the view";
+    hooks_.setGameFocused(false);
+    EXPECT_EQ(stick(), (std::vector<float>{0, 0})) << "another window in front";
+    hooks_.setGameFocused(true);
+    fakePad.connected = false;
+    EXPECT_EQ(stick(), (std::vector<float>{0, 0})) << "unplugged mid-pan";
+    fakePad.state = XINPUT_STATE{};
+    for (int tick = 0; tick < 20; ++tick) EXPECT_EQ(stick(), (std::vector<float>{0, 0})) << "tick " << tick;
+}
+
+TEST_F(InputHooksTest, AShoulderPressZoomsOnlyWithTheGameInFrontAndNotWhenHeldAtSwitchOn) {
+    startHooks();
+    fakePad.connected = true;
+    const auto hold = [](WORD buttons) { fakePad.state.Gamepad.wButtons = buttons; };
+    const auto steps = [this] { return hooks_.pollPanInput().zoomSteps; };
+    hold(XINPUT_GAMEPAD_RIGHT_SHOULDER);
+    magnify();
+    EXPECT_EQ(steps(), 0) << "held at switch-on";
+    EXPECT_EQ(steps(), 0) << "still held";
+    hold(0);
+    EXPECT_EQ(steps(), 0);
+    hold(XINPUT_GAMEPAD_RIGHT_SHOULDER);
+    EXPECT_EQ(steps(), 1) << "pressed after switch-on";
+    hold(0);
+    steps();
+    hooks_.setGameFocused(false);
+    hold(XINPUT_GAMEPAD_LEFT_SHOULDER);
+    EXPECT_EQ(steps(), 0) << "pressed with another window in front";
+    hooks_.setGameFocused(true);
+    EXPECT_EQ(steps(), 0) << "that press is dropped, not kept for later";
+    hold(0);
+    steps();
+    hold(XINPUT_GAMEPAD_LEFT_SHOULDER);
+    EXPECT_EQ(steps(), -1);
+    // Switched off and on again with the shoulder held throughout.
+    hooks_.setActive(false);
+    steps();
+    magnify();
+    EXPECT_EQ(steps(), 0) << "held across a switch-on";
+}
+
+TEST_F(InputHooksTest, AnEmptySlotIsReadEveryTwoSecondsAndAtOnceWhenADeviceArrives) {
+    startHooks();
+    const auto tick = [this] { hooks_.pollPanInput(); };
+    runFor(300, tick, 1);
+    EXPECT_EQ(fakePad.reads, 0) << "not read while the magnifier is off";
+    magnify();
+    // 1 ms ticks for 2.5 s: read at switch-on and once 2 s later.
+    runFor(2500, tick, 1);
+    EXPECT_EQ(fakePad.reads, 2);
+    hooks_.setActive(false);
+    magnify();
+    runFor(300, tick, 1);
+    EXPECT_EQ(fakePad.reads, 2) << "switching off and on again is no reason to read";
+
+    DEV_BROADCAST_DEVICEINTERFACE_W device{};
+    device.dbcc_size = sizeof device;
+    device.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    const LPARAM notice = reinterpret_cast<LPARAM>(&device);
+    hooks_.onDeviceChange(DBT_DEVICEREMOVECOMPLETE, notice);
+    runFor(100, tick, 1);
+    EXPECT_EQ(fakePad.reads, 2) << "a removal is no reason to read";
+    fakePad.connected = true;
+    hooks_.onDeviceChange(DBT_DEVICEARRIVAL, notice);
+    tick();
+    EXPECT_EQ(fakePad.reads, 3) << "read at the arrival";
+    // A connected pad is read on every tick.
+    for (int i = 0; i < 10; ++i) tick();
+    EXPECT_EQ(fakePad.reads, 13);
 }
 
 // Steps of a stroke row besides the strokes: what the magnifier does between them.
