@@ -38,18 +38,18 @@ int truncateToInt(float value) {
     return static_cast<int>(value);
 }
 
-void readString(const std::string& text, const char* key, std::wstring& field) {
-    if (const auto value = findStringValue(text, key)) field = utf8ToWide(*value);
+void readString(const ConfigValues& values, const char* key, std::wstring& field) {
+    if (const auto value = values.string(key)) field = utf8ToWide(*value);
 }
 
-void readBool(const std::string& text, const char* key, bool& field) {
-    if (const auto value = findBoolValue(text, key)) field = *value;
+void readBool(const ConfigValues& values, const char* key, bool& field) {
+    if (const auto value = values.boolean(key)) field = *value;
 }
 
 // True when the key has a string value, whether or not it parses; a text that does not parse
 // leaves the field as it was.
-bool readHotkey(const std::string& text, const char* key, Hotkey& field) {
-    const auto value = findStringValue(text, key);
+bool readHotkey(const ConfigValues& values, const char* key, Hotkey& field) {
+    const auto value = values.string(key);
     if (!value) return false;
     Hotkey parsed;
     if (parseHotkey(utf8ToWide(*value), parsed)) field = std::move(parsed);
@@ -87,45 +87,46 @@ MagnifierSettings settingsFromConfigText(const std::string& text) {
 }
 
 MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s) {
-    readString(text, "gameProcess", s.gameProcess);
-    readString(text, "gameWindowTitle", s.gameWindowTitle);
-    readString(text, "logFile", s.logFile);
-    if (const auto language = findStringValue(text, "uiLanguage"))
+    const ConfigValues values(text);
+    readString(values, "gameProcess", s.gameProcess);
+    readString(values, "gameWindowTitle", s.gameWindowTitle);
+    readString(values, "logFile", s.logFile);
+    if (const auto language = values.string("uiLanguage"))
         s.uiLanguage = uiLanguageCode(uiLanguageFromSetting(utf8ToWide(*language)));
     else
         s.uiLanguage = uiLanguageCode(systemUiLanguage());
 
-    const bool hasZoomIn = readHotkey(text, "hotkeyZoomIn", s.hotkeyZoomIn);
-    readHotkey(text, "hotkeyZoomOut", s.hotkeyZoomOut);
-    const bool hasOff = readHotkey(text, "hotkeyOff", s.hotkeyOff);
-    readHotkey(text, "hotkeySpeedDown", s.hotkeySpeedDown);
-    readHotkey(text, "hotkeySpeedUp", s.hotkeySpeedUp);
-    readHotkey(text, "hotkeyPlayMode", s.hotkeyPlayMode);
-    readHotkey(text, "hotkeyOverview", s.hotkeyOverview);
+    const bool hasZoomIn = readHotkey(values, "hotkeyZoomIn", s.hotkeyZoomIn);
+    readHotkey(values, "hotkeyZoomOut", s.hotkeyZoomOut);
+    const bool hasOff = readHotkey(values, "hotkeyOff", s.hotkeyOff);
+    readHotkey(values, "hotkeySpeedDown", s.hotkeySpeedDown);
+    readHotkey(values, "hotkeySpeedUp", s.hotkeySpeedUp);
+    readHotkey(values, "hotkeyPlayMode", s.hotkeyPlayMode);
+    readHotkey(values, "hotkeyOverview", s.hotkeyOverview);
     // Names of the same two hotkeys in older files.
-    if (!hasZoomIn) readHotkey(text, "hotkeyShow", s.hotkeyZoomIn);
-    if (!hasOff) readHotkey(text, "hotkeyHide", s.hotkeyOff);
+    if (!hasZoomIn) readHotkey(values, "hotkeyShow", s.hotkeyZoomIn);
+    if (!hasOff) readHotkey(values, "hotkeyHide", s.hotkeyOff);
 
     for (const NumberRange& row : numberRanges())
-        if (const auto value = findNumberValue(text, row.key)) s.*row.field = *value;
+        if (const auto value = values.number(row.key)) s.*row.field = *value;
 
-    if (const auto mode = findStringValue(text, "inputMode"))
+    if (const auto mode = values.string("inputMode"))
         s.inputMode = *mode == "passthrough" ? InputMode::Passthrough : InputMode::Swallow;
-    readString(text, "uiTheme", s.uiTheme);
+    readString(values, "uiTheme", s.uiTheme);
     if (!isKnownTheme(s.uiTheme)) s.uiTheme = L"dark";
 
-    readBool(text, "rememberView", s.rememberView);
-    if (const auto mode = findNumberValue(text, "scalerMode"))
+    readBool(values, "rememberView", s.rememberView);
+    if (const auto mode = values.number("scalerMode"))
         s.scalerMode = static_cast<ScalerMode>(truncateToInt(*mode));
-    if (const auto color = findStringValue(text, "cursorColor")) s.cursorColor = *color;
-    if (const auto outline = findNumberValue(text, "cursorOutline"))
+    if (const auto color = values.string("cursorColor")) s.cursorColor = *color;
+    if (const auto outline = values.number("cursorOutline"))
         s.cursorOutline = static_cast<CursorOutline>(truncateToInt(*outline));
-    readBool(text, "stretchToMonitor", s.stretchToMonitor);
-    readBool(text, "keepZoomOn", s.keepZoomOn);
-    readBool(text, "stretchWindowed", s.stretchWindowed);
-    readBool(text, "wasdPan", s.wasdPan);
-    readBool(text, "pixelExactZoom", s.pixelExactZoom);
-    readBool(text, "overview", s.overview);
+    readBool(values, "stretchToMonitor", s.stretchToMonitor);
+    readBool(values, "keepZoomOn", s.keepZoomOn);
+    readBool(values, "stretchWindowed", s.stretchWindowed);
+    readBool(values, "wasdPan", s.wasdPan);
+    readBool(values, "pixelExactZoom", s.pixelExactZoom);
+    readBool(values, "overview", s.overview);
 
     clampSettings(s);
     return s;
