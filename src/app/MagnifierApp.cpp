@@ -89,7 +89,8 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     configPath = joinPath(directory, L"config.json");
     ConfigFileStatus configStatus = ConfigFileStatus::Read;
     settings = readSettings(configPath, &configStatus);
-    if (configStatus == ConfigFileStatus::Unreadable) unreadConfigPath = std::exchange(configPath, std::wstring());
+    if (configStatus == ConfigFileStatus::Unreadable || configStatus == ConfigFileStatus::Unrecognised)
+        unreadConfigPath = std::exchange(configPath, std::wstring());
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     if (!settings.logFile.empty() && settings.logFile != L"Lumenvik.log") {

@@ -243,9 +243,10 @@ private:
     bool graphicsLost = false;
     uint32_t lastGraphicsAttemptTick = 0;
     float rememberedZoom = 2.0f;
-    // Where saves go; empty while config.json exists but could not be read at start.
+    // Where saves go; empty while config.json exists but could not be read at start, or held no
+    // key the reader knows.
     std::wstring configPath;
-    // That unread config.json: the user's own file, so only a save from the settings window
+    // That config.json: the user's own file, so only a save from the settings window
     // writes it (and makes it configPath again).
     std::wstring unreadConfigPath;
     uint32_t lastDiscoveryTick = 0;

@@ -350,6 +350,17 @@ std::wstring utf8ToWide(std::string_view bytes) {
     return text;
 }
 
+std::wstring configStringToWide(std::string_view bytes, unsigned codePage) {
+    if (isValidUtf8(bytes)) return utf8ToWide(bytes);
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int units = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    if (units <= 0) return {};
+    std::wstring text(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), units);
+    return text;
+}
+
 std::string wideToUtf8(std::wstring_view text) {
     if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return {};
     const int size = static_cast<int>(text.size());

@@ -92,6 +92,11 @@ std::optional<bool> findBoolValue(const std::string& text, std::string_view key)
 std::wstring utf8ToWide(std::string_view bytes);
 std::string wideToUtf8(std::wstring_view text);
 
+// A string value of the file as text: UTF-8 when its bytes are UTF-8, otherwise (a file saved
+// as ANSI, say a Cyrillic title in cp1251) in codePage, by default 0, the system's ANSI code
+// page, so that writing it back as UTF-8 keeps the text instead of replacement characters.
+std::wstring configStringToWide(std::string_view bytes, unsigned codePage = 0);
+
 // The value forms of the written file. A string is quoted, with " and \ after a backslash and
 // every control character escaped, so that the file stays JSON whatever a value holds.
 std::string formatConfigString(std::string_view utf8);

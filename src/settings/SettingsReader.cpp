@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -39,7 +40,7 @@ int truncateToInt(float value) {
 }
 
 void readString(const ConfigValues& values, const char* key, std::wstring& field) {
-    if (const auto value = values.string(key)) field = utf8ToWide(*value);
+    if (const auto value = values.string(key)) field = configStringToWide(*value);
 }
 
 void readBool(const ConfigValues& values, const char* key, bool& field) {
@@ -52,12 +53,34 @@ bool readHotkey(const ConfigValues& values, const char* key, Hotkey& field) {
     const auto value = values.string(key);
     if (!value) return false;
     Hotkey parsed;
-    if (parseHotkey(utf8ToWide(*value), parsed)) field = std::move(parsed);
+    if (parseHotkey(configStringToWide(*value), parsed)) field = std::move(parsed);
     return true;
 }
 
 bool isKnownTheme(const std::wstring& theme) {
     return theme == L"dark" || theme == L"neutral" || theme == L"light";
+}
+
+// Notepad's "Unicode" and PowerShell 5's ">" write UTF-16 with a byte-order mark: whether one
+// starts the text, and which.
+std::optional<bool> utf16Mark(const std::string& text) {
+    if (text.size() < 2) return std::nullopt;
+    if (text[0] == '\xFF' && text[1] == '\xFE') return false;
+    if (text[0] == '\xFE' && text[1] == '\xFF') return true;
+    return std::nullopt;
+}
+
+// The text after the mark as UTF-8; an odd last byte is dropped, a lone surrogate becomes
+// U+FFFD.
+std::string utf16ToUtf8(const std::string& bytes, bool bigEndian) {
+    std::wstring text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned first = static_cast<unsigned char>(bytes[i]);
+        const unsigned second = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<wchar_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    return wideToUtf8(text);
 }
 
 MagnifierSettings defaultSettings() {
@@ -86,13 +109,13 @@ MagnifierSettings settingsFromConfigText(const std::string& text) {
     return settingsFromConfigText(text, defaultSettings());
 }
 
-MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s) {
+MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s, int* keysFound) {
     const ConfigValues values(text);
     readString(values, "gameProcess", s.gameProcess);
     readString(values, "gameWindowTitle", s.gameWindowTitle);
     readString(values, "logFile", s.logFile);
     if (const auto language = values.string("uiLanguage"))
-        s.uiLanguage = uiLanguageCode(uiLanguageFromSetting(utf8ToWide(*language)));
+        s.uiLanguage = uiLanguageCode(uiLanguageFromSetting(configStringToWide(*language)));
     else
         s.uiLanguage = uiLanguageCode(systemUiLanguage());
 
@@ -129,6 +152,7 @@ MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSetti
     readBool(values, "overview", s.overview);
 
     clampSettings(s);
+    if (keysFound) *keysFound = values.keysFound();
     return s;
 }
 
@@ -157,6 +181,7 @@ ConfigFileText loadConfigFile(const std::wstring& path) {
         text.append(chunk, got);
     }
     if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    else if (const std::optional<bool> bigEndian = utf16Mark(text)) text = utf16ToUtf8(text, *bigEndian);
     result.status = ConfigFileStatus::Read;
     result.text = std::move(text);
     return result;
@@ -179,7 +204,17 @@ MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* statu
         return defaultsInSystemLanguage();
     }
 
-    MagnifierSettings settings = settingsFromConfigText(text);
+    int keysFound = 0;
+    MagnifierSettings settings = settingsFromConfigText(text, defaultSettings(), &keysFound);
+    // Not a settings file as far as the reader can tell (another encoding, another program's
+    // file): kept like one that cannot be read.
+    if (keysFound == 0) {
+        if (status) *status = ConfigFileStatus::Unrecognised;
+        Log::warn(L"В config.json нет ни одного известного ключа, беру значения по умолчанию "
+                  L"и не пишу в него, пока настройки не сохранят из окна: %s",
+                  path.c_str());
+        return defaultsInSystemLanguage();
+    }
     if (migrateLegacyHotkeys(settings)) {
         Log::info(L"Старые стандартные хоткеи заменены на Alt+Q / Alt+S / Alt+W / Ctrl+Alt+Q");
         writeSettings(path, settings);

@@ -93,3 +93,39 @@ def test_a_damaged_file_is_written_back_as_json(lumenvik):
     assert settings["cursorColor"] == "#FF8A1F"
     assert (settings["cursorScale"], settings["zoomMax"], settings["sharpness"]) == (1.5, 8, 0.6)
     assert len(settings) == 39
+
+
+READABLE_CONFIG = ('{\n  "gameProcess": "SomeGame",\n  "gameWindowTitle": "Игра «1»",\n  "zoomStep": 0.75\n}\n')
+
+
+def run_and_quit(lumenvik, env=None):
+    process = WinProcess(lumenvik.exe, [], cwd=lumenvik.folder, env=env)
+    lumenvik.processes.append(process)
+    lumenvik.wait_for_message_window()
+    summary = lumenvik.log.wait_for("Конфиг: ")
+    lumenvik.quit()
+    assert process.wait() == 0
+    lumenvik.log.wait_for("Сохранён вид: ")
+    return summary
+
+
+@pytest.mark.parametrize("encoding", ["utf-16-le", "utf-16-be"])
+def test_a_utf16_file_with_a_byte_order_mark_is_read_as_text(lumenvik, encoding):
+    # As Notepad's "Unicode" and PowerShell 5's ">" save it.
+    lumenvik.config.write_bytes("\ufeff".encode(encoding) + READABLE_CONFIG.encode(encoding))
+    summary = run_and_quit(lumenvik)
+    assert "process='SomeGame' title='Игра «1»'" in summary, summary
+    # Written back as the program writes every file: UTF-8 JSON, the values kept.
+    settings = json.loads(lumenvik.config.read_bytes().decode("utf-8"))
+    assert (settings["gameProcess"], settings["gameWindowTitle"], settings["zoomStep"]) == ("SomeGame", "Игра «1»", 0.75)
+    assert [m for level, m in lumenvik.log.messages() if level == "WARN" and "config.json" in m] == []
+
+
+def test_a_file_saved_as_ansi_keeps_its_cyrillic_title(lumenvik):
+    # Saved as cp1251 on a Russian system, where that is the ANSI code page.
+    lumenvik.config.write_bytes(READABLE_CONFIG.encode("cp1251"))
+    russian = {"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"}
+    summary = run_and_quit(lumenvik, env=russian)
+    assert "title='Игра «1»'" in summary, summary
+    settings = json.loads(lumenvik.config.read_bytes().decode("utf-8"))
+    assert settings["gameWindowTitle"] == "Игра «1»"

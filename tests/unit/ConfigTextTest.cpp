@@ -285,6 +285,22 @@ TEST(Utf8, ConvertsBothWaysIncludingCyrillicAndSurrogatePairs) {
     EXPECT_EQ(utf8ToWide("a\xFF" "b"), L"a\uFFFDb");  // invalid bytes become replacement characters
 }
 
+TEST(ConfigStringToWide, ReadsUtf8AsUtf8AndAnythingElseInTheCodePage) {
+    const struct {
+        std::string bytes;
+        unsigned codePage;
+        std::wstring text;
+    } cases[] = {
+        {"\xC8\xE3\xF0\xE0 \xB9 1", 1251, L"\u0418\u0433\u0440\u0430 \u2116 1"},  // a title saved as cp1251
+        {"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", 1251, L"\u0418\u0433\u0440\u0430"},   // UTF-8 stays UTF-8
+        {"Caf\xE9", 1252, L"Caf\u00E9"},
+        {"plain", 1251, L"plain"},
+        {"", 1251, L""},
+        {"\xE2\x82", 1252, L"\u00E2\u201A"},  // UTF-8 cut short is no UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(configStringToWide(c.bytes, c.codePage), c.text) << testing::PrintToString(c.bytes);
+}
+
 TEST(FormatConfigString, EscapesQuotesBackslashesAndEveryControlCharacter) {
     EXPECT_EQ(formatConfigString(""), "\"\"");
     EXPECT_EQ(formatConfigString(R"(C:\a "b")"), R"("C:\\a \"b\"")");

@@ -376,10 +376,12 @@ TEST_F(ReadSettingsFile, MissingOrEmptyFileGivesDefaultsAndOneWarning) {
     EXPECT_EQ(readSettings(config), defaults());
     ASSERT_TRUE(writeFileBytes(config, "\xEF\xBB\xBF"));
     EXPECT_EQ(readSettings(config), defaults());
+    ASSERT_TRUE(writeFileBytes(config, "\xFE\xFF"));
+    EXPECT_EQ(readSettings(config), defaults());
 
     const std::string text = testLog.text();
     const std::string line = missingWarning + wideToUtf8(config) + "\r\n";
-    EXPECT_EQ(countOf(text, line), 3u) << text;
+    EXPECT_EQ(countOf(text, line), 4u) << text;
     EXPECT_THAT(text, Not(HasSubstr("[INFO]"))) << "no summary line without a file";
 }
 
