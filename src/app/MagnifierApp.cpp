@@ -96,6 +96,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     if (!settings.logFile.empty() && settings.logFile != L"Lumenvik.log") {
         startCustomLog(directory, settings.logFile);
     }
+    startConfigWatch();
     applyViewMemory();
 
     LARGE_INTEGER value{};

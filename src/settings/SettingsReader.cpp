@@ -190,7 +190,10 @@ ConfigFileText loadConfigFile(const std::wstring& path) {
 std::string readConfigText(const std::wstring& path) { return loadConfigFile(path).text; }
 
 MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* status) {
-    const ConfigFileText file = loadConfigFile(path);
+    return settingsFromConfigFile(path, loadConfigFile(path), status);
+}
+
+MagnifierSettings settingsFromConfigFile(const std::wstring& path, const ConfigFileText& file, ConfigFileStatus* status) {
     if (status) *status = file.status;
     const std::string& text = file.text;
     if (file.status == ConfigFileStatus::Unreadable) {

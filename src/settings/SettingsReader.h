@@ -29,6 +29,10 @@ ConfigFileText loadConfigFile(const std::wstring& path);
 // default hotkeys. status, when given, receives what was found at the path.
 MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* status = nullptr);
 
+// The same for a file loadConfigFile has read from path already.
+MagnifierSettings settingsFromConfigFile(const std::wstring& path, const ConfigFileText& file,
+                                         ConfigFileStatus* status = nullptr);
+
 // The file's text as loadConfigFile gives it; empty when it cannot be read.
 std::string readConfigText(const std::wstring& path);
 

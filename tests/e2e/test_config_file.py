@@ -2,10 +2,13 @@
 what it writes back is JSON whatever the file held."""
 
 import json
+import time
 
 import pytest
 
-from lumenvik_bench import WinProcess, WINTOOL_EXE, wait_until
+from lumenvik_bench import WinProcess, WINTOOL_EXE, press_chord, wait_until
+# The magnifier's own helpers: the demo game in its window, and a start that finds it.
+from test_magnifier import focus, game, start_on_game  # noqa: F401 (game is a fixture)
 
 # The old default hotkeys make the program rewrite config.json while it starts.
 LEGACY_CONFIG = (
@@ -129,3 +132,41 @@ def test_a_file_saved_as_ansi_keeps_its_cyrillic_title(lumenvik):
     assert "title='Игра «1»'" in summary, summary
     settings = json.loads(lumenvik.config.read_bytes().decode("utf-8"))
     assert settings["gameWindowTitle"] == "Игра «1»"
+
+
+OUTSIDE_CHANGE = "config.json изменён вне программы: настройки применены, файл не переписываю"
+
+
+def test_an_edit_made_while_the_program_runs_is_used_and_kept(lumenvik, game):
+    process = start_on_game(lumenvik, game, zoomStep=1.0, zoomMax=8, lastZoom=2.0, rememberView=True)
+    # The player edits the file, as an editor saves it: in place, in its own layout.
+    edited = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    edited["zoomMax"] = 3
+    edited_bytes = json.dumps(edited, indent=4).encode("utf-8")
+    lumenvik.config.write_bytes(edited_bytes)
+    lumenvik.log.wait_for(OUTSIDE_CHANGE)
+    assert lumenvik.config.read_bytes() == edited_bytes, "applying must not write the file back"
+
+    # The new limit holds: the second step in stays at 3x.
+    focus(game)
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Zoom on 2.0x")
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Zoom in -> 3.0x")
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Zoom in -> 3.0x", count=2)
+    # Our own saves (the pan speed, the view at switch-off) are not taken for edits.
+    press_chord("ctrl", "5")
+    lumenvik.log.wait_for("Pan speed -> ")
+    press_chord("alt", "w")
+    lumenvik.log.wait_for("Сохранён вид: zoom=3.0")
+    time.sleep(1.0)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["zoomMax"], saved["lastZoom"], saved["zoomStep"]) == (3, 3, 1)
+    texts = [message for _, message in lumenvik.log.messages()]
+    assert texts.count(OUTSIDE_CHANGE) == 1, texts
+    # The hotkeys did not change, so they were registered once, at start.
+    assert sum(t.startswith("Hotkeys registered ") for t in texts) == 1, texts
