@@ -18,7 +18,7 @@ constexpr uint32_t kConfigCheckMs = 250;
 
 bool sameHotkeys(const MagnifierSettings& a, const MagnifierSettings& b) {
     for (const auto field : kHotkeyFields)
-        if (!(a.*field == b.*field)) return false;
+        if (a.*field != b.*field) return false;
     return true;
 }
 

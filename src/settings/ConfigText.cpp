@@ -151,7 +151,9 @@ size_t skipBlanks(const std::string& text, size_t index) {
 }
 
 // A bare word ends where a blank, a quote or a bracket, a comma or a colon begins.
-bool endsWord(char c) { return isBlank(c) || c == '"' || c == ',' || c == ':' || c == '{' || c == '}' || c == '[' || c == ']'; }
+bool endsWord(char c) {
+    return isBlank(c) || c == '"' || c == ',' || c == ':' || c == '{' || c == '}' || c == '[' || c == ']';
+}
 
 // An iterative walk, so that deep nesting costs memory rather than stack.
 class StructureReader {
@@ -224,7 +226,10 @@ public:
                 }
                 break;
             }
-            if (done_) return skipBlanks(text_, at) == text_.size() ? std::optional(std::move(structure_)) : std::nullopt;
+            if (done_) {
+                if (skipBlanks(text_, at) != text_.size()) return std::nullopt;
+                return std::move(structure_);
+            }
         }
     }
 

@@ -193,7 +193,8 @@ MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* statu
     return settingsFromConfigFile(path, loadConfigFile(path), status);
 }
 
-MagnifierSettings settingsFromConfigFile(const std::wstring& path, const ConfigFileText& file, ConfigFileStatus* status) {
+MagnifierSettings settingsFromConfigFile(const std::wstring& path, const ConfigFileText& file,
+                                         ConfigFileStatus* status) {
     if (status) *status = file.status;
     const std::string& text = file.text;
     if (file.status == ConfigFileStatus::Unreadable) {

@@ -25,8 +25,9 @@ ConfigFileText loadConfigFile(const std::wstring& path);
 
 // Loads config.json: the defaults with every key found in the file laid over them, brought into
 // range. Never fails: a missing or unreadable file, and one in which no key is recognised, gives
-// the defaults (and a warning line, which tells them apart). Logs a summary line; rewrites the file at once when it replaced the old
-// default hotkeys. status, when given, receives what was found at the path.
+// the defaults (and a warning line, which tells them apart). Logs a summary line; rewrites the
+// file at once when it replaced the old default hotkeys. status, when given, receives what was
+// found at the path.
 MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* status = nullptr);
 
 // The same for a file loadConfigFile has read from path already.

@@ -18,6 +18,18 @@ def is_free(path):
     return wintool("hold-file", path, 0, "exclusive")[0] == 0
 
 
+def magnify_and_quit(lumenvik, game, process):
+    """Every save a run makes by itself: a switch-off (the remembered view) and the quit."""
+    lumenvik.log.wait_for("Найдено окно игры")
+    click(*game.screen_point(960, 540))
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Zoom on ")
+    press_chord("alt", "w")
+    lumenvik.log.wait_for("Zoom off, remembered")
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
 @pytest.mark.parametrize("released", [True, False], ids=["released-after-start", "held-all-along"])
 def test_a_config_that_cannot_be_read_is_left_as_it_was(lumenvik, run_folder, released):
     lumenvik.config.write_bytes(USER_CONFIG)
@@ -33,14 +45,7 @@ def test_a_config_that_cannot_be_read_is_left_as_it_was(lumenvik, run_folder, re
                 # The case that cost the user the file: the lock ends while the program runs.
                 holder.kill()
                 wait_until(lambda: is_free(lumenvik.config), what="config.json free again")
-            lumenvik.log.wait_for("Найдено окно игры")
-            click(*game.screen_point(960, 540))
-            press_chord("alt", "q")
-            lumenvik.log.wait_for("Zoom on ")
-            press_chord("alt", "w")
-            lumenvik.log.wait_for("Zoom off, remembered")
-            lumenvik.quit()
-            assert process.wait() == 0
+            magnify_and_quit(lumenvik, game, process)
     finally:
         holder.kill()
 
@@ -66,15 +71,7 @@ NO_KEY = "В config.json нет ни одного известного ключ�
 def test_a_config_in_which_no_key_is_recognised_is_kept_byte_for_byte(lumenvik, run_folder, config):
     lumenvik.config.write_bytes(config)
     with DemoGame(run_folder / "game", "--borderless") as game:
-        process = lumenvik.start("--title", "Lumenvik Demo Game")
-        lumenvik.log.wait_for("Найдено окно игры")
-        click(*game.screen_point(960, 540))
-        press_chord("alt", "q")
-        lumenvik.log.wait_for("Zoom on ")
-        press_chord("alt", "w")
-        lumenvik.log.wait_for("Zoom off, remembered")
-        lumenvik.quit()
-        assert process.wait() == 0
+        magnify_and_quit(lumenvik, game, lumenvik.start("--title", "Lumenvik Demo Game"))
 
     assert lumenvik.config.read_bytes() == config
     messages = lumenvik.log.messages()

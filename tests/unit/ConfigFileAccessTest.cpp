@@ -159,8 +159,9 @@ std::string utf16(const std::string& utf8, bool bigEndian) {
     return bytes;
 }
 
-const std::string kUserFile = "{\n  \"gameProcess\": \"MyGame\",\n  \"gameWindowTitle\": \"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xF0\x9F\x98\x80\",\n"
-                              "  \"zoomMax\": 5,\n  \"rememberView\": false\n}\n";
+const std::string kUserFile =
+    "{\n  \"gameProcess\": \"MyGame\",\n  \"gameWindowTitle\": \"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xF0\x9F\x98\x80\",\n"
+    "  \"zoomMax\": 5,\n  \"rememberView\": false\n}\n";
 
 TEST_F(ConfigFileAccess, AUtf16FileWithAByteOrderMarkReadsAsText) {
     const MagnifierSettings expected = settingsFromConfigText(kUserFile);
@@ -215,7 +216,8 @@ TEST_F(ConfigFileAccess, AStringThatIsNotUtf8IsReadInTheAnsiCodePage) {
     // Whichever of these the system's code page holds, as bytes that are not UTF-8.
     std::wstring title;
     std::string ansi;
-    for (const std::wstring candidate : {L"\u0418\u0433\u0440\u0430 \u2116 1", L"Caf\u00E9 \u00DCber", L"\u00C5ngstr\u00F6m"}) {
+    for (const std::wstring candidate :
+         {L"\u0418\u0433\u0440\u0430 \u2116 1", L"Caf\u00E9 \u00DCber", L"\u00C5ngstr\u00F6m"}) {
         BOOL lossy = FALSE;
         const int size = WideCharToMultiByte(CP_ACP, 0, candidate.data(), static_cast<int>(candidate.size()), nullptr,
                                              0, nullptr, &lossy);
@@ -239,7 +241,8 @@ TEST_F(ConfigFileAccess, AStringThatIsNotUtf8IsReadInTheAnsiCodePage) {
     ASSERT_TRUE(writeSettings(config, read));
     const std::string written = readFileBytes(config);
     EXPECT_THAT(written, HasSubstr("\"gameWindowTitle\": \"" + toUtf8(title) + "\""));
-    EXPECT_THAT(written, HasSubstr("\"cursorColor\": \"#FF8A1F\"")) << "a colour that is not UTF-8 is written as the default";
+    EXPECT_THAT(written, HasSubstr("\"cursorColor\": \"#FF8A1F\""))
+        << "a colour that is not UTF-8 is written as the default";
     EXPECT_EQ(readSettings(config).gameWindowTitle, title);
 }
 

@@ -134,7 +134,8 @@ struct Member {
 };
 
 void PrintTo(const Member& m, std::ostream* out) {
-    *out << m.key << " @" << testing::PrintToString(m.valueText) << (m.object ? " object " + std::to_string(*m.object) : "");
+    *out << m.key << " @" << testing::PrintToString(m.valueText)
+         << (m.object ? " object " + std::to_string(*m.object) : "");
 }
 
 // Each object as its members, each member's value shown as the text from its start to the next
@@ -145,7 +146,8 @@ std::vector<std::vector<Member>> membersOf(const std::string& text, const Config
         std::vector<Member>& members = objects.emplace_back();
         for (const ConfigMember& m : object.members) {
             const size_t end = text.find('\n', m.valueStart);
-            members.push_back({m.key, text.substr(m.valueStart, end == std::string::npos ? end : end - m.valueStart), m.object});
+            const size_t length = end == std::string::npos ? end : end - m.valueStart;
+            members.push_back({m.key, text.substr(m.valueStart, length), m.object});
         }
     }
     return objects;
@@ -225,8 +227,8 @@ const LookupCase kLookupCases[] = {
     // Only a member of the file's object is a key.
     {"a key inside another string is no key", R"({"gameWindowTitle": "x\"logFile", "logFile": "mine"})", "logFile",
      "mine", {}, true},
-    {"a key at the end of a string, as written", "{\n  \"gameProcess\": \"\\\"logFile\",\n  \"gameWindowTitle\": \"T\"\n}",
-     "logFile", {}, {}, {}},
+    {"a key at the end of a string, as written",
+     "{\n  \"gameProcess\": \"\\\"logFile\",\n  \"gameWindowTitle\": \"T\"\n}", "logFile", {}, {}, {}},
     {"a value equal to the key is no key", R"({"a": "k", "b": "v"})", "k", {}, {}, {}},
     {"a member of a nested object is no key", R"({"outer": {"k": "inner"}, "k": "outer"})", "k", "outer", {}, true},
     {"nor of an object in an array", R"({"list": [{"k": 1}], "other": 2})", "k", {}, {}, {}},
@@ -298,7 +300,8 @@ TEST(ConfigStringToWide, ReadsUtf8AsUtf8AndAnythingElseInTheCodePage) {
         {"", 1251, L""},
         {"\xE2\x82", 1252, L"\u00E2\u201A"},  // UTF-8 cut short is no UTF-8
     };
-    for (const auto& c : cases) EXPECT_EQ(configStringToWide(c.bytes, c.codePage), c.text) << testing::PrintToString(c.bytes);
+    for (const auto& c : cases)
+        EXPECT_EQ(configStringToWide(c.bytes, c.codePage), c.text) << testing::PrintToString(c.bytes);
 }
 
 TEST(FormatConfigString, EscapesQuotesBackslashesAndEveryControlCharacter) {
