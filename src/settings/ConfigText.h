@@ -55,7 +55,6 @@ public:
     std::optional<float> number(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
 
-    bool structured() const { return object_ != nullptr; }
     // How many lookups found their key, whatever its value.
     int keysFound() const { return keysFound_; }
 

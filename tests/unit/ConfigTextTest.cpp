@@ -272,7 +272,6 @@ TEST(ConfigValues, ServesTheMembersOfANestedObjectTheSameWay) {
     const auto structure = readConfigStructure(text);
     ASSERT_TRUE(structure);
     const ConfigValues inner(text, *structure, 1);
-    EXPECT_TRUE(inner.structured());
     EXPECT_EQ(inner.string("k"), "nested");
     EXPECT_EQ(inner.number("n"), 3.0f);
     EXPECT_EQ(inner.string("inner"), std::nullopt);
