@@ -135,6 +135,7 @@ def test_a_file_saved_as_ansi_keeps_its_cyrillic_title(lumenvik):
 
 
 OUTSIDE_CHANGE = "config.json изменён вне программы: настройки применены, файл не переписываю"
+NO_KEY = "В config.json нет ни одного известного ключа"
 
 
 def test_an_edit_made_while_the_program_runs_is_used_and_kept(lumenvik, game):
@@ -170,3 +171,31 @@ def test_an_edit_made_while_the_program_runs_is_used_and_kept(lumenvik, game):
     assert texts.count(OUTSIDE_CHANGE) == 1, texts
     # The hotkeys did not change, so they were registered once, at start.
     assert sum(t.startswith("Hotkeys registered ") for t in texts) == 1, texts
+
+
+def test_an_edit_that_leaves_no_known_key_is_kept_and_a_later_edit_is_used(lumenvik):
+    lumenvik.config.write_text(json.dumps({"gameProcess": "SomeGame", "zoomStep": 0.75}), encoding="utf-8")
+    process = lumenvik.start()
+    lumenvik.wait_for_message_window()
+    lumenvik.log.wait_for("Конфиг: ")
+    # Saved in another form by mistake: from now on the file is the player's own, and quitting
+    # leaves it alone.
+    foreign = b"[Settings]\r\ngameProcess=OtherGame\r\n"
+    lumenvik.config.write_bytes(foreign)
+    lumenvik.log.wait_for(NO_KEY)
+    lumenvik.quit()
+    assert process.wait() == 0
+    assert lumenvik.config.read_bytes() == foreign
+
+    # The next start finds it so as well; put right meanwhile, it is used and saved to again.
+    process = lumenvik.start()
+    lumenvik.log.wait_for(NO_KEY, count=2)
+    lumenvik.config.write_text(json.dumps({"gameProcess": "OtherGame", "zoomStep": 0.25}), encoding="utf-8")
+    lumenvik.log.wait_for(OUTSIDE_CHANGE)
+    lumenvik.quit()
+    assert process.wait() == 0
+    lumenvik.log.wait_for("Сохранён вид: ", count=2)
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["gameProcess"], saved["zoomStep"]) == ("OtherGame", 0.25)
+    assert len(saved) == 39, "written whole by the program at quit"
+    assert [m for _, m in lumenvik.log.messages()].count(OUTSIDE_CHANGE) == 1
