@@ -42,7 +42,8 @@ std::optional<ConfigStructure> readConfigStructure(const std::string& text);
 
 // The values of one object by key, the first of two duplicates winning; with no structure, the
 // lenient search over the whole text. Found keys are counted, so that a file in which none is
-// recognised can be told from one that merely keeps its defaults.
+// recognised can be told from one that merely keeps its defaults. The text, and a structure
+// handed in, must outlive it.
 class ConfigValues {
 public:
     explicit ConfigValues(const std::string& text);
