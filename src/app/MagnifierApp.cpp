@@ -31,8 +31,9 @@ void releaseCursorRestrictions() {
 }
 
 // The log moves to logFile only below the program's folder and never onto the program's own
-// files. A logFile in a folder that does not exist yet gets its folder; where that cannot be
-// made, the lines stay in the default file instead of being lost.
+// files. A logFile in a folder that does not exist yet gets its folder; where that folder or the
+// file itself cannot be made (a name Windows refuses, such as one with "<" or too long), the lines
+// stay in the default file instead of being lost.
 void startCustomLog(const std::wstring& directory, const std::wstring& logFile) {
     const LogFileRefusal refusal = logFileRefusal(directory, logFile, fileNameOfPath(executablePath()));
     if (refusal != LogFileRefusal::None) {
@@ -46,6 +47,11 @@ void startCustomLog(const std::wstring& directory, const std::wstring& logFile) 
     if (!createFolders(folder, error)) {
         Log::warn(L"Не удалось создать папку для logFile (ошибка %u: %s), лог остаётся в Lumenvik.log: %s", error,
                   errorText(static_cast<HRESULT>(error)).c_str(), folder.c_str());
+        return;
+    }
+    if (const unsigned openError = Log::appendError(path)) {
+        Log::warn(L"Не удалось открыть logFile (ошибка %u: %s), лог остаётся в Lumenvik.log: %s", openError,
+                  errorText(static_cast<HRESULT>(openError)).c_str(), logFile.c_str());
         return;
     }
     startLog(path);
@@ -83,12 +89,14 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     configPath = joinPath(directory, L"config.json");
     ConfigFileStatus configStatus = ConfigFileStatus::Read;
     settings = readSettings(configPath, &configStatus);
-    if (configStatus == ConfigFileStatus::Unreadable) unreadConfigPath = std::exchange(configPath, std::wstring());
+    if (configStatus == ConfigFileStatus::Unreadable || configStatus == ConfigFileStatus::Unrecognised)
+        unreadConfigPath = std::exchange(configPath, std::wstring());
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     if (!settings.logFile.empty() && settings.logFile != L"Lumenvik.log") {
         startCustomLog(directory, settings.logFile);
     }
+    startConfigWatch();
     applyViewMemory();
 
     LARGE_INTEGER value{};

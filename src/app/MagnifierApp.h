@@ -19,6 +19,7 @@
 #include "render/NoticeWindow.h"
 #include "render/OverlayRenderer.h"
 #include "render/OverlayWindow.h"
+#include "settings/ConfigFileWatch.h"
 #include "settings/MagnifierSettings.h"
 #include "target/WindowMatch.h"
 #include "ui/SettingsWindow.h"
@@ -81,6 +82,10 @@ private:
 
     // Applying settings
     void retarget();
+    // config.json edited while the program runs: read and applied, not written back.
+    void startConfigWatch();
+    void watchConfigFile();
+    void applyOutsideSettings(const MagnifierSettings& incoming);
     void saveAppliedSettings();
     void restartInputHooks();
     void refreshViewAfterSettings();
@@ -243,11 +248,14 @@ private:
     bool graphicsLost = false;
     uint32_t lastGraphicsAttemptTick = 0;
     float rememberedZoom = 2.0f;
-    // Where saves go; empty while config.json exists but could not be read at start.
+    // Where saves go; empty while config.json exists but could not be read at start, or held no
+    // key the reader knows.
     std::wstring configPath;
-    // That unread config.json: the user's own file, so only a save from the settings window
+    // That config.json: the user's own file, so only a save from the settings window
     // writes it (and makes it configPath again).
     std::wstring unreadConfigPath;
+    ConfigFileWatch configWatch;
+    uint32_t lastConfigCheckTick = 0;
     uint32_t lastDiscoveryTick = 0;
     uint32_t lastTrackCheckTick = 0;
     bool autoEnablePending = false;

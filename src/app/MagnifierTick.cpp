@@ -100,6 +100,7 @@ void MagnifierApp::tick() {
     // Only the magnifier's input reads it; switching off clears it, and switch-on sets it again.
     if (zoomOn) inputHooks.setGameFocused(gameHasFocus());
     inputHooks.pollHotkeys();
+    watchConfigFile();
     trackGame();
     autoSwitchOnStep();
 

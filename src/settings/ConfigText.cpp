@@ -16,7 +16,7 @@
 namespace {
 
 // Index just past the ":" that follows the first quoted occurrence of the key, or npos.
-size_t valueStart(const std::string& text, std::string_view key) {
+size_t lenientValueStart(const std::string& text, std::string_view key) {
     std::string quoted;
     quoted.reserve(key.size() + 2);
     quoted += '"';
@@ -106,17 +106,16 @@ MagnifierSettings withFiniteNumbers(MagnifierSettings settings) {
     return settings;
 }
 
-}  // namespace
-
-std::optional<std::string> findStringValue(const std::string& text, std::string_view key) {
-    const size_t start = valueStart(text, key);
-    if (start == std::string::npos) return std::nullopt;
-    const size_t open = text.find('"', start);
-    if (open == std::string::npos) return std::nullopt;
+// The string whose opening quote is at text[open], decoded; `end` receives the index past its
+// closing quote. Absent without a closing quote.
+std::optional<std::string> decodeString(const std::string& text, size_t open, size_t& end) {
     std::string value;
     for (size_t i = open + 1; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '"') return value;
+        if (c == '"') {
+            end = i + 1;
+            return value;
+        }
         if (c != '\\') {
             value += c;
             continue;
@@ -144,8 +143,140 @@ std::optional<std::string> findStringValue(const std::string& text, std::string_
     return std::nullopt;
 }
 
-std::optional<float> findNumberValue(const std::string& text, std::string_view key) {
-    size_t start = valueStart(text, key);
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+size_t skipBlanks(const std::string& text, size_t index) {
+    while (index < text.size() && isBlank(text[index])) ++index;
+    return index;
+}
+
+// A bare word ends where a blank, a quote or a bracket, a comma or a colon begins.
+bool endsWord(char c) {
+    return isBlank(c) || c == '"' || c == ',' || c == ':' || c == '{' || c == '}' || c == '[' || c == ']';
+}
+
+// An iterative walk, so that deep nesting costs memory rather than stack.
+class StructureReader {
+public:
+    explicit StructureReader(const std::string& text) : text_(text) {}
+
+    std::optional<ConfigStructure> read() {
+        size_t at = skipBlanks(text_, 0);
+        if (at == text_.size() || text_[at] != '{') return std::nullopt;
+        open(true, at);
+        for (;;) {
+            at = skipBlanks(text_, at);
+            if (at == text_.size()) return std::nullopt;
+            const char c = text_[at];
+            switch (expect_) {
+            case Expect::KeyOrClose:
+                if (c == '}') {
+                    close(at);
+                    break;
+                }
+                if (c != '"') return std::nullopt;
+                {
+                    size_t end = 0;
+                    std::optional<std::string> key = decodeString(text_, at, end);
+                    if (!key) return std::nullopt;
+                    structure_.objects[stack_.back().object].members.push_back({std::move(*key), 0, {}});
+                    at = end;
+                }
+                expect_ = Expect::Colon;
+                break;
+            case Expect::Colon:
+                if (c != ':') return std::nullopt;
+                structure_.objects[stack_.back().object].members.back().valueStart = ++at;
+                expect_ = Expect::Value;
+                break;
+            case Expect::ValueOrClose:
+                if (c == ']') {
+                    close(at);
+                    break;
+                }
+                [[fallthrough]];
+            case Expect::Value:
+                if (c == '{' || c == '[') {
+                    const bool inObject = stack_.back().isObject;
+                    open(c == '{', at);
+                    if (c == '{' && inObject) {
+                        ConfigObject& parent = structure_.objects[stack_[stack_.size() - 2].object];
+                        parent.members.back().object = stack_.back().object;
+                    }
+                } else if (c == '"') {
+                    size_t end = 0;
+                    if (!decodeString(text_, at, end)) return std::nullopt;
+                    at = end;
+                    expect_ = Expect::CommaOrClose;
+                } else if (endsWord(c)) {
+                    return std::nullopt;
+                } else {
+                    while (at < text_.size() && !endsWord(text_[at])) ++at;
+                    expect_ = Expect::CommaOrClose;
+                }
+                break;
+            case Expect::CommaOrClose:
+                if (c == ',') {
+                    ++at;
+                    expect_ = stack_.back().isObject ? Expect::KeyOrClose : Expect::ValueOrClose;
+                } else if (c == (stack_.back().isObject ? '}' : ']')) {
+                    close(at);
+                } else {
+                    return std::nullopt;
+                }
+                break;
+            }
+            if (done_) {
+                if (skipBlanks(text_, at) != text_.size()) return std::nullopt;
+                return std::move(structure_);
+            }
+        }
+    }
+
+private:
+    enum class Expect { KeyOrClose, Colon, Value, ValueOrClose, CommaOrClose };
+    struct Open {
+        bool isObject;
+        size_t object;  // index in the structure, for an object
+    };
+
+    void open(bool isObject, size_t& at) {
+        size_t object = 0;
+        if (isObject) {
+            object = structure_.objects.size();
+            structure_.objects.emplace_back();
+        }
+        stack_.push_back({isObject, object});
+        expect_ = isObject ? Expect::KeyOrClose : Expect::ValueOrClose;
+        ++at;
+    }
+
+    // The outermost object's end ends the walk.
+    void close(size_t& at) {
+        stack_.pop_back();
+        ++at;
+        expect_ = Expect::CommaOrClose;
+        done_ = stack_.empty();
+    }
+
+    const std::string& text_;
+    ConfigStructure structure_;
+    std::vector<Open> stack_;
+    Expect expect_ = Expect::KeyOrClose;
+    bool done_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string> stringValueAt(const std::string& text, size_t start) {
+    if (start == std::string::npos) return std::nullopt;
+    const size_t open = text.find('"', start);
+    if (open == std::string::npos) return std::nullopt;
+    size_t end = 0;
+    return decodeString(text, open, end);
+}
+
+std::optional<float> numberValueAt(const std::string& text, size_t start) {
     if (start == std::string::npos) return std::nullopt;
     start = skipBlanksAndTabs(text, start);
     // The program never leaves the "C" locale, so the decimal point is ".".
@@ -156,12 +287,63 @@ std::optional<float> findNumberValue(const std::string& text, std::string_view k
     return finiteSetting(value);
 }
 
-std::optional<bool> findBoolValue(const std::string& text, std::string_view key) {
-    size_t start = valueStart(text, key);
+std::optional<bool> boolValueAt(const std::string& text, size_t start) {
     if (start == std::string::npos) return std::nullopt;
     start = skipBlanksAndTabs(text, start);
     return text.compare(start, 5, "false") != 0;
 }
+
+std::optional<std::string> findStringValue(const std::string& text, std::string_view key) {
+    return stringValueAt(text, lenientValueStart(text, key));
+}
+
+std::optional<float> findNumberValue(const std::string& text, std::string_view key) {
+    return numberValueAt(text, lenientValueStart(text, key));
+}
+
+std::optional<bool> findBoolValue(const std::string& text, std::string_view key) {
+    return boolValueAt(text, lenientValueStart(text, key));
+}
+
+std::optional<ConfigStructure> readConfigStructure(const std::string& text) { return StructureReader(text).read(); }
+
+ConfigValues::ConfigValues(const std::string& text) : text_(text), ownStructure_(readConfigStructure(text)) {
+    if (ownStructure_) object_ = &ownStructure_->objects.front();
+}
+
+ConfigValues::ConfigValues(const std::string& text, const ConfigStructure& structure, size_t object)
+    : text_(text), object_(&structure.objects.at(object)) {}
+
+size_t ConfigValues::valueStart(std::string_view key) const {
+    size_t start = std::string::npos;
+    if (!object_) {
+        start = lenientValueStart(text_, key);
+    } else {
+        for (const ConfigMember& member : object_->members) {
+            if (member.key == key) {
+                start = member.valueStart;
+                break;
+            }
+        }
+    }
+    if (start != std::string::npos) ++keysFound_;
+    return start;
+}
+
+std::optional<std::string> ConfigValues::string(std::string_view key) const {
+    const size_t start = valueStart(key);
+    if (start == std::string::npos) return std::nullopt;
+    // A member's value is a string only when it starts with a quote.
+    if (object_) {
+        const size_t open = skipBlanks(text_, start);
+        if (open == text_.size() || text_[open] != '"') return std::nullopt;
+    }
+    return stringValueAt(text_, start);
+}
+
+std::optional<float> ConfigValues::number(std::string_view key) const { return numberValueAt(text_, valueStart(key)); }
+
+std::optional<bool> ConfigValues::boolean(std::string_view key) const { return boolValueAt(text_, valueStart(key)); }
 
 std::wstring utf8ToWide(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return {};
@@ -170,6 +352,17 @@ std::wstring utf8ToWide(std::string_view bytes) {
     if (units <= 0) return {};
     std::wstring text(static_cast<size_t>(units), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), units);
+    return text;
+}
+
+std::wstring configStringToWide(std::string_view bytes, unsigned codePage) {
+    if (isValidUtf8(bytes)) return utf8ToWide(bytes);
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int units = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    if (units <= 0) return {};
+    std::wstring text(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), units);
     return text;
 }
 

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -38,26 +39,48 @@ int truncateToInt(float value) {
     return static_cast<int>(value);
 }
 
-void readString(const std::string& text, const char* key, std::wstring& field) {
-    if (const auto value = findStringValue(text, key)) field = utf8ToWide(*value);
+void readString(const ConfigValues& values, const char* key, std::wstring& field) {
+    if (const auto value = values.string(key)) field = configStringToWide(*value);
 }
 
-void readBool(const std::string& text, const char* key, bool& field) {
-    if (const auto value = findBoolValue(text, key)) field = *value;
+void readBool(const ConfigValues& values, const char* key, bool& field) {
+    if (const auto value = values.boolean(key)) field = *value;
 }
 
 // True when the key has a string value, whether or not it parses; a text that does not parse
 // leaves the field as it was.
-bool readHotkey(const std::string& text, const char* key, Hotkey& field) {
-    const auto value = findStringValue(text, key);
+bool readHotkey(const ConfigValues& values, const char* key, Hotkey& field) {
+    const auto value = values.string(key);
     if (!value) return false;
     Hotkey parsed;
-    if (parseHotkey(utf8ToWide(*value), parsed)) field = std::move(parsed);
+    if (parseHotkey(configStringToWide(*value), parsed)) field = std::move(parsed);
     return true;
 }
 
 bool isKnownTheme(const std::wstring& theme) {
     return theme == L"dark" || theme == L"neutral" || theme == L"light";
+}
+
+// Notepad's "Unicode" and PowerShell 5's ">" write UTF-16 with a byte-order mark: whether one
+// starts the text, and which.
+std::optional<bool> utf16Mark(const std::string& text) {
+    if (text.size() < 2) return std::nullopt;
+    if (text[0] == '\xFF' && text[1] == '\xFE') return false;
+    if (text[0] == '\xFE' && text[1] == '\xFF') return true;
+    return std::nullopt;
+}
+
+// The text after the mark as UTF-8; an odd last byte is dropped, a lone surrogate becomes
+// U+FFFD.
+std::string utf16ToUtf8(const std::string& bytes, bool bigEndian) {
+    std::wstring text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned first = static_cast<unsigned char>(bytes[i]);
+        const unsigned second = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<wchar_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    return wideToUtf8(text);
 }
 
 MagnifierSettings defaultSettings() {
@@ -86,48 +109,50 @@ MagnifierSettings settingsFromConfigText(const std::string& text) {
     return settingsFromConfigText(text, defaultSettings());
 }
 
-MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s) {
-    readString(text, "gameProcess", s.gameProcess);
-    readString(text, "gameWindowTitle", s.gameWindowTitle);
-    readString(text, "logFile", s.logFile);
-    if (const auto language = findStringValue(text, "uiLanguage"))
-        s.uiLanguage = uiLanguageCode(uiLanguageFromSetting(utf8ToWide(*language)));
+MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s, int* keysFound) {
+    const ConfigValues values(text);
+    readString(values, "gameProcess", s.gameProcess);
+    readString(values, "gameWindowTitle", s.gameWindowTitle);
+    readString(values, "logFile", s.logFile);
+    if (const auto language = values.string("uiLanguage"))
+        s.uiLanguage = uiLanguageCode(uiLanguageFromSetting(configStringToWide(*language)));
     else
         s.uiLanguage = uiLanguageCode(systemUiLanguage());
 
-    const bool hasZoomIn = readHotkey(text, "hotkeyZoomIn", s.hotkeyZoomIn);
-    readHotkey(text, "hotkeyZoomOut", s.hotkeyZoomOut);
-    const bool hasOff = readHotkey(text, "hotkeyOff", s.hotkeyOff);
-    readHotkey(text, "hotkeySpeedDown", s.hotkeySpeedDown);
-    readHotkey(text, "hotkeySpeedUp", s.hotkeySpeedUp);
-    readHotkey(text, "hotkeyPlayMode", s.hotkeyPlayMode);
-    readHotkey(text, "hotkeyOverview", s.hotkeyOverview);
+    const bool hasZoomIn = readHotkey(values, "hotkeyZoomIn", s.hotkeyZoomIn);
+    readHotkey(values, "hotkeyZoomOut", s.hotkeyZoomOut);
+    const bool hasOff = readHotkey(values, "hotkeyOff", s.hotkeyOff);
+    readHotkey(values, "hotkeySpeedDown", s.hotkeySpeedDown);
+    readHotkey(values, "hotkeySpeedUp", s.hotkeySpeedUp);
+    readHotkey(values, "hotkeyPlayMode", s.hotkeyPlayMode);
+    readHotkey(values, "hotkeyOverview", s.hotkeyOverview);
     // Names of the same two hotkeys in older files.
-    if (!hasZoomIn) readHotkey(text, "hotkeyShow", s.hotkeyZoomIn);
-    if (!hasOff) readHotkey(text, "hotkeyHide", s.hotkeyOff);
+    if (!hasZoomIn) readHotkey(values, "hotkeyShow", s.hotkeyZoomIn);
+    if (!hasOff) readHotkey(values, "hotkeyHide", s.hotkeyOff);
 
     for (const NumberRange& row : numberRanges())
-        if (const auto value = findNumberValue(text, row.key)) s.*row.field = *value;
+        if (const auto value = values.number(row.key)) s.*row.field = *value;
 
-    if (const auto mode = findStringValue(text, "inputMode"))
+    if (const auto mode = values.string("inputMode"))
         s.inputMode = *mode == "passthrough" ? InputMode::Passthrough : InputMode::Swallow;
-    readString(text, "uiTheme", s.uiTheme);
+    readString(values, "uiTheme", s.uiTheme);
     if (!isKnownTheme(s.uiTheme)) s.uiTheme = L"dark";
 
-    readBool(text, "rememberView", s.rememberView);
-    if (const auto mode = findNumberValue(text, "scalerMode"))
+    readBool(values, "rememberView", s.rememberView);
+    if (const auto mode = values.number("scalerMode"))
         s.scalerMode = static_cast<ScalerMode>(truncateToInt(*mode));
-    if (const auto color = findStringValue(text, "cursorColor")) s.cursorColor = *color;
-    if (const auto outline = findNumberValue(text, "cursorOutline"))
+    if (const auto color = values.string("cursorColor")) s.cursorColor = *color;
+    if (const auto outline = values.number("cursorOutline"))
         s.cursorOutline = static_cast<CursorOutline>(truncateToInt(*outline));
-    readBool(text, "stretchToMonitor", s.stretchToMonitor);
-    readBool(text, "keepZoomOn", s.keepZoomOn);
-    readBool(text, "stretchWindowed", s.stretchWindowed);
-    readBool(text, "wasdPan", s.wasdPan);
-    readBool(text, "pixelExactZoom", s.pixelExactZoom);
-    readBool(text, "overview", s.overview);
+    readBool(values, "stretchToMonitor", s.stretchToMonitor);
+    readBool(values, "keepZoomOn", s.keepZoomOn);
+    readBool(values, "stretchWindowed", s.stretchWindowed);
+    readBool(values, "wasdPan", s.wasdPan);
+    readBool(values, "pixelExactZoom", s.pixelExactZoom);
+    readBool(values, "overview", s.overview);
 
     clampSettings(s);
+    if (keysFound) *keysFound = values.keysFound();
     return s;
 }
 
@@ -156,6 +181,7 @@ ConfigFileText loadConfigFile(const std::wstring& path) {
         text.append(chunk, got);
     }
     if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    else if (const std::optional<bool> bigEndian = utf16Mark(text)) text = utf16ToUtf8(text, *bigEndian);
     result.status = ConfigFileStatus::Read;
     result.text = std::move(text);
     return result;
@@ -164,7 +190,11 @@ ConfigFileText loadConfigFile(const std::wstring& path) {
 std::string readConfigText(const std::wstring& path) { return loadConfigFile(path).text; }
 
 MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* status) {
-    const ConfigFileText file = loadConfigFile(path);
+    return settingsFromConfigFile(path, loadConfigFile(path), status);
+}
+
+MagnifierSettings settingsFromConfigFile(const std::wstring& path, const ConfigFileText& file,
+                                         ConfigFileStatus* status) {
     if (status) *status = file.status;
     const std::string& text = file.text;
     if (file.status == ConfigFileStatus::Unreadable) {
@@ -178,7 +208,17 @@ MagnifierSettings readSettings(const std::wstring& path, ConfigFileStatus* statu
         return defaultsInSystemLanguage();
     }
 
-    MagnifierSettings settings = settingsFromConfigText(text);
+    int keysFound = 0;
+    MagnifierSettings settings = settingsFromConfigText(text, defaultSettings(), &keysFound);
+    // Not a settings file as far as the reader can tell (another encoding, another program's
+    // file): kept like one that cannot be read.
+    if (keysFound == 0) {
+        if (status) *status = ConfigFileStatus::Unrecognised;
+        Log::warn(L"В config.json нет ни одного известного ключа, беру значения по умолчанию "
+                  L"и не пишу в него, пока настройки не сохранят из окна: %s",
+                  path.c_str());
+        return defaultsInSystemLanguage();
+    }
     if (migrateLegacyHotkeys(settings)) {
         Log::info(L"Старые стандартные хоткеи заменены на Alt+Q / Alt+S / Alt+W / Ctrl+Alt+Q");
         writeSettings(path, settings);

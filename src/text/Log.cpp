@@ -57,6 +57,11 @@ void formatTimestamp(wchar_t* buffer, size_t units) {
                 unsigned{now.wMinute}, unsigned{now.wSecond}, unsigned{now.wMilliseconds});
 }
 
+HANDLE openForAppend(const std::wstring& path) {
+    return CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
 // Opened and closed per write so that the file can be read, moved or deleted between lines.
 void appendToFile(const std::wstring& path, const wchar_t* text, int units) {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, units, nullptr, 0, nullptr, nullptr);
@@ -64,8 +69,7 @@ void appendToFile(const std::wstring& path, const wchar_t* text, int units) {
     std::string utf8(static_cast<size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, units, utf8.data(), bytes, nullptr, nullptr);
 
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = openForAppend(path);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
@@ -108,6 +112,13 @@ void Log::start(const std::wstring& path) {
     } catch (...) {
         // As for lines: a failed start leaves the program running.
     }
+}
+
+unsigned Log::appendError(const std::wstring& path) {
+    const HANDLE file = openForAppend(path);
+    if (file == INVALID_HANDLE_VALUE) return static_cast<unsigned>(GetLastError());
+    CloseHandle(file);
+    return 0;
 }
 
 void Log::info(const wchar_t* format, ...) {

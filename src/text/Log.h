@@ -12,6 +12,9 @@ class Log {
 public:
     // Switches the file (may be called again) and appends a start banner to it.
     static void start(const std::wstring& path);
+    // 0 when a line could be appended to path now (creating the file if need be), otherwise the
+    // Win32 error of the open; for choosing a file before switching to it.
+    static unsigned appendError(const std::wstring& path);
 
     static void info(const wchar_t* format, ...);
     static void warn(const wchar_t* format, ...);

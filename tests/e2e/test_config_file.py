@@ -2,10 +2,13 @@
 what it writes back is JSON whatever the file held."""
 
 import json
+import time
 
 import pytest
 
-from lumenvik_bench import WinProcess, WINTOOL_EXE, wait_until
+from lumenvik_bench import WinProcess, WINTOOL_EXE, press_chord, wait_until
+# The magnifier's own helpers: the demo game in its window, and a start that finds it.
+from test_magnifier import focus, game, start_on_game  # noqa: F401 (game is a fixture)
 
 # The old default hotkeys make the program rewrite config.json while it starts.
 LEGACY_CONFIG = (
@@ -93,3 +96,106 @@ def test_a_damaged_file_is_written_back_as_json(lumenvik):
     assert settings["cursorColor"] == "#FF8A1F"
     assert (settings["cursorScale"], settings["zoomMax"], settings["sharpness"]) == (1.5, 8, 0.6)
     assert len(settings) == 39
+
+
+READABLE_CONFIG = ('{\n  "gameProcess": "SomeGame",\n  "gameWindowTitle": "Игра «1»",\n  "zoomStep": 0.75\n}\n')
+
+
+def run_and_quit(lumenvik, env=None):
+    process = WinProcess(lumenvik.exe, [], cwd=lumenvik.folder, env=env)
+    lumenvik.processes.append(process)
+    lumenvik.wait_for_message_window()
+    summary = lumenvik.log.wait_for("Конфиг: ")
+    lumenvik.quit()
+    assert process.wait() == 0
+    lumenvik.log.wait_for("Сохранён вид: ")
+    return summary
+
+
+@pytest.mark.parametrize("encoding", ["utf-16-le", "utf-16-be"])
+def test_a_utf16_file_with_a_byte_order_mark_is_read_as_text(lumenvik, encoding):
+    # As Notepad's "Unicode" and PowerShell 5's ">" save it.
+    lumenvik.config.write_bytes("\ufeff".encode(encoding) + READABLE_CONFIG.encode(encoding))
+    summary = run_and_quit(lumenvik)
+    assert "process='SomeGame' title='Игра «1»'" in summary, summary
+    # Written back as the program writes every file: UTF-8 JSON, the values kept.
+    settings = json.loads(lumenvik.config.read_bytes().decode("utf-8"))
+    assert (settings["gameProcess"], settings["gameWindowTitle"], settings["zoomStep"]) == ("SomeGame", "Игра «1»", 0.75)
+    assert [m for level, m in lumenvik.log.messages() if level == "WARN" and "config.json" in m] == []
+
+
+def test_a_file_saved_as_ansi_keeps_its_cyrillic_title(lumenvik):
+    # Saved as cp1251 on a Russian system, where that is the ANSI code page.
+    lumenvik.config.write_bytes(READABLE_CONFIG.encode("cp1251"))
+    russian = {"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"}
+    summary = run_and_quit(lumenvik, env=russian)
+    assert "title='Игра «1»'" in summary, summary
+    settings = json.loads(lumenvik.config.read_bytes().decode("utf-8"))
+    assert settings["gameWindowTitle"] == "Игра «1»"
+
+
+OUTSIDE_CHANGE = "config.json изменён вне программы: настройки применены, файл не переписываю"
+NO_KEY = "В config.json нет ни одного известного ключа"
+
+
+def test_an_edit_made_while_the_program_runs_is_used_and_kept(lumenvik, game):
+    process = start_on_game(lumenvik, game, zoomStep=1.0, zoomMax=8, lastZoom=2.0, rememberView=True)
+    # The player edits the file, as an editor saves it: in place, in its own layout.
+    edited = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    edited["zoomMax"] = 3
+    edited_bytes = json.dumps(edited, indent=4).encode("utf-8")
+    lumenvik.config.write_bytes(edited_bytes)
+    lumenvik.log.wait_for(OUTSIDE_CHANGE)
+    assert lumenvik.config.read_bytes() == edited_bytes, "applying must not write the file back"
+
+    # The new limit holds: the second step in stays at 3x.
+    focus(game)
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Zoom on 2.0x")
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Zoom in -> 3.0x")
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Zoom in -> 3.0x", count=2)
+    # Our own saves (the pan speed, the view at switch-off) are not taken for edits.
+    press_chord("ctrl", "5")
+    lumenvik.log.wait_for("Pan speed -> ")
+    press_chord("alt", "w")
+    lumenvik.log.wait_for("Сохранён вид: zoom=3.0")
+    time.sleep(1.0)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["zoomMax"], saved["lastZoom"], saved["zoomStep"]) == (3, 3, 1)
+    texts = [message for _, message in lumenvik.log.messages()]
+    assert texts.count(OUTSIDE_CHANGE) == 1, texts
+    # The hotkeys did not change, so they were registered once, at start.
+    assert sum(t.startswith("Hotkeys registered ") for t in texts) == 1, texts
+
+
+def test_an_edit_that_leaves_no_known_key_is_kept_and_a_later_edit_is_used(lumenvik):
+    lumenvik.config.write_text(json.dumps({"gameProcess": "SomeGame", "zoomStep": 0.75}), encoding="utf-8")
+    process = lumenvik.start()
+    lumenvik.wait_for_message_window()
+    lumenvik.log.wait_for("Конфиг: ")
+    # Saved in another form by mistake: from now on the file is the player's own, and quitting
+    # leaves it alone.
+    foreign = b"[Settings]\r\ngameProcess=OtherGame\r\n"
+    lumenvik.config.write_bytes(foreign)
+    lumenvik.log.wait_for(NO_KEY)
+    lumenvik.quit()
+    assert process.wait() == 0
+    assert lumenvik.config.read_bytes() == foreign
+
+    # The next start finds it so as well; put right meanwhile, it is used and saved to again.
+    process = lumenvik.start()
+    lumenvik.log.wait_for(NO_KEY, count=2)
+    lumenvik.config.write_text(json.dumps({"gameProcess": "OtherGame", "zoomStep": 0.25}), encoding="utf-8")
+    lumenvik.log.wait_for(OUTSIDE_CHANGE)
+    lumenvik.quit()
+    assert process.wait() == 0
+    lumenvik.log.wait_for("Сохранён вид: ", count=2)
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["gameProcess"], saved["zoomStep"]) == ("OtherGame", 0.25)
+    assert len(saved) == 39, "written whole by the program at quit"
+    assert [m for _, m in lumenvik.log.messages()].count(OUTSIDE_CHANGE) == 1

@@ -83,3 +83,23 @@ def test_a_log_file_outside_the_folder_or_on_the_programs_own_files_is_refused(l
     assert lumenvik.exe.read_bytes() == exe
     assert (lumenvik.folder / "logs").is_dir() and not any((lumenvik.folder / "logs").iterdir())
     assert not (run_folder / "outside.log").exists()
+
+
+@pytest.mark.parametrize("log_file", [
+    pytest.param("logs/run<1>.log", id="angle-brackets"),
+    pytest.param('logs\\?*|".log', id="wildcards-bar-quote"),
+    pytest.param("logs\\" + "x" * 300 + ".log", id="name-too-long"),
+])
+def test_the_log_stays_in_the_default_file_when_the_file_cannot_be_made(lumenvik, log_file):
+    start_with_log_file(lumenvik, log_file)
+
+    messages = lumenvik.log.messages()
+    texts = [message for _, message in messages]
+    warnings = [i for i, t in enumerate(texts) if t.startswith("Не удалось открыть logFile")]
+    assert len(warnings) == 1, texts
+    warning = warnings[0]
+    assert messages[warning][0] == "WARN"
+    assert texts[warning].endswith("лог остаётся в Lumenvik.log: " + log_file), texts[warning]
+    # The whole run is there, not only what came before the settings were read.
+    assert warning < texts.index("Старт Lumenvik: полноэкранный зум")
+    assert texts[-1] == "Shutdown complete, overlay and capture released"

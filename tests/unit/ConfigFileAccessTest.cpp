@@ -1,6 +1,8 @@
 #include "settings/SettingsReader.h"
 
+#include "settings/ConfigText.h"
 #include "settings/HotkeyText.h"
+#include "settings/SettingsWriter.h"
 #include "text/ErrorText.h"
 #include "text/UiText.h"
 
@@ -144,6 +146,104 @@ TEST_F(ConfigFileAccess, ALockedFileGivesDefaultsAWarningWithTheReasonAndIsNotRe
     status = ConfigFileStatus::Unreadable;
     EXPECT_EQ(readSettings(config, &status).gameProcess, L"MyGame");
     EXPECT_EQ(status, ConfigFileStatus::Read);
+}
+
+// A file as Notepad's "Unicode" or PowerShell 5's ">" saves it.
+std::string utf16(const std::string& utf8, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const wchar_t unit : fromUtf8(utf8)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+const std::string kUserFile =
+    "{\n  \"gameProcess\": \"MyGame\",\n  \"gameWindowTitle\": \"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xF0\x9F\x98\x80\",\n"
+    "  \"zoomMax\": 5,\n  \"rememberView\": false\n}\n";
+
+TEST_F(ConfigFileAccess, AUtf16FileWithAByteOrderMarkReadsAsText) {
+    const MagnifierSettings expected = settingsFromConfigText(kUserFile);
+    ASSERT_EQ(expected.gameWindowTitle, L"\u0418\u0433\u0440\u0430 \U0001F600");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        ASSERT_TRUE(writeFileBytes(config, utf16(kUserFile, bigEndian)));
+        const ConfigFileText file = loadConfigFile(config);
+        EXPECT_EQ(file.status, ConfigFileStatus::Read);
+        EXPECT_EQ(file.text, kUserFile);
+        ConfigFileStatus status = ConfigFileStatus::Unreadable;
+        EXPECT_EQ(readSettings(config, &status), expected);
+        EXPECT_EQ(status, ConfigFileStatus::Read);
+    }
+    // An odd byte at the end, as a cut-off copy leaves it, is dropped.
+    ASSERT_TRUE(writeFileBytes(config, utf16(kUserFile, false) + "x"));
+    EXPECT_EQ(loadConfigFile(config).text, kUserFile);
+    EXPECT_THAT(testLog.text(), Not(HasSubstr("[WARN]")));
+}
+
+TEST_F(ConfigFileAccess, AFileInWhichNoKeyIsRecognisedIsKeptWithOneWarning) {
+    const std::wstring warning =
+        L"В config.json нет ни одного известного ключа, беру значения по умолчанию и не пишу в него, пока "
+        L"настройки не сохранят из окна: " + config;
+    const std::string cases[] = {
+        utf16(kUserFile, false).substr(2),  // UTF-16 without its mark
+        R"({"zoom": 5, "GameProcess": "x", "later": {"zoomMax": 3}})",
+        "gameProcess = MyGame\nzoomMax = 5\n",
+        "{}",
+        " \r\n",
+        std::string("\0\0\0\0", 4),
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 40)));
+        const TestLog log{L"case.log"};
+        log.start();
+        ASSERT_TRUE(writeFileBytes(config, bytes));
+        ConfigFileStatus status = ConfigFileStatus::Read;
+        EXPECT_EQ(readSettings(config, &status), defaults());
+        EXPECT_EQ(status, ConfigFileStatus::Unrecognised);
+        EXPECT_EQ(readFileBytes(config), bytes);
+        EXPECT_EQ(folder.entries(), std::vector<std::wstring>{L"config.json"});
+        const std::string text = log.text();
+        EXPECT_EQ(countOf(text, logLine("WARN", warning)), 1u) << text;
+        EXPECT_EQ(countOf(text, "["), 1u) << "that warning and nothing else, no summary line: " << text;
+    }
+}
+
+// A file saved as ANSI: the string values are read in the system's code page, so the text
+// survives being written back as UTF-8.
+TEST_F(ConfigFileAccess, AStringThatIsNotUtf8IsReadInTheAnsiCodePage) {
+    // Whichever of these the system's code page holds, as bytes that are not UTF-8.
+    std::wstring title;
+    std::string ansi;
+    for (const std::wstring candidate :
+         {L"\u0418\u0433\u0440\u0430 \u2116 1", L"Caf\u00E9 \u00DCber", L"\u00C5ngstr\u00F6m"}) {
+        BOOL lossy = FALSE;
+        const int size = WideCharToMultiByte(CP_ACP, 0, candidate.data(), static_cast<int>(candidate.size()), nullptr,
+                                             0, nullptr, &lossy);
+        std::string bytes(static_cast<size_t>(size), '\0');
+        WideCharToMultiByte(CP_ACP, 0, candidate.data(), static_cast<int>(candidate.size()), bytes.data(), size,
+                            nullptr, &lossy);
+        if (!lossy && size > 0 && fromUtf8(bytes) != candidate) {
+            title = candidate;
+            ansi = bytes;
+            break;
+        }
+    }
+    ASSERT_FALSE(title.empty()) << "no test title fits code page " << GetACP();
+
+    ASSERT_TRUE(writeFileBytes(config, "{\n  \"gameWindowTitle\": \"" + ansi + "\",\n  \"logFile\": \"" + ansi +
+                                           ".log\",\n  \"cursorColor\": \"" + ansi + "\"\n}\n"));
+    const MagnifierSettings read = readSettings(config);
+    EXPECT_EQ(read.gameWindowTitle, title);
+    EXPECT_EQ(read.logFile, title + L".log");
+    EXPECT_EQ(read.cursorColor, ansi) << "the colour stays bytes";
+    ASSERT_TRUE(writeSettings(config, read));
+    const std::string written = readFileBytes(config);
+    EXPECT_THAT(written, HasSubstr("\"gameWindowTitle\": \"" + toUtf8(title) + "\""));
+    EXPECT_THAT(written, HasSubstr("\"cursorColor\": \"#FF8A1F\""))
+        << "a colour that is not UTF-8 is written as the default";
+    EXPECT_EQ(readSettings(config).gameWindowTitle, title);
 }
 
 TEST_F(ConfigFileAccess, AMissingFileKeepsItsOwnWarning) {

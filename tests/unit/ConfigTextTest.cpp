@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,157 @@ TEST(FindBoolValue, OnlyTheWordFalseAfterBlanksIsFalse) {
     EXPECT_EQ(findBoolValue(R"({"b" false})", "b"), std::nullopt);
 }
 
+struct Member {
+    std::string key;
+    std::string valueText;  // the text from the value's start to the end of the object's line
+    std::optional<size_t> object;
+    bool operator==(const Member&) const = default;
+};
+
+void PrintTo(const Member& m, std::ostream* out) {
+    *out << m.key << " @" << testing::PrintToString(m.valueText)
+         << (m.object ? " object " + std::to_string(*m.object) : "");
+}
+
+// Each object as its members, each member's value shown as the text from its start to the next
+// line break or the end.
+std::vector<std::vector<Member>> membersOf(const std::string& text, const ConfigStructure& structure) {
+    std::vector<std::vector<Member>> objects;
+    for (const ConfigObject& object : structure.objects) {
+        std::vector<Member>& members = objects.emplace_back();
+        for (const ConfigMember& m : object.members) {
+            const size_t end = text.find('\n', m.valueStart);
+            const size_t length = end == std::string::npos ? end : end - m.valueStart;
+            members.push_back({m.key, text.substr(m.valueStart, length), m.object});
+        }
+    }
+    return objects;
+}
+
+TEST(ReadConfigStructure, FindsEveryMemberOfEveryObjectAndWhereItsValueStarts) {
+    const std::string text = "{\"a\": 1,\n"
+                             "\"s\": \"x\\\"y: {[\",\n"
+                             "\"n\": {\"b\": [1, {\"c\": true}], \"d\": \"e\"},\n"
+                             "\"k\\u0065y\":\tnan,\n"
+                             "\"a\": \"again\"}";
+    const auto structure = readConfigStructure(text);
+    ASSERT_TRUE(structure);
+    const std::vector<std::vector<Member>> expected = {
+        {{"a", " 1,", {}}, {"s", " \"x\\\"y: {[\",", {}}, {"n", " {\"b\": [1, {\"c\": true}], \"d\": \"e\"},", 1},
+         {"key", "\tnan,", {}}, {"a", " \"again\"}", {}}},
+        {{"b", " [1, {\"c\": true}], \"d\": \"e\"},", {}}, {"d", " \"e\"},", {}}},
+        {{"c", " true}], \"d\": \"e\"},", {}}},
+    };
+    EXPECT_EQ(membersOf(text, *structure), expected);
+}
+
+TEST(ReadConfigStructure, TakesTheLenientWordsAndRefusesWhatIsNoObject) {
+    const struct {
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"{}", true},
+        {" \r\n\t{ } \n", true},
+        {R"({"a": nan, "b": -Infinity, "c": 0x10, "d": 12abc, "e": False, "f": NAN(1), "g": [], "h": {}})", true},
+        {"{\"raw\": \"a\tb\nc\xFF\"}", true},
+        {R"({"a": 1,})", true},  // a comma before the end, as people type
+        {R"({"a": [1, 2,]})", true},
+        {R"({"a": [[[[{"b": [[]]}]]]]})", true},
+        {std::string("{\"a\": \"\0\"}", 10), true},
+        {"", false},
+        {"hello", false},
+        {"[1]", false},
+        {R"("a")", false},
+        {R"({"a": 1} x)", false},
+        {R"({"a": 1}{})", false},
+        {R"({"a": 1)", false},
+        {R"({"a": "b)", false},
+        {R"({"a": "b\"})", false},
+        {R"({"a" 1})", false},
+        {R"({"a": 1 "b": 2})", false},
+        {R"({"a": junk "v"})", false},
+        {R"({"a": })", false},
+        {R"({"a": , "b": 1})", false},
+        {R"({a: 1})", false},
+        {R"({"a": 1]})", false},
+        {R"({"a": [1}})", false},
+        {R"({"a": [1 2]})", false},
+        {R"({"a": ["k": 1]})", false},
+        {R"({"a": 1,, "b": 2})", false},
+        {R"({,})", false},
+        {R"({"a": x:y})", false},
+        {std::string(100000, '[') + std::string(100000, ']'), false},
+        {"{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readConfigStructure(c.text).has_value(), c.reads) << testing::PrintToString(c.text.substr(0, 60));
+}
+
+struct LookupCase {
+    const char* name;
+    std::string text;
+    const char* key;
+    std::optional<std::string> string;
+    std::optional<float> number;
+    std::optional<bool> boolean;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+
+const LookupCase kLookupCases[] = {
+    // Only a member of the file's object is a key.
+    {"a key inside another string is no key", R"({"gameWindowTitle": "x\"logFile", "logFile": "mine"})", "logFile",
+     "mine", {}, true},
+    {"a key at the end of a string, as written",
+     "{\n  \"gameProcess\": \"\\\"logFile\",\n  \"gameWindowTitle\": \"T\"\n}", "logFile", {}, {}, {}},
+    {"a value equal to the key is no key", R"({"a": "k", "b": "v"})", "k", {}, {}, {}},
+    {"a member of a nested object is no key", R"({"outer": {"k": "inner"}, "k": "outer"})", "k", "outer", {}, true},
+    {"nor of an object in an array", R"({"list": [{"k": 1}], "other": 2})", "k", {}, {}, {}},
+    {"the first of two duplicates", R"({"k": "one", "k": "two"})", "k", "one", {}, true},
+    {"a key with an escape is the key it spells", R"({"k\u0065y": 4})", "key", {}, 4.0f, true},
+    // A value is read in its form from where it starts.
+    {"a number is no string", R"({"k": 5, "other": "x"})", "k", {}, 5.0f, true},
+    {"a string is no number", R"({"k": "5"})", "k", "5", {}, true},
+    {"an object value", R"({"k": {"a": 1}})", "k", {}, {}, true},
+    {"nan keeps the default", R"({"k": nan})", "k", {}, {}, true},
+    {"a lenient number", R"({"k": 0x10})", "k", {}, 16.0f, true},
+    {"a number with letters after it", R"({"k": 12abc})", "k", {}, 12.0f, true},
+    {"false", "{\"k\": \t false}", "k", {}, {}, false},
+    {"False is true", R"({"k": False})", "k", {}, {}, true},
+    {"a quoted false is true", R"({"k": "false"})", "k", "false", {}, true},
+    {"false on the next line is true", "{\"k\":\nfalse}", "k", {}, {}, true},
+    {"a number on the next line", "{\"k\":\n  4}", "k", {}, 4.0f, true},
+    // A text whose structure cannot be read is searched as before.
+    {"broken: the search finds a nested key", R"({"outer": {"k": "inner"}, "k": "outer")", "k", "inner", {}, true},
+    {"broken: text between the colon and the quote is skipped", R"({"k": junk "v"})", "k", "v", {}, true},
+    {"broken: a value cut short", R"({"k": fal)", "k", {}, {}, true},
+    {"broken: not JSON", "k: 5", "k", {}, {}, {}},
+    {"missing", R"({"a": 1})", "k", {}, {}, {}},
+};
+
+class ConfigValuesTest : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(ConfigValuesTest, ReadsAKeyOnlyAsAMemberOfTheFilesObject) {
+    const LookupCase& c = GetParam();
+    const ConfigValues values(c.text);
+    EXPECT_EQ(values.string(c.key), c.string);
+    EXPECT_EQ(values.number(c.key), c.number);
+    EXPECT_EQ(values.boolean(c.key), c.boolean);
+    EXPECT_EQ(values.keysFound(), c.boolean ? 3 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ConfigValuesTest, testing::ValuesIn(kLookupCases));
+
+TEST(ConfigValues, ServesTheMembersOfANestedObjectTheSameWay) {
+    const std::string text = R"({"k": "top", "inner": {"k": "nested", "n": 3}})";
+    const auto structure = readConfigStructure(text);
+    ASSERT_TRUE(structure);
+    const ConfigValues inner(text, *structure, 1);
+    EXPECT_EQ(inner.string("k"), "nested");
+    EXPECT_EQ(inner.number("n"), 3.0f);
+    EXPECT_EQ(inner.string("inner"), std::nullopt);
+}
+
 TEST(Utf8, ConvertsBothWaysIncludingCyrillicAndSurrogatePairs) {
     const std::wstring wide = L"\u0418\u0433\u0440\u0430 \"x\" \U0001F600";
     const std::string utf8 = "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \"x\" \xF0\x9F\x98\x80";
@@ -132,6 +284,23 @@ TEST(Utf8, ConvertsBothWaysIncludingCyrillicAndSurrogatePairs) {
     EXPECT_EQ(utf8ToWide(utf8), wide);
     EXPECT_EQ(utf8ToWide(""), L"");
     EXPECT_EQ(utf8ToWide("a\xFF" "b"), L"a\uFFFDb");  // invalid bytes become replacement characters
+}
+
+TEST(ConfigStringToWide, ReadsUtf8AsUtf8AndAnythingElseInTheCodePage) {
+    const struct {
+        std::string bytes;
+        unsigned codePage;
+        std::wstring text;
+    } cases[] = {
+        {"\xC8\xE3\xF0\xE0 \xB9 1", 1251, L"\u0418\u0433\u0440\u0430 \u2116 1"},  // a title saved as cp1251
+        {"\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", 1251, L"\u0418\u0433\u0440\u0430"},   // UTF-8 stays UTF-8
+        {"Caf\xE9", 1252, L"Caf\u00E9"},
+        {"plain", 1251, L"plain"},
+        {"", 1251, L""},
+        {"\xE2\x82", 1252, L"\u00E2\u201A"},  // UTF-8 cut short is no UTF-8
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(configStringToWide(c.bytes, c.codePage), c.text) << testing::PrintToString(c.bytes);
 }
 
 TEST(FormatConfigString, EscapesQuotesBackslashesAndEveryControlCharacter) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <random>
 #include <ostream>
 #include <string>
 
@@ -72,6 +73,14 @@ const ReadCase kReadCases[] = {
          s.gameProcess = L"A\t\u0418\U0001F600";
          s.logFile = L"logs/x.log";
      }},
+    {"a key at the end of a string value is no key",
+     R"({"gameWindowTitle": "Save \"logFile", "gameProcess": "Game"})",
+     [](MagnifierSettings& s) {
+         s.gameWindowTitle = L"Save \"logFile";
+         s.gameProcess = L"Game";
+     }},
+    {"a nested object's keys are not the file's", R"({"later": {"zoomMax": 3, "gameProcess": "x"}, "zoomMax": 5})",
+     [](MagnifierSettings& s) { s.zoomMax = 5.0f; }},
     {"first of two duplicates wins", R"({"gameProcess": "one", "gameProcess": "two"})",
      [](MagnifierSettings& s) { s.gameProcess = L"one"; }},
     {"cursorColor stays bytes", "{\"cursorColor\": \" #00ff00 \xFF\"}",
@@ -303,6 +312,39 @@ TEST(ClampSettings, NaNNeverSurvivesAndRangesHoldForARecordFromElsewhere) {
     EXPECT_EQ(s.scalerMode, ScalerMode::Bilinear);
 }
 
+// Strings made of the bytes that trip a reader up: quotes, backslashes, escapes, colons and the
+// names of keys, in every string field; whatever they hold, the record written reads back equal.
+TEST(SettingsFromConfigText, ASeededRoundTripOfAwkwardStringsReadsBackEqual) {
+    const char* const pieces[] = {
+        "\"", "\\", "\\\"", "\\u0041", ":", ": ", ",", "{", "}", "[", "\n", "\t", " ", "a", "Z9",
+        "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "\"logFile", "\"zoomMax\": 3", "gameProcess\"", "\"uiTheme\": \"light\"",
+        "\"rememberView\": false", "\"hotkeyZoomIn\": \"F9\",", "cursorColor", "\"gameWindowTitle\"", "nan",
+    };
+    const wchar_t* const hotkeys[] = {L"Alt+Q", L"ctrl + f9", L"Shift+Win+Esc", L"F24", L"Ctrl+Alt+Shift+Win+0"};
+    std::mt19937 random(20270103u);
+    const auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    const auto awkward = [&] {
+        std::string text;
+        for (size_t n = below(7); n > 0; --n) text += pieces[below(std::size(pieces))];
+        return text;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        MagnifierSettings s = defaults();
+        s.gameProcess = utf8ToWide(awkward());
+        s.gameWindowTitle = utf8ToWide(awkward());
+        s.logFile = utf8ToWide(awkward());
+        s.cursorColor = awkward();
+        for (const auto field : kHotkeyFields) s.*field = hotkey(hotkeys[below(std::size(hotkeys))]);
+        s.uiTheme = below(2) ? L"light" : L"neutral";
+        s.uiLanguage = below(2) ? L"en" : L"ru";
+        s.rememberView = below(2) == 0;
+        s.wasdPan = below(2) == 0;
+        s.zoomMax = static_cast<float>(2 + below(14));
+        const std::string text = formatConfigText(s, L"en");
+        ASSERT_EQ(settingsFromConfigText(text), s) << "text #" << i << ":\n" << text;
+    }
+}
+
 // readSettings on real files, with the log going to a file of the test's own.
 class ReadSettingsFile : public testing::Test {
 protected:
@@ -334,10 +376,12 @@ TEST_F(ReadSettingsFile, MissingOrEmptyFileGivesDefaultsAndOneWarning) {
     EXPECT_EQ(readSettings(config), defaults());
     ASSERT_TRUE(writeFileBytes(config, "\xEF\xBB\xBF"));
     EXPECT_EQ(readSettings(config), defaults());
+    ASSERT_TRUE(writeFileBytes(config, "\xFE\xFF"));
+    EXPECT_EQ(readSettings(config), defaults());
 
     const std::string text = testLog.text();
     const std::string line = missingWarning + wideToUtf8(config) + "\r\n";
-    EXPECT_EQ(countOf(text, line), 3u) << text;
+    EXPECT_EQ(countOf(text, line), 4u) << text;
     EXPECT_THAT(text, Not(HasSubstr("[INFO]"))) << "no summary line without a file";
 }
 
