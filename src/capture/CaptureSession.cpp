@@ -36,8 +36,11 @@ CaptureSession::CaptureSession(DxgiDuplicationBackend::Duplicate duplicate)
 CaptureSession::~CaptureSession() { stop(); }
 
 bool CaptureSession::init(ID3D11Device* device, ID3D11DeviceContext* context) {
-    device_ = device;
-    context_ = context;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        device_ = device;
+        context_ = context;
+    }
     // The Windows Runtime capture objects are created and stopped on this thread.
     const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(hr) && hr != RPC_E_CHANGED_MODE)
@@ -98,6 +101,7 @@ void CaptureSession::stop() {
 
 void CaptureSession::release() {
     stop();
+    std::lock_guard<std::mutex> guard(lock_);
     device_ = nullptr;
     context_ = nullptr;
 }
@@ -177,11 +181,17 @@ void CaptureSession::storeFrame(ID3D11Texture2D* source) {
     shape.height = crop.box.bottom - crop.box.top;
     shape.format = desc.Format;
     const bool wholeFrame = !crop.valid || (shape.width == desc.Width && shape.height == desc.Height);
+    ComPtr<ID3D11DeviceContext> context;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        context = context_;
+    }
+    if (!context) return;
     storeFrameWith(shape, [&](ID3D11Texture2D* copy, bool) {
         if (wholeFrame)
-            context_->CopyResource(copy, source);
+            context->CopyResource(copy, source);
         else
-            context_->CopySubresourceRegion(copy, 0, 0, 0, 0, source, 0, &crop.box);
+            context->CopySubresourceRegion(copy, 0, 0, 0, 0, source, 0, &crop.box);
         return FillResult::Copied;
     });
 }
@@ -190,11 +200,13 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
                                     const std::optional<FrameFreshness>& freshness) {
     if (shape.width == 0 || shape.height == 0) return false;
     ComPtr<ID3D11Texture2D> target;
+    ComPtr<ID3D11Device> device;
     uint64_t stops = 0;
     {
         std::lock_guard<std::mutex> guard(lock_);
         // A frame that comes after stop or after the source was lost is not stored.
         if (!running_.load() || !device_ || !context_) return false;
+        device = device_;
         stops = stopCount_;
         if (copyTexture_ && copyWidth_ == shape.width && copyHeight_ == shape.height && copyFormat_ == shape.format)
             target = copyTexture_;
@@ -203,7 +215,7 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
     const bool reshape = !target;
     if (reshape) {
         const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(shape.width, shape.height, shape.format, false);
-        const HRESULT hr = device_->CreateTexture2D(&desc, nullptr, &target);
+        const HRESULT hr = device->CreateTexture2D(&desc, nullptr, &target);
         if (FAILED(hr)) {
             Log::error(L"CreateTexture2D copy failed: 0x%08X", static_cast<unsigned>(hr));
             return false;

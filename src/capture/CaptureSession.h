@@ -54,7 +54,7 @@ public:
     // Stops the backend and drops the copy texture; safe when nothing runs.
     void stop();
 
-    // stop(), then forgets the device and context.
+    // stop(), which waits for a frame being stored, then forgets the device and context.
     void release();
 
     // The latest stored frame: false until one is stored. Polls desktop duplication first and
@@ -156,8 +156,10 @@ public:
 private:
     CropResult cropFor(uint32_t frameWidth, uint32_t frameHeight) const;
 
-    ID3D11Device* device_ = nullptr;                // borrowed
-    ID3D11DeviceContext* context_ = nullptr;        // borrowed
+    // Borrowed. Set on the main thread under the lock; a storing thread takes its references to
+    // them under the lock.
+    ID3D11Device* device_ = nullptr;
+    ID3D11DeviceContext* context_ = nullptr;
     std::atomic<HWND> targetWindow_{nullptr};       // read by the capture thread's crop
     HMONITOR targetMonitor_ = nullptr;
     std::atomic<CaptureBackend> backend_{CaptureBackend::None};
