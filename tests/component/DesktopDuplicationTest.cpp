@@ -34,19 +34,15 @@ HWND makeTargetWindow() {
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 #endif
 
-// A desktop duplication that answers AcquireNextFrame from a script, one step per call, and
-// counts what is taken and given back. It lives on the test's stack.
-class FakeDuplication final : public IDXGIOutputDuplication {
+// IUnknown and IDXGIObject of a stand-in that lives on the test's stack: it answers for
+// Interface and the interfaces it derives from (Answered), and counts its references.
+template <class Interface, class... Answered>
+class FakeDxgiObject : public Interface {
 public:
-    struct Step {
-        HRESULT result;
-        ComPtr<IDXGIResource> resource;  // handed out on success; may be null
-    };
-
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDXGIObject) || riid == __uuidof(IDXGIOutputDuplication)) {
-            *object = this;
-            AddRef();
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDXGIObject) || ((riid == __uuidof(Answered)) || ...)) {
+            *object = static_cast<Interface*>(this);
+            this->AddRef();
             return S_OK;
         }
         *object = nullptr;
@@ -58,6 +54,19 @@ public:
     HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID, const IUnknown*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID, UINT*, void*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetParent(REFIID, void**) override { return E_NOTIMPL; }
+
+    std::atomic<ULONG> references{1};
+};
+
+// A desktop duplication that answers AcquireNextFrame from a script, one step per call, and
+// counts what is taken and given back.
+class FakeDuplication final : public FakeDxgiObject<IDXGIOutputDuplication, IDXGIOutputDuplication> {
+public:
+    struct Step {
+        HRESULT result;
+        ComPtr<IDXGIResource> resource;  // handed out on success; may be null
+    };
+
     void STDMETHODCALLTYPE GetDesc(DXGI_OUTDUPL_DESC*) override {}
     HRESULT STDMETHODCALLTYPE AcquireNextFrame(UINT timeout, DXGI_OUTDUPL_FRAME_INFO*, IDXGIResource** resource) override {
         timeouts.push_back(timeout);
@@ -94,7 +103,6 @@ public:
     int held = 0;  // acquired and not yet released
     int released = 0;
     int releasedUnheld = 0;
-    std::atomic<ULONG> references{1};
 };
 
 FakeDuplication* offered = nullptr;
@@ -109,24 +117,8 @@ HRESULT duplicateFake(IDXGIOutput1*, IUnknown*, IDXGIOutputDuplication** duplica
 }
 
 // The output of a monitor the bench does not have: a description and nothing else.
-class FakeOutput final : public IDXGIOutput1 {
+class FakeOutput final : public FakeDxgiObject<IDXGIOutput1, IDXGIOutput, IDXGIOutput1> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDXGIObject) || riid == __uuidof(IDXGIOutput) ||
-            riid == __uuidof(IDXGIOutput1)) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
-    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID, UINT, const void*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID, const IUnknown*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID, UINT*, void*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetParent(REFIID, void**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetDesc(DXGI_OUTPUT_DESC* desc) override {
         *desc = DXGI_OUTPUT_DESC{};
         desc->DesktopCoordinates = desktop;
@@ -162,7 +154,6 @@ public:
 
     HMONITOR monitor = nullptr;
     RECT desktop{0, 0, 0, 0};
-    std::atomic<ULONG> references{1};
 };
 
 // A monitor of a desktop the test makes up: its output and the duplication of its picture.
