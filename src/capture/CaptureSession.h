@@ -34,8 +34,9 @@ struct WgcState;
 //
 // Threads: everything runs on the main thread except storeFrame and storeFrameWith, which the
 // Windows.Graphics.Capture frame handler and the GDI worker call on their own threads. The lock
-// guards the copy texture, its description and freshness; it is never held while a frame is
-// copied, so the render step never waits for an upload. frameCount and running are atomic.
+// guards the copy texture, its description, freshness and client part, and the device and
+// context a storing thread takes; it is never held while a frame is copied, so the render step
+// never waits for an upload. frameCount and running are atomic.
 class CaptureSession {
 public:
     // outputs: how desktop duplication finds and duplicates a monitor (the system's calls unless

@@ -340,6 +340,7 @@ TEST_F(DesktopDuplicationTest, TheDuplicationFollowsTheGameToAnotherMonitor) {
         if (m.monitor != before) ++movesLogged;
         before = m.monitor;
         EXPECT_EQ(countOf(log_.text(), moved), movesLogged) << log_.text();
+        EXPECT_EQ(countOf(log_.text(), "DXGI Desktop Duplication started"), 1u) << "a move is one line";
 
         const int acquired = m.monitor->duplication.acquired;
         ComPtr<ID3D11Texture2D> texture;
