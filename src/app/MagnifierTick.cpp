@@ -191,9 +191,16 @@ void MagnifierApp::renderStep() {
     uint32_t width = 0;
     uint32_t height = 0;
     FrameFreshness fresh;
-    if (!capture.latestFrame(texture, width, height, &fresh) || !texture) return;
+    RECT clientPart{0, 0, 0, 0};
+    if (!capture.latestFrame(texture, width, height, &fresh, &clientPart) || !texture) return;
 
     const bool stretch = settings.stretchToMonitor;
+    // A client area partly off the duplicated monitor: the frame shows only what is on it.
+    if (!EqualRect(&clientPart, &view.frameClientPart)) {
+        view.frameClientPart = clientPart;
+        if (zoomOn && cursorAnchored) remapPending = true;
+        viewDirty = true;
+    }
     if (width != view.sourceSize.width || height != view.sourceSize.height) {
         adaptToSourceSize(view, width, height, stretch);
         if (zoomOn && cursorAnchored) remapPending = true;
@@ -280,10 +287,11 @@ void MagnifierApp::renderStep() {
 // Each frame of a zoom step, up to and with the one at the target: when into the step its zoom
 // was taken, where the arrow is and which game point (in source pixels) it stands for.
 void MagnifierApp::logZoomStepFrame(const UvRect& uv) {
-    const float gameX = (static_cast<float>(gameCursor.x - view.gameClientOrigin.x)) *
-                        static_cast<float>(view.sourceSize.width) / view.gameClientSize.x;
-    const float gameY = (static_cast<float>(gameCursor.y - view.gameClientOrigin.y)) *
-                        static_cast<float>(view.sourceSize.height) / view.gameClientSize.y;
+    const FrameOnScreen frame = frameOnScreen(view);
+    const float gameX = (static_cast<float>(gameCursor.x - frame.origin.x)) *
+                        static_cast<float>(view.sourceSize.width) / frame.size.x;
+    const float gameY = (static_cast<float>(gameCursor.y - frame.origin.y)) *
+                        static_cast<float>(view.sourceSize.height) / frame.size.y;
     Log::info(L"Zoom step frame t=%.1f zoom=%.4f uv=%.5f,%.5f-%.5f,%.5f center=%.2f,%.2f arrow=%.2f,%.2f "
               L"game=%.2f,%.2f",
               zoomSampledAt - zoomAnimation.startedAt(), view.zoom, uv.uMin, uv.vMin, uv.uMax, uv.vMax, view.viewCenter.x,

@@ -28,16 +28,19 @@ const wchar_t* captureBackendText(CaptureBackend backend) {
     }
 }
 
-CaptureSession::CaptureSession(DxgiDuplicationBackend::Duplicate duplicate)
-    : frameStored_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), duplication_(duplicate) {
+CaptureSession::CaptureSession(DxgiDuplicationBackend::Outputs outputs)
+    : frameStored_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), duplication_(outputs) {
     if (!frameStored_) Log::warn(L"CreateEvent for stored frames failed: %u", static_cast<unsigned>(GetLastError()));
 }
 
 CaptureSession::~CaptureSession() { stop(); }
 
 bool CaptureSession::init(ID3D11Device* device, ID3D11DeviceContext* context) {
-    device_ = device;
-    context_ = context;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        device_ = device;
+        context_ = context;
+    }
     // The Windows Runtime capture objects are created and stopped on this thread.
     const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(hr) && hr != RPC_E_CHANGED_MODE)
@@ -93,17 +96,19 @@ void CaptureSession::stop() {
     copyWidth_ = 0;
     copyHeight_ = 0;
     freshness_ = {};
+    clientPart_ = RECT{0, 0, 0, 0};
     ++stopCount_;
 }
 
 void CaptureSession::release() {
     stop();
+    std::lock_guard<std::mutex> guard(lock_);
     device_ = nullptr;
     context_ = nullptr;
 }
 
 bool CaptureSession::latestFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height,
-                                 FrameFreshness* freshness) {
+                                 FrameFreshness* freshness, RECT* clientPart) {
     if (running_.load() && backend_.load() == CaptureBackend::DxgiDuplication) duplication_.poll(*this);
     requestFrames();
 
@@ -113,7 +118,16 @@ bool CaptureSession::latestFrame(ComPtr<ID3D11Texture2D>& texture, uint32_t& wid
     width = copyWidth_;
     height = copyHeight_;
     if (freshness) *freshness = freshness_;
+    if (clientPart) *clientPart = clientPart_;
     return true;
+}
+
+void CaptureSession::followMonitor(HMONITOR monitor) {
+    if (!monitor || monitor == targetMonitor_ || backend_.load() != CaptureBackend::DxgiDuplication || !running_.load())
+        return;
+    targetMonitor_ = monitor;
+    // Until the new monitor's first frame, the last copy of the game stays the one served.
+    if (!duplication_.moveTo(*this, monitor)) markSourceLost();
 }
 
 bool CaptureSession::framesArriveOnPoll() const { return backend_.load() == CaptureBackend::DxgiDuplication; }
@@ -153,9 +167,13 @@ CropResult CaptureSession::cropFor(uint32_t frameWidth, uint32_t frameHeight) co
     }
     geometry.monitorOrigin = backend_.load() == CaptureBackend::DxgiDuplication;
     if (geometry.monitorOrigin) {
+        // Where the duplicated output lies on the desktop; the target monitor's place when no
+        // duplication says.
+        geometry.monitorRect = duplication_.desktopRect();
         MONITORINFO info{};
         info.cbSize = sizeof info;
-        if (targetMonitor_ && GetMonitorInfoW(targetMonitor_, &info)) geometry.monitorRect = info.rcMonitor;
+        if (!geometry.monitorRect && targetMonitor_ && GetMonitorInfoW(targetMonitor_, &info))
+            geometry.monitorRect = info.rcMonitor;
     } else if (geometry.windowExists) {
         RECT bounds{};
         if (SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds)))
@@ -177,24 +195,35 @@ void CaptureSession::storeFrame(ID3D11Texture2D* source) {
     shape.height = crop.box.bottom - crop.box.top;
     shape.format = desc.Format;
     const bool wholeFrame = !crop.valid || (shape.width == desc.Width && shape.height == desc.Height);
-    storeFrameWith(shape, [&](ID3D11Texture2D* copy, bool) {
-        if (wholeFrame)
-            context_->CopyResource(copy, source);
-        else
-            context_->CopySubresourceRegion(copy, 0, 0, 0, 0, source, 0, &crop.box);
-        return FillResult::Copied;
-    });
+    ComPtr<ID3D11DeviceContext> context;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        context = context_;
+    }
+    if (!context) return;
+    storeFrameWith(
+        shape,
+        [&](ID3D11Texture2D* copy, bool) {
+            if (wholeFrame)
+                context->CopyResource(copy, source);
+            else
+                context->CopySubresourceRegion(copy, 0, 0, 0, 0, source, 0, &crop.box);
+            return FillResult::Copied;
+        },
+        std::nullopt, crop.clientPart);
 }
 
 bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill,
-                                    const std::optional<FrameFreshness>& freshness) {
+                                    const std::optional<FrameFreshness>& freshness, const RECT& clientPart) {
     if (shape.width == 0 || shape.height == 0) return false;
     ComPtr<ID3D11Texture2D> target;
+    ComPtr<ID3D11Device> device;
     uint64_t stops = 0;
     {
         std::lock_guard<std::mutex> guard(lock_);
         // A frame that comes after stop or after the source was lost is not stored.
         if (!running_.load() || !device_ || !context_) return false;
+        device = device_;
         stops = stopCount_;
         if (copyTexture_ && copyWidth_ == shape.width && copyHeight_ == shape.height && copyFormat_ == shape.format)
             target = copyTexture_;
@@ -203,7 +232,7 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
     const bool reshape = !target;
     if (reshape) {
         const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(shape.width, shape.height, shape.format, false);
-        const HRESULT hr = device_->CreateTexture2D(&desc, nullptr, &target);
+        const HRESULT hr = device->CreateTexture2D(&desc, nullptr, &target);
         if (FAILED(hr)) {
             Log::error(L"CreateTexture2D copy failed: 0x%08X", static_cast<unsigned>(hr));
             return false;
@@ -227,6 +256,7 @@ bool CaptureSession::storeFrameWith(const CopyShape& shape, const CopyFill& fill
     }
     freshness_ = freshness.value_or(
         FrameFreshness{RECT{0, 0, static_cast<LONG>(shape.width), static_cast<LONG>(shape.height)}, 0});
+    clientPart_ = clientPart;
     if (result == FillResult::Copied) frameCount_.fetch_add(1);
     if (frameStored_) SetEvent(frameStored_.get());
     return true;

@@ -34,12 +34,14 @@ struct WgcState;
 //
 // Threads: everything runs on the main thread except storeFrame and storeFrameWith, which the
 // Windows.Graphics.Capture frame handler and the GDI worker call on their own threads. The lock
-// guards the copy texture, its description and freshness; it is never held while a frame is
-// copied, so the render step never waits for an upload. frameCount and running are atomic.
+// guards the copy texture, its description, freshness and client part, and the device and
+// context a storing thread takes; it is never held while a frame is copied, so the render step
+// never waits for an upload. frameCount and running are atomic.
 class CaptureSession {
 public:
-    // duplicate: how desktop duplication is asked for (the system's call unless a test says otherwise).
-    explicit CaptureSession(DxgiDuplicationBackend::Duplicate duplicate = &DxgiDuplicationBackend::duplicateOutput);
+    // outputs: how desktop duplication finds and duplicates a monitor (the system's calls unless
+    // a test says otherwise).
+    explicit CaptureSession(DxgiDuplicationBackend::Outputs outputs = {});
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
@@ -54,14 +56,19 @@ public:
     // Stops the backend and drops the copy texture; safe when nothing runs.
     void stop();
 
-    // stop(), then forgets the device and context.
+    // stop(), which waits for a frame being stored, then forgets the device and context.
     void release();
 
     // The latest stored frame: false until one is stored. Polls desktop duplication first and
     // asks for frames (requestFrames). The caller's reference is replaced only when it holds
-    // another texture. freshness, when given, receives how new that frame's picture is.
+    // another texture. freshness, when given, receives how new that frame's picture is;
+    // clientPart, which part of the client area the frame shows (empty: all of it).
     bool latestFrame(Microsoft::WRL::ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height,
-                     FrameFreshness* freshness = nullptr);
+                     FrameFreshness* freshness = nullptr, RECT* clientPart = nullptr);
+
+    // The game is on another monitor now: a running desktop duplication starts again on that
+    // one (its frames would show the old monitor's desktop). Nothing for the other backends.
+    void followMonitor(HMONITOR monitor);
 
     const wchar_t* backendName() const { return captureBackendText(backend()); }
     CaptureBackend backend() const { return backend_.load(); }
@@ -150,25 +157,30 @@ public:
     // fill runs without the lock: this thread holds its own reference to the texture, so a stop
     // meanwhile cannot free it. Meant for one storing thread at a time (the GDI worker, or the
     // window capture's frame handler).
+    // clientPart: the part of the client area the frame shows, when less than all of it.
     bool storeFrameWith(const CopyShape& shape, const CopyFill& fill,
-                        const std::optional<FrameFreshness>& freshness = std::nullopt);
+                        const std::optional<FrameFreshness>& freshness = std::nullopt,
+                        const RECT& clientPart = RECT{0, 0, 0, 0});
 
 private:
     CropResult cropFor(uint32_t frameWidth, uint32_t frameHeight) const;
 
-    ID3D11Device* device_ = nullptr;                // borrowed
-    ID3D11DeviceContext* context_ = nullptr;        // borrowed
+    // Borrowed. Set on the main thread under the lock; a storing thread takes its references to
+    // them under the lock.
+    ID3D11Device* device_ = nullptr;
+    ID3D11DeviceContext* context_ = nullptr;
     std::atomic<HWND> targetWindow_{nullptr};       // read by the capture thread's crop
     HMONITOR targetMonitor_ = nullptr;
     std::atomic<CaptureBackend> backend_{CaptureBackend::None};
     std::atomic<bool> running_{false};
 
-    std::mutex lock_;  // guards the six fields below
+    std::mutex lock_;  // guards the seven fields below
     Microsoft::WRL::ComPtr<ID3D11Texture2D> copyTexture_;
     uint32_t copyWidth_ = 0;
     uint32_t copyHeight_ = 0;
     DXGI_FORMAT copyFormat_ = DXGI_FORMAT_B8G8R8A8_UNORM;
     FrameFreshness freshness_;
+    RECT clientPart_{0, 0, 0, 0};
     // Counts stops, so that a frame begun before a stop is not published after a new start.
     uint64_t stopCount_ = 0;
 

@@ -36,5 +36,8 @@ CropResult cropBox(const CropGeometry& geometry, uint32_t frameWidth, uint32_t f
     result.valid = true;
     result.box = D3D11_BOX{static_cast<UINT>(x), static_cast<UINT>(y), 0, static_cast<UINT>(x + w),
                            static_cast<UINT>(y + h), 1};
+    if (x == left && y == top && w == clientWidth && h == clientHeight) return result;
+    result.clientPart = RECT{static_cast<LONG>(x - left), static_cast<LONG>(y - top), static_cast<LONG>(x - left + w),
+                             static_cast<LONG>(y - top + h)};
     return result;
 }

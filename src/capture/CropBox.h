@@ -24,6 +24,9 @@ struct CropGeometry {
 struct CropResult {
     bool valid = false;
     D3D11_BOX box{0, 0, 0, 0, 0, 1};
+    // The part of the client area the box holds, in client coordinates, where the frame cuts the
+    // area off; empty when the box holds all of it, or is not valid.
+    RECT clientPart{0, 0, 0, 0};
 };
 
 // The client area of the target inside a captured frame of frameWidth x frameHeight pixels:

@@ -131,12 +131,14 @@ private:
 
 class FrameHandler final : public EventHandler<wgcabi::IFrameArrivedHandler> {
 public:
-    FrameHandler(CaptureSession& owner, wgcabi::IDirect3DDevice* device, wgcabi::SizeInt32 poolSize)
-        : owner_(owner), device_(device), poolSize_(poolSize) {}
+    FrameHandler(CaptureSession& owner, wgcabi::IDirect3DDevice* device, wgcabi::SizeInt32 poolSize,
+                 std::shared_ptr<WgcFrameGate> gate)
+        : owner_(owner), device_(device), gate_(std::move(gate)), poolSize_(poolSize) {}
 
     // Runs on the pool's worker thread. Whatever fails drops this frame only: the system always
     // gets success back, and no exception leaves.
     HRESULT STDMETHODCALLTYPE Invoke(wgcabi::IDirect3D11CaptureFramePool* sender, IInspectable*) override {
+        if (!gate_->enter()) return S_OK;
         try {
             handleFrame(sender);
         } catch (const std::bad_alloc&) {
@@ -144,6 +146,7 @@ public:
         } catch (...) {
             logFrameFailure(E_UNEXPECTED);
         }
+        gate_->leave();
         return S_OK;
     }
 
@@ -158,8 +161,15 @@ private:
             return;
         }
         if (!frame) return;
-        hr = storeSurface(frame.Get());
-        if (SUCCEEDED(hr)) hr = followContentSize(pool, frame.Get());
+        // A frame of a window that changed size still has the pool's old size: stored, it would
+        // stand for the whole client area and shift the view, so only the pool is recreated.
+        wgcabi::SizeInt32 content{};
+        const HRESULT sized = frame->get_ContentSize(&content);
+        if (SUCCEEDED(sized) && takeResize(content))
+            hr = recreatePool(pool, content);
+        else
+            hr = storeSurface(frame.Get());
+        if (SUCCEEDED(hr)) hr = sized;
         // Closed on every path, so that the pool gets its buffer back at once.
         const HRESULT closed = closeObject(frame.Get());
         if (FAILED(hr)) logFrameFailure(hr);
@@ -182,17 +192,17 @@ private:
         return S_OK;
     }
 
-    // Recreates the pool outside the session's lock when the window's content changed size.
-    HRESULT followContentSize(wgcabi::IDirect3D11CaptureFramePool* pool, wgcabi::IDirect3D11CaptureFrame* frame) {
-        wgcabi::SizeInt32 content{};
-        const HRESULT hr = frame->get_ContentSize(&content);
-        if (FAILED(hr)) return hr;
-        {
-            const std::lock_guard<std::mutex> guard(poolLock_);
-            if (!wgcPoolResizeNeeded(content, poolSize_)) return S_OK;
-            // Taken before the call, so that a failing Recreate is reported once, not every frame.
-            poolSize_ = content;
-        }
+    // Whether the pool must follow the content to this size. The size is taken at once, so that
+    // a failing Recreate is reported once, not every frame.
+    bool takeResize(wgcabi::SizeInt32 content) {
+        const std::lock_guard<std::mutex> guard(poolLock_);
+        if (!wgcPoolResizeNeeded(content, poolSize_)) return false;
+        poolSize_ = content;
+        return true;
+    }
+
+    // Outside the session's lock.
+    HRESULT recreatePool(wgcabi::IDirect3D11CaptureFramePool* pool, wgcabi::SizeInt32 content) {
         const HRESULT recreated = pool->Recreate(device_.Get(), kPixelFormat, kPoolBuffers, content);
         if (FAILED(recreated)) return recreated;
         Log::info(L"WGC pool resized to %dx%d", content.Width, content.Height);
@@ -202,6 +212,7 @@ private:
     CaptureSession& owner_;
     // Its own reference, so that a frame in flight while stop runs can still recreate the pool.
     ComPtr<wgcabi::IDirect3DDevice> device_;
+    const std::shared_ptr<WgcFrameGate> gate_;
     std::mutex poolLock_;
     wgcabi::SizeInt32 poolSize_;
 };
@@ -247,6 +258,27 @@ void tearDown(WgcState& state) {
 
 }  // namespace
 
+bool WgcFrameGate::enter() {
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (closed_) return false;
+    ++inside_;
+    return true;
+}
+
+void WgcFrameGate::leave() {
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        --inside_;
+    }
+    left_.notify_all();
+}
+
+void WgcFrameGate::closeAndWait() {
+    std::unique_lock<std::mutex> guard(lock_);
+    closed_ = true;
+    left_.wait(guard, [this] { return inside_ == 0; });
+}
+
 bool wgcItemCapturable(wgcabi::SizeInt32 itemSize) {
     return itemSize.Width >= kWgcMinItemSide && itemSize.Height >= kWgcMinItemSide;
 }
@@ -258,8 +290,10 @@ bool wgcPoolResizeNeeded(wgcabi::SizeInt32 contentSize, wgcabi::SizeInt32 poolSi
 
 ComPtr<wgcabi::IFrameArrivedHandler> WgcBackend::makeFrameHandler(CaptureSession& owner,
                                                                   wgcabi::IDirect3DDevice* device,
-                                                                  wgcabi::SizeInt32 poolSize) {
-    return adopt<wgcabi::IFrameArrivedHandler>(new (std::nothrow) FrameHandler(owner, device, poolSize));
+                                                                  wgcabi::SizeInt32 poolSize,
+                                                                  std::shared_ptr<WgcFrameGate> gate) {
+    if (!gate) return {};
+    return adopt<wgcabi::IFrameArrivedHandler>(new (std::nothrow) FrameHandler(owner, device, poolSize, std::move(gate)));
 }
 
 ComPtr<wgcabi::ICaptureItemClosedHandler> WgcBackend::makeClosedHandler(CaptureSession& owner) {
@@ -305,6 +339,11 @@ bool WgcBackend::startWith(CaptureSession& session, HWND window, WgcStartParts p
     if (!parts.device || !parts.item || !parts.poolStatics) return false;
     std::unique_ptr<WgcState> state(new (std::nothrow) WgcState);
     if (!state) return false;
+    try {
+        state->frames = std::make_shared<WgcFrameGate>();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     state->owner = &session;
     state->device = std::move(parts.device);
     state->item = std::move(parts.item);
@@ -320,6 +359,7 @@ bool WgcBackend::startWith(CaptureSession& session, HWND window, WgcStartParts p
             session.markSourceLost();
         }
         tearDown(*state);
+        state->frames->closeAndWait();
         return false;
     };
 
@@ -337,7 +377,7 @@ bool WgcBackend::startWith(CaptureSession& session, HWND window, WgcStartParts p
     if (SUCCEEDED(hr) && !state->framePool) hr = E_POINTER;
     if (FAILED(hr)) return abandon(hr);
 
-    const ComPtr<wgcabi::IFrameArrivedHandler> frameHandler = makeFrameHandler(session, state->device.Get(), size);
+    const ComPtr<wgcabi::IFrameArrivedHandler> frameHandler = makeFrameHandler(session, state->device.Get(), size, state->frames);
     if (!frameHandler) return abandon(E_OUTOFMEMORY);
     hr = state->framePool->add_FrameArrived(frameHandler.Get(), &state->frameArrivedToken);
     if (FAILED(hr)) return abandon(hr);
@@ -378,5 +418,8 @@ void WgcBackend::stop(CaptureSession& session) {
     if (!state) return;
     session.setWgcState(nullptr);
     tearDown(*state);
+    // A handler still storing a frame uses the session's device and context, which the caller
+    // may replace as soon as this returns.
+    if (state->frames) state->frames->closeAndWait();
     delete state;
 }

@@ -7,9 +7,29 @@
 #include <eventtoken.h>
 #include <wrl/client.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 class CaptureSession;
+
+// Counts the frame handlers running, so that a stop can wait until the last one has left: a
+// handler uses the session's device, which a device recovery replaces right after the stop.
+class WgcFrameGate {
+public:
+    // A handler comes in; false once the gate is closed (the frame is then not even taken).
+    bool enter();
+    void leave();
+    // No handler comes in from now on; returns once every one inside has left.
+    void closeAndWait();
+
+private:
+    std::mutex lock_;
+    std::condition_variable left_;
+    int inside_ = 0;
+    bool closed_ = false;
+};
 
 // The Windows.Graphics.Capture objects of one running capture, owned by the session while it
 // runs (CaptureSession::wgcState) and freed by WgcBackend::stop.
@@ -23,6 +43,8 @@ struct WgcState {
     bool frameArrivedRegistered = false;
     bool closedRegistered = false;
     CaptureSession* owner = nullptr;  // not owned
+    // Shared with the frame handler, which the pool may still be calling while stop runs.
+    std::shared_ptr<WgcFrameGate> frames;
 };
 
 // Smallest window, in either direction, that is worth capturing.
@@ -59,16 +81,17 @@ public:
     // capture session, published to the session, then started; the same promise on failure.
     static bool startWith(CaptureSession& session, HWND window, WgcStartParts parts);
 
-    // Removes the handlers, closes the capture session and the pool and frees the state; does
-    // nothing when the session holds none. A frame handler still in flight keeps what it uses.
+    // Removes the handlers, closes the capture session and the pool, waits until no frame handler
+    // runs any more and frees the state; does nothing when the session holds none.
     static void stop(CaptureSession& session);
 
-    // The FrameArrived handler: for each frame of the sending pool, while the session runs,
-    // stores the frame and recreates the pool (with device) when the content size changes.
-    // poolSize is the size the pool was made with.
-    static Microsoft::WRL::ComPtr<wgcabi::IFrameArrivedHandler> makeFrameHandler(CaptureSession& owner,
-                                                                                 wgcabi::IDirect3DDevice* device,
-                                                                                 wgcabi::SizeInt32 poolSize);
+    // The FrameArrived handler: for each frame of the sending pool, while the session runs and
+    // the gate lets it in, stores the frame; when the content size changed it recreates the pool
+    // (with device) instead, since that frame still has the old size. poolSize is the size the
+    // pool was made with.
+    static Microsoft::WRL::ComPtr<wgcabi::IFrameArrivedHandler> makeFrameHandler(
+        CaptureSession& owner, wgcabi::IDirect3DDevice* device, wgcabi::SizeInt32 poolSize,
+        std::shared_ptr<WgcFrameGate> gate);
 
     // The item's Closed handler: logs and marks the session's source lost.
     static Microsoft::WRL::ComPtr<wgcabi::ICaptureItemClosedHandler> makeClosedHandler(CaptureSession& owner);

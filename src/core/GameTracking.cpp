@@ -60,6 +60,7 @@ void MagnifierApp::followTrackedGame() {
     // The overlay follows the game to another monitor or a changed layout.
     if (zoomOn && (game.monitor != monitorBefore || !EqualRect(&game.windowRect, &windowBefore)))
         overlay.placeOnMonitor(game.monitor);
+    if (game.monitor != monitorBefore) capture.followMonitor(game.monitor);
 
     ExclusiveInput input;
     input.exclusive = game.mode == WindowMode::ExclusiveSuspected;

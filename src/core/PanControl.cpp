@@ -48,8 +48,9 @@ void MagnifierApp::pan(float dt) {
     if (cursorAnchored && cursorMapActive) {
         // The view follows the game cursor in this tick's cursor step.
         if (d.x != 0.0f || d.y != 0.0f) {
-            moveGameCursor(view.gameClientSize.x / static_cast<float>(view.sourceSize.width) * d.x / view.zoom,
-                           view.gameClientSize.y / static_cast<float>(view.sourceSize.height) * d.y / view.zoom);
+            const FloatPair frame = frameOnScreen(view).size;
+            moveGameCursor(frame.x / static_cast<float>(view.sourceSize.width) * d.x / view.zoom,
+                           frame.y / static_cast<float>(view.sourceSize.height) * d.y / view.zoom);
         }
         return;
     }

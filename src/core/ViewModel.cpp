@@ -111,8 +111,16 @@ void adaptToSourceSize(ViewState& view, uint32_t width, uint32_t height, bool st
     }
 }
 
+FrameOnScreen frameOnScreen(const ViewState& view) {
+    const RECT& part = view.frameClientPart;
+    if (part.right <= part.left || part.bottom <= part.top) return {view.gameClientOrigin, view.gameClientSize};
+    return {POINT{view.gameClientOrigin.x + part.left, view.gameClientOrigin.y + part.top},
+            FloatPair{extentOf(part.left, part.right), extentOf(part.top, part.bottom)}};
+}
+
 std::optional<FloatPair> gameToOverlay(const ViewState& view, POINT point) {
-    const FloatPair& client = view.gameClientSize;
+    const FrameOnScreen frame = frameOnScreen(view);
+    const FloatPair& client = frame.size;
     const FloatPair& overlay = view.overlaySize;
     if (client.x < 1.0f || client.y < 1.0f || overlay.x < 1.0f || overlay.y < 1.0f) return std::nullopt;
     const UvRect& uv = view.uvRect;
@@ -120,10 +128,9 @@ std::optional<FloatPair> gameToOverlay(const ViewState& view, POINT point) {
     const float vSpan = uv.vMax - uv.vMin;
     if (uSpan <= 0.0f || vSpan <= 0.0f) return std::nullopt;
 
-    // The frame is the game's client area, so a point's fraction across that area is its
-    // texture coordinate.
-    const float u = static_cast<float>(static_cast<int64_t>(point.x) - view.gameClientOrigin.x) / client.x;
-    const float v = static_cast<float>(static_cast<int64_t>(point.y) - view.gameClientOrigin.y) / client.y;
+    // A point's fraction across the frame's part of the client area is its texture coordinate.
+    const float u = static_cast<float>(static_cast<int64_t>(point.x) - frame.origin.x) / client.x;
+    const float v = static_cast<float>(static_cast<int64_t>(point.y) - frame.origin.y) / client.y;
     if (u < uv.uMin || u > uv.uMax || v < uv.vMin || v > uv.vMax) return std::nullopt;
 
     return FloatPair{std::clamp((u - uv.uMin) / uSpan * overlay.x, 0.0f, overlay.x - 1.0f),
@@ -131,10 +138,10 @@ std::optional<FloatPair> gameToOverlay(const ViewState& view, POINT point) {
 }
 
 POINT clampGameCursor(const ViewState& view, POINT cursor) {
-    const FloatPair& client = view.gameClientSize;
+    const FrameOnScreen frame = frameOnScreen(view);
+    const FloatPair& client = frame.size;
     if (client.x < 1.0f || client.y < 1.0f) return cursor;
-    return {clampCoordinate(cursor.x, view.gameClientOrigin.x, client.x),
-            clampCoordinate(cursor.y, view.gameClientOrigin.y, client.y)};
+    return {clampCoordinate(cursor.x, frame.origin.x, client.x), clampCoordinate(cursor.y, frame.origin.y, client.y)};
 }
 
 bool centerOnGameCursor(ViewState& view, POINT& gameCursor, bool cursorAnchored, bool stretchToMonitor) {
@@ -143,9 +150,9 @@ bool centerOnGameCursor(ViewState& view, POINT& gameCursor, bool cursorAnchored,
     const FloatPair oldVisual = view.visualCursor;
 
     gameCursor = clampGameCursor(view, gameCursor);
-    view.viewCenter = {
-        sourceCoordinate(gameCursor.x, view.gameClientOrigin.x, view.gameClientSize.x, view.sourceSize.width),
-        sourceCoordinate(gameCursor.y, view.gameClientOrigin.y, view.gameClientSize.y, view.sourceSize.height)};
+    const FrameOnScreen frame = frameOnScreen(view);
+    view.viewCenter = {sourceCoordinate(gameCursor.x, frame.origin.x, frame.size.x, view.sourceSize.width),
+                       sourceCoordinate(gameCursor.y, frame.origin.y, frame.size.y, view.sourceSize.height)};
     clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretchToMonitor);
     updateUvRect(view, stretchToMonitor);
     view.visualCursor = gameToOverlay(view, gameCursor).value_or(FloatPair{-1.0f, -1.0f});

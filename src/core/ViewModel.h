@@ -34,6 +34,9 @@ struct ViewState {
     FloatPair overlaySize{1.0f, 1.0f};       // overlay client size, each at least 1
     FloatPair gameClientSize{1.0f, 1.0f};    // game client size, each at least 1
     POINT gameClientOrigin{0, 0};            // game client area's top-left on the screen
+    // The part of the client area the frame shows, client pixels; empty when it shows all of it
+    // (a monitor's duplication cuts off what lies beyond that monitor).
+    RECT frameClientPart{0, 0, 0, 0};
     bool rememberedCenterValid = false;
     FloatPair rememberedCenter{0.5f, 0.5f};  // fractions of the frame, used at the next placement
     FloatPair visualCursor{-1.0f, -1.0f};    // drawn cursor, overlay pixels; (-1, -1) when off the view
@@ -67,11 +70,19 @@ void placeViewCenter(ViewState& view, uint32_t width, uint32_t height, bool stre
 // it when there was no earlier size to scale from).
 void adaptToSourceSize(ViewState& view, uint32_t width, uint32_t height, bool stretchToMonitor);
 
-// Where a screen point inside the game's client area lands on the overlay; nothing when it lies
+// Where the frame lies on the screen: the game's client area, or the part of it the frame shows.
+struct FrameOnScreen {
+    POINT origin{0, 0};
+    FloatPair size{1.0f, 1.0f};
+};
+FrameOnScreen frameOnScreen(const ViewState& view);
+
+// Where a screen point inside the frame's part of the game's client area lands on the overlay; nothing when it lies
 // outside the visible part or the geometry is degenerate.
 std::optional<FloatPair> gameToOverlay(const ViewState& view, POINT point);
 
-// The game cursor kept inside the game's client area; unchanged while that area is unknown.
+// The game cursor kept inside the frame's part of the game's client area, so that the arrow is
+// always drawn where a click lands; unchanged while that area is unknown.
 POINT clampGameCursor(const ViewState& view, POINT cursor);
 
 // Centres the view on the game cursor (clamping the cursor into the game area first), recomputes

@@ -19,7 +19,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Microsoft::WRL::ComPtr;
@@ -61,8 +64,8 @@ HWND makeTargetWindow() {
     return createTestWindow(kTargetClass, L"WGC target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 740, 580});
 }
 
-ComPtr<ID3D11Texture2D> frameTexture(ID3D11Device* device) {
-    const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(kFrameWidth, kFrameHeight, DXGI_FORMAT_B8G8R8A8_UNORM, false);
+ComPtr<ID3D11Texture2D> frameTexture(ID3D11Device* device, uint32_t width = kFrameWidth, uint32_t height = kFrameHeight) {
+    const D3D11_TEXTURE2D_DESC desc = frameTextureDesc(width, height, DXGI_FORMAT_B8G8R8A8_UNORM, false);
     ComPtr<ID3D11Texture2D> texture;
     device->CreateTexture2D(&desc, nullptr, &texture);
     return texture;
@@ -117,6 +120,11 @@ public:
         return texture->QueryInterface(riid, object);
     }
 
+    // As the system's: a surface of the size the pool was made with, whatever the content's.
+    void resize(ID3D11Device* device, wgcabi::SizeInt32 size) {
+        texture = frameTexture(device, static_cast<uint32_t>(size.Width), static_cast<uint32_t>(size.Height));
+    }
+
     ComPtr<ID3D11Texture2D> texture;
     bool offersDxgiAccess = true;
 
@@ -135,6 +143,7 @@ public:
     explicit FakeFrame(FakeSurface& surface) : surface_(surface) {}
 
     HRESULT STDMETHODCALLTYPE get_Surface(wgcabi::IDirect3DSurface** value) override {
+        if (whileGettingSurface) whileGettingSurface();
         surface_.AddRef();
         *value = &surface_;
         return S_OK;
@@ -149,11 +158,16 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Close() override {
         ++closes;
+        if (whenClosed) whenClosed();
         return S_OK;
     }
 
+    FakeSurface& surface() { return surface_; }
+
     wgcabi::SizeInt32 contentSize{static_cast<int32_t>(kFrameWidth), static_cast<int32_t>(kFrameHeight)};
     int closes = 0;
+    std::function<void()> whileGettingSurface;
+    std::function<void()> whenClosed;
 
 private:
     void* find(REFIID riid) override {
@@ -178,6 +192,7 @@ public:
     HRESULT STDMETHODCALLTYPE Recreate(wgcabi::IDirect3DDevice* device, wgcabi::DirectXPixelFormat format,
                                        int32_t buffers, wgcabi::SizeInt32 size) override {
         recreations.push_back({device, format, buffers, size});
+        if (frame && textureDevice) frame->surface().resize(textureDevice, size);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE TryGetNextFrame(wgcabi::IDirect3D11CaptureFrame** result) override {
@@ -215,6 +230,7 @@ public:
     }
 
     FakeFrame* frame = nullptr;
+    ID3D11Device* textureDevice = nullptr;  // where the frame's surface is made anew after a Recreate
     HRESULT takeResult = S_OK;
     int takes = 0;
     std::vector<Recreation> recreations;
@@ -393,14 +409,15 @@ constexpr wgcabi::SizeInt32 kPoolSize{static_cast<int32_t>(kFrameWidth), static_
 
 const FrameCase kFrameCases[] = {
     {"frame of the pool's size: stored", true, S_OK, true, true, kPoolSize, 1, 1, 1, 0, nullptr},
-    {"window grew: pool recreated once for two frames", true, S_OK, true, true, {1920, 1080}, 2, 2, 2, 1,
-     "[INFO] WGC pool resized to 1920x1080\r\n"},
+    // The first frame still has the pool's old size and is dropped; the next has the new one.
+    {"window grew: pool recreated once, the frame of the old size dropped", true, S_OK, true, true, {1920, 1080}, 2, 2,
+     1, 1, "[INFO] WGC pool resized to 1920x1080\r\n"},
     {"minimised window (0 x 0): pool kept", true, S_OK, true, true, {0, 0}, 1, 1, 1, 0, nullptr},
     {"capture not running: frame not even taken", false, S_OK, true, true, {1920, 1080}, 1, 0, 0, 0, nullptr},
     {"pool empty: nothing", true, S_OK, false, true, kPoolSize, 1, 1, 0, 0, nullptr},
     {"TryGetNextFrame fails: logged, dropped", true, E_FAIL, true, true, kPoolSize, 1, 1, 0, 0,
      "[WARN] WGC FrameArrived: 0x80004005 "},
-    {"surface without DXGI access: logged, dropped", true, S_OK, true, false, {1920, 1080}, 1, 1, 0, 0,
+    {"surface without DXGI access: logged, dropped", true, S_OK, true, false, kPoolSize, 1, 1, 0, 0,
      "[WARN] WGC FrameArrived: 0x80004002 "},
 };
 
@@ -419,13 +436,15 @@ TEST_F(WgcBackendTest, FrameHandlerStoresFramesAndFollowsTheContentSize) {
         frame.contentSize = c.contentSize;
         FakePool pool;
         pool.frame = c.poolHasFrame ? &frame : nullptr;
+        pool.textureDevice = device_.device();
         pool.takeResult = c.takeResult;
         const ULONG textureReferences = referencesOf(surface.texture.Get());
         const uint64_t storedBefore = session_.frameCount();
 
         const size_t logged = log_.text().size();
         {
-            ComPtr<wgcabi::IFrameArrivedHandler> handler = WgcBackend::makeFrameHandler(session_, &device, kPoolSize);
+            ComPtr<wgcabi::IFrameArrivedHandler> handler =
+                WgcBackend::makeFrameHandler(session_, &device, kPoolSize, std::make_shared<WgcFrameGate>());
             ASSERT_NE(handler, nullptr);
             for (int i = 0; i < c.frames; ++i) EXPECT_EQ(handler->Invoke(&pool, nullptr), S_OK);
         }
@@ -457,14 +476,18 @@ TEST_F(WgcBackendTest, FrameHandlerStoresFramesAndFollowsTheContentSize) {
         EXPECT_EQ(surface.references.load(), 1u);
         EXPECT_EQ(pool.references.load(), 1u);
         EXPECT_EQ(device.references.load(), 1u);
-        EXPECT_EQ(referencesOf(surface.texture.Get()), textureReferences);
+        if (c.recreations == 0) {
+            EXPECT_EQ(referencesOf(surface.texture.Get()), textureReferences);
+        }
 
+        // The stored frame is the one of the pool's latest size.
         ComPtr<ID3D11Texture2D> latest;
         uint32_t width = 0, height = 0;
         EXPECT_EQ(session_.latestFrame(latest, width, height), c.stored > 0);
         if (c.stored > 0) {
-            EXPECT_EQ(width, kFrameWidth);
-            EXPECT_EQ(height, kFrameHeight);
+            const wgcabi::SizeInt32 size = c.recreations > 0 ? c.contentSize : kPoolSize;
+            EXPECT_EQ(width, static_cast<uint32_t>(size.Width));
+            EXPECT_EQ(height, static_cast<uint32_t>(size.Height));
         }
     }
 }
@@ -481,13 +504,15 @@ TEST_F(WgcBackendTest, CloseHandlerMarksTheSourceLostAndKeepsTheRest) {
     // A frame after the close is not taken.
     FakeDevice device;
     FakePool pool;
-    ComPtr<wgcabi::IFrameArrivedHandler> frames = WgcBackend::makeFrameHandler(session_, &device, kPoolSize);
+    ComPtr<wgcabi::IFrameArrivedHandler> frames =
+        WgcBackend::makeFrameHandler(session_, &device, kPoolSize, std::make_shared<WgcFrameGate>());
     EXPECT_EQ(frames->Invoke(&pool, nullptr), S_OK);
     EXPECT_EQ(pool.takes, 0);
 }
 
 TEST_F(WgcBackendTest, HandlersAnswerAsAgileDelegatesOfTheirEvent) {
-    ComPtr<IUnknown> frameHandler = WgcBackend::makeFrameHandler(session_, nullptr, kPoolSize);
+    ComPtr<IUnknown> frameHandler =
+        WgcBackend::makeFrameHandler(session_, nullptr, kPoolSize, std::make_shared<WgcFrameGate>());
     ComPtr<IUnknown> closedHandler = WgcBackend::makeClosedHandler(session_);
     struct Case {
         const char* name;
@@ -595,6 +620,95 @@ TEST_F(WgcBackendTest, StartRollsBackEverythingOnFailureAndStopUndoesASuccess) {
         EXPECT_EQ(pool.references.load(), 1u);
         EXPECT_EQ(factory.references.load(), 1u);
     }
+}
+
+// A frame still being handled while the capture stops, or while a device recovery releases the
+// session and gives it a new device: the stop waits until the handler has given the frame back,
+// and the old device's frame is never stored after the session runs again.
+TEST_F(WgcBackendTest, AStopWaitsForTheFrameInFlightAndNothingOfTheOldDeviceIsStoredAfter) {
+    GraphicsDevice newDevice;
+    ASSERT_TRUE(newDevice.create());
+    const struct {
+        const char* name;
+        bool newDevice;  // release, then init with another device, as a device recovery does
+    } cases[] = {{"stop", false}, {"release and init with a new device", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session_.release();
+        ASSERT_TRUE(session_.init(device_.device(), device_.context()));
+        FakeDevice device;
+        FakeItem item;
+        FakeCaptureSession capture;
+        FakePool pool;
+        pool.captureSession = &capture;
+        FakePoolFactory factory;
+        factory.pool = &pool;
+        WgcStartParts parts;
+        parts.device = &device;
+        parts.item = &item;
+        parts.poolStatics = &factory;
+        ASSERT_TRUE(WgcBackend::startWith(session_, window_, std::move(parts)));
+
+        FakeSurface surface;
+        surface.resize(device_.device(), item.size);
+        FakeFrame frame(surface);
+        frame.contentSize = item.size;
+        pool.frame = &frame;
+        HANDLE inSurface = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE letGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<int> order{0};
+        std::atomic<int> frameClosedAt{0};
+        std::atomic<int> stopReturnedAt{0};
+        frame.whileGettingSurface = [&] {
+            SetEvent(inSurface);
+            WaitForSingleObject(letGo, kTimeoutMs);
+        };
+        frame.whenClosed = [&] { frameClosedAt = ++order; };
+
+        // The system holds the handler while it calls it, as this thread does.
+        ComPtr<wgcabi::IFrameArrivedHandler> handler = pool.frameHandler;
+        ASSERT_NE(handler, nullptr);
+        std::thread poolThread([&] { handler->Invoke(&pool, nullptr); });
+        const bool handling = WaitForSingleObject(inSurface, kTimeoutMs) == WAIT_OBJECT_0;
+        if (!handling) {
+            SetEvent(letGo);
+            poolThread.join();
+            FAIL() << "the handler never asked for the surface";
+        }
+
+        std::thread mainWork([&] {
+            if (c.newDevice) {
+                session_.release();
+                stopReturnedAt = ++order;
+                session_.init(newDevice.device(), newDevice.context());
+            } else {
+                session_.stop();
+                stopReturnedAt = ++order;
+            }
+            // Running again, as after the next start.
+            session_.markRunning(CaptureBackend::Wgc);
+        });
+        Sleep(200);
+        EXPECT_EQ(stopReturnedAt.load(), 0) << "the stop returned while a frame was being handled";
+        SetEvent(letGo);
+        poolThread.join();
+        mainWork.join();
+        CloseHandle(inSurface);
+        CloseHandle(letGo);
+
+        EXPECT_EQ(frame.closes, 1);
+        EXPECT_GT(frameClosedAt.load(), 0);
+        EXPECT_LT(frameClosedAt.load(), stopReturnedAt.load()) << "the stop returned before the handler left";
+        EXPECT_EQ(session_.frameCount(), 0u) << "a frame of the old capture was stored";
+        ComPtr<ID3D11Texture2D> latest;
+        uint32_t width = 0, height = 0;
+        EXPECT_FALSE(session_.latestFrame(latest, width, height));
+        EXPECT_EQ(pool.frameHandler, nullptr);
+        handler.Reset();
+        EXPECT_EQ(device.references.load(), 1u);
+    }
+    session_.release();
+    ASSERT_TRUE(session_.init(device_.device(), device_.context()));
 }
 
 }  // namespace

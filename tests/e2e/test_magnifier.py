@@ -41,12 +41,15 @@ def source_point(screen_x, screen_y, uv, source=GAME_CLIENT):
     return u * source[0], v * source[1]
 
 
-def check_magnified(shot, uv, source=GAME_CLIENT):
+def check_magnified(shot, uv, source=GAME_CLIENT, arrow=None):
     """Every sampled screen pixel shows the source cell the view predicts. Samples near a cell's
-    border (where filtering blends two cells) and outside the coded area are left out."""
+    border (where filtering blends two cells), outside the coded area and under the arrow drawn
+    with its tip at arrow (overlay pixels), when given, are left out."""
     checked = 0
     for screen_y in range(40, SCREEN[1] - 40, 53):
         for screen_x in range(40, SCREEN[0] - 40, 61):
+            if arrow and arrow[0] - 8 <= screen_x <= arrow[0] + 50 and arrow[1] - 8 <= screen_y <= arrow[1] + 60:
+                continue
             sx, sy = source_point(screen_x, screen_y, uv, source)
             if min(sx % 16, 16 - sx % 16, sy % 16, 16 - sy % 16) < 3:
                 continue

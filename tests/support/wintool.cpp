@@ -27,6 +27,7 @@
 //   wintool hold-hotkey MODIFIERS VK SECONDS   holds a global hotkey, as another program may;
 //                                       prints "held" once registered and "hotkey" for each
 //                                       press the system hands it
+//   wintool monitors                   prints "left top right bottom primary 0|1" of each monitor
 //   wintool terminate PID               ends that process at once, as a crash or kill would
 //   wintool tray-icon HWND ID           exit code 0 when the shell holds the tray icon ID of that
 //                                       window (modifying it succeeds), 1 when it does not
@@ -242,6 +243,21 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"list-windows" && argc == 3) {
         EnumWindows(printWindowOfClass, reinterpret_cast<LPARAM>(argv[2]));
+        return 0;
+    }
+    if (command == L"monitors" && argc == 2) {
+        EnumDisplayMonitors(
+            nullptr, nullptr,
+            [](HMONITOR monitor, HDC, LPRECT, LPARAM) -> BOOL {
+                MONITORINFO info{};
+                info.cbSize = sizeof info;
+                if (GetMonitorInfoW(monitor, &info))
+                    std::printf("%ld %ld %ld %ld primary %d\n", info.rcMonitor.left, info.rcMonitor.top,
+                                info.rcMonitor.right, info.rcMonitor.bottom,
+                                (info.dwFlags & MONITORINFOF_PRIMARY) ? 1 : 0);
+                return TRUE;
+            },
+            0);
         return 0;
     }
     if (command == L"cursor-state" && argc == 2) {

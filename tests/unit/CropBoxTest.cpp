@@ -51,38 +51,39 @@ struct CropCase {
     uint32_t frameWidth, frameHeight;
     bool valid;
     Box box;
+    RECT part;  // of the client area, in client coordinates, where the frame cuts it off
 };
 
 TEST(CropBox, FindsTheClientAreaInTheFrame) {
     const CropGeometry titled = windowCapture({108, 139}, 1264, 673, RECT{100, 100, 1380, 820});
     const CropCase cases[] = {
         // Window capture: the frame starts at the visible frame.
-        {"title bar and borders cut away", titled, 1280, 720, true, {8, 39, 1272, 712}},
+        {"title bar and borders cut away", titled, 1280, 720, true, {8, 39, 1272, 712}, {}},
         {"borderless client fills the frame", windowCapture({0, 0}, 1920, 1080, kPrimary), 1920, 1080, true,
-         {0, 0, 1920, 1080}},
+         {0, 0, 1920, 1080}, {}},
         {"visible frame preferred over the window rectangle",
          windowCapture({108, 139}, 1264, 673, RECT{100, 100, 1380, 820}, RECT{93, 100, 1387, 827}), 1280, 720, true,
-         {8, 39, 1272, 712}},
+         {8, 39, 1272, 712}, {}},
         {"window rectangle when the visible frame is unknown",
          windowCapture({108, 139}, 1264, 673, std::nullopt, RECT{93, 100, 1387, 827}), 1294, 727, true,
-         {15, 39, 1279, 712}},
-        {"frame smaller than the client clips it", titled, 640, 360, true, {8, 39, 640, 360}},
+         {15, 39, 1279, 712}, {}},
+        {"frame smaller than the client clips it", titled, 640, 360, true, {8, 39, 640, 360}, {0, 0, 632, 321}},
         // The width counts from where the client area enters the frame: counting the whole client
         // width from x = 0 would take in 12 pixels right of the client area.
         {"client area starting left of the visible frame", windowCapture({88, 139}, 1264, 673, RECT{100, 100, 1380, 820}),
-         1280, 720, true, {0, 39, 1252, 712}},
+         1280, 720, true, {0, 39, 1252, 712}, {12, 0, 1264, 673}},
         // Desktop duplication: the frame starts at the monitor.
         {"window on the primary monitor", monitorCapture({300, 200}, 1280, 720, kPrimary), 1920, 1080, true,
-         {300, 200, 1580, 920}},
+         {300, 200, 1580, 920}, {}},
         {"window on a second monitor with a negative top", monitorCapture({2020, -100}, 800, 600, kSecond), 2560, 1440,
-         true, {100, 100, 900, 700}},
+         true, {100, 100, 900, 700}, {}},
         {"runs past the right and bottom edges", monitorCapture({1600, 900}, 640, 480, kPrimary), 1920, 1080, true,
-         {1600, 900, 1920, 1080}},
+         {1600, 900, 1920, 1080}, {0, 0, 320, 180}},
         // Likewise what lies left of and above the monitor is cut off, not shifted in.
         {"starts left of and above the monitor", monitorCapture({-100, -50}, 640, 480, kPrimary), 1920, 1080, true,
-         {0, 0, 540, 430}},
+         {0, 0, 540, 430}, {100, 50, 640, 480}},
         {"covers the whole monitor and more", monitorCapture({-10, -10}, 1940, 1100, kPrimary), 1920, 1080, true,
-         {0, 0, 1920, 1080}},
+         {0, 0, 1920, 1080}, {10, 10, 1930, 1090}},
     };
     for (const CropCase& c : cases) {
         const CropResult r = cropBox(c.geometry, c.frameWidth, c.frameHeight);
@@ -93,6 +94,10 @@ TEST(CropBox, FindsTheClientAreaInTheFrame) {
         EXPECT_EQ(r.box.bottom, c.box.bottom) << c.what;
         EXPECT_EQ(r.box.front, 0u) << c.what;
         EXPECT_EQ(r.box.back, 1u) << c.what;
+        EXPECT_EQ(r.clientPart.left, c.part.left) << c.what;
+        EXPECT_EQ(r.clientPart.top, c.part.top) << c.what;
+        EXPECT_EQ(r.clientPart.right, c.part.right) << c.what;
+        EXPECT_EQ(r.clientPart.bottom, c.part.bottom) << c.what;
     }
 }
 
@@ -124,6 +129,7 @@ TEST(CropBox, WholeFrameWhenTheClientAreaCannotBeLocated) {
         EXPECT_EQ(r.box.top, 0u) << c.what;
         EXPECT_EQ(r.box.right, 1280u) << c.what;
         EXPECT_EQ(r.box.bottom, 720u) << c.what;
+        EXPECT_TRUE(IsRectEmpty(&r.clientPart)) << c.what;
     }
 }
 

@@ -281,6 +281,51 @@ TEST(ViewModel, GameToOverlay) {
     }
 }
 
+// A monitor's duplication shows only the part of a client area that lies on that monitor: the
+// game cursor stays on that part, and the arrow is drawn where that cursor's game pixel is
+// shown, which is where a click lands.
+TEST(ViewModel, AFrameOfPartOfTheClientAreaKeepsTheArrowOnTheClickPoint) {
+    const struct {
+        const char* name;
+        RECT part;  // the frame's part of the 640 x 480 client area at -300,100
+        POINT cursor, clamped;
+    } cases[] = {
+        {"whole client area", {0, 0, 0, 0}, {200, 300}, {200, 300}},
+        {"left part on the monitor: a point on it", {0, 0, 300, 480}, {-100, 300}, {-100, 300}},
+        {"left part on the monitor: a point beyond it", {0, 0, 300, 480}, {200, 300}, {-1, 300}},
+        {"right part on the monitor: a point on it", {200, 0, 640, 480}, {200, 150}, {200, 150}},
+        {"right part on the monitor: a point beyond it", {200, 0, 640, 480}, {-250, 590}, {-100, 579}},
+        {"bottom part on the monitor", {0, 100, 640, 480}, {0, 120}, {0, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewState view;
+        view.gameClientOrigin = {-300, 100};
+        view.gameClientSize = {640, 480};
+        view.frameClientPart = c.part;
+        const bool whole = IsRectEmpty(&c.part) != FALSE;
+        const LONG width = whole ? 640 : c.part.right - c.part.left;
+        const LONG height = whole ? 480 : c.part.bottom - c.part.top;
+        view.sourceSize = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+        view.overlaySize = {1920, 1080};
+        view.zoom = 2.0f;
+        POINT cursor = c.cursor;
+        centerOnGameCursor(view, cursor, true, false);
+        EXPECT_EQ(cursor.x, c.clamped.x);
+        EXPECT_EQ(cursor.y, c.clamped.y);
+
+        // The screen point whose frame pixel the arrow is drawn on.
+        ASSERT_GE(view.visualCursor.x, 0.0f);
+        const UvRect& uv = view.uvRect;
+        const float u = uv.uMin + view.visualCursor.x / view.overlaySize.x * (uv.uMax - uv.uMin);
+        const float v = uv.vMin + view.visualCursor.y / view.overlaySize.y * (uv.vMax - uv.vMin);
+        const float screenX = -300.0f + (whole ? 0.0f : static_cast<float>(c.part.left)) + u * static_cast<float>(width);
+        const float screenY = 100.0f + (whole ? 0.0f : static_cast<float>(c.part.top)) + v * static_cast<float>(height);
+        EXPECT_NEAR(screenX, static_cast<float>(cursor.x), 1.0f);
+        EXPECT_NEAR(screenY, static_cast<float>(cursor.y), 1.0f);
+    }
+}
+
 TEST(ViewModel, ClampGameCursor) {
     struct Case { FloatPair client; POINT cursor, clamped; };
     const Case cases[] = {
