@@ -58,6 +58,25 @@ TEST(WindowMatch, ScoresWindowsAgainstTarget) {
         {"inverted rectangle has no area", game, L"x", RECT{1920, 1080, 0, 0}, kDefaults, 50},
         {"huge rectangle does not overflow", game, L"x", RECT{-2000000000, -2000000000, 2000000000, 2000000000},
          kDefaults, 80},
+        // A process name typed the way Task Manager shows it, or with blanks around it.
+        {"typed with its extension", game, gameTitle, kFullHd, GameTarget{L"DetroitBecomeHuman.exe", gameTitle, L""},
+         140},
+        {"typed with blanks around it", game, gameTitle, kFullHd,
+         GameTarget{L"  DetroitBecomeHuman\t", gameTitle, L""}, 140},
+        {"typed in other case with extension and blanks", game, gameTitle, kFullHd,
+         GameTarget{L" detroitbecomehuman.EXE ", gameTitle, L""}, 140},
+        {"typed as a whole path", game, gameTitle, kFullHd,
+         GameTarget{L"C:\\Program Files\\Detroit\\DetroitBecomeHuman.exe", gameTitle, L""}, 140},
+        {"typed with a blank before the extension", game, gameTitle, kFullHd,
+         GameTarget{L"DetroitBecomeHuman .exe", gameTitle, L""}, 140},
+        {"only an extension typed: the title decides", game, gameTitle, kFullHd, GameTarget{L".exe", gameTitle, L""},
+         90},
+        {"only blanks typed: the title decides", L"firefox", browserTitle, kBrowser,
+         GameTarget{L"   ", gameTitle, L""}, 79},
+        {"a blank inside the name is kept", game, gameTitle, kFullHd, GameTarget{L"Detroit Become", gameTitle, L""},
+         -1},
+        {"another process typed with its extension", L"notepad", gameTitle, kFullHd,
+         GameTarget{L"DetroitBecomeHuman.exe", gameTitle, L""}, -1},
     };
     for (const ScoreCase& c : cases) {
         EXPECT_EQ(matchScore(c.process, c.title, c.rect, c.target), c.score) << c.what;
