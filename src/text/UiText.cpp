@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 91;
+constexpr int kUiTextCount = 92;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -108,6 +108,8 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Ближайший", L"Nearest"},  // 88
     {L"Целое увеличение, пиксель в пиксель", L"Pixel-exact zoom (whole scale)"},  // 89
     {L"Плавный зум, мс", L"Zoom animation, ms"},  // 90
+    {L"Нужен Ctrl, Alt или Win; без них можно только F1–F24.",
+     L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},  // 91
 }};
 
 struct UiTextStrings {

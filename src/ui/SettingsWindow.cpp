@@ -379,6 +379,7 @@ void SettingsWindow::captureKey(WPARAM virtualKey) {
     case CaptureOutcome::Ignored: return;
     case CaptureOutcome::Cancel: cancelCapture(); return;
     case CaptureOutcome::Unsupported: setStatus(uiText(60)); return;
+    case CaptureOutcome::NeedsModifier: setStatus(uiText(kUiTextShortcutNeedsModifier)); return;
     case CaptureOutcome::Rejected: setStatus(uiText(61)); return;
     case CaptureOutcome::Accepted: break;
     }

@@ -599,10 +599,17 @@ TEST_F(SettingsWindowTest, TabMovesTheFocusAndNeitherTabNorEnterBecomesFieldText
     command(91);
     command(134);
     EXPECT_EQ(GetFocus(), window.window());
+    // Tab reaches the capture, not the dialog manager: on its own it is refused and the capture
+    // goes on; with Ctrl it is taken.
     PostMessageW(window.window(), WM_KEYDOWN, VK_TAB, 0);
     pumpLikeTheMainLoop(window);
+    EXPECT_EQ(window.captureIndex(), 4);
+    EXPECT_EQ(GetFocus(), window.window());
+    EXPECT_EQ(window.status(), L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone.");
+    EXPECT_EQ(text(124), L"Ctrl+5");
+    pressWithModifiers(window.window(), {VK_CONTROL}, VK_TAB);
     EXPECT_EQ(window.captureIndex(), -1);
-    EXPECT_EQ(text(124), L"TAB");
+    EXPECT_EQ(text(124), L"Ctrl+TAB");
 }
 
 TEST_F(SettingsWindowTest, SwatchesWriteUpperCaseColourTextAndSaveStoresIt) {
@@ -761,6 +768,37 @@ TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages)
         }
     }
     std::printf("%d clipped\n", clipped);
+}
+
+// The status line's messages about what the player did, each whole in the status line, in its small
+// font (Segoe UI at 13 px scaled, as the window paints it).
+TEST_F(SettingsWindowTest, EveryStatusMessageFitsTheStatusLineInBothLanguages) {
+    RECT area{};
+    GetClientRect(window.window(), &area);
+    const SettingsLayout layout = computeSettingsLayout(area.right, area.bottom, window.dpi());
+    const int room = layout.statusLine.right - layout.statusLine.left;
+    HFONT font = CreateFontW(-scaleLength(13, window.dpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
+    HDC dc = GetDC(window.window());
+    HGDIOBJ old = SelectObject(dc, font);
+    std::printf("%-4s %-4s %6s %6s  %s\n", "id", "lang", "width", "room", "text");
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Russian}) {
+        setUiLanguage(language);
+        const std::wstring messages[] = {uiText(kUiTextShortcutNeedsModifier)};
+        const UiText ids[] = {kUiTextShortcutNeedsModifier};
+        for (size_t i = 0; i < std::size(messages); ++i) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc, messages[i].c_str(), static_cast<int>(messages[i].size()), &size);
+            char utf8[512] = {};
+            WideCharToMultiByte(CP_UTF8, 0, messages[i].c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+            std::printf("%-4d %-4s %6ld %6d  %s%s\n", ids[i], language == UiLanguage::English ? "en" : "ru", size.cx,
+                        room, utf8, size.cx > room ? "  CLIPPED" : "");
+            EXPECT_LE(size.cx, room) << utf8;
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(window.window(), dc);
+    DeleteObject(font);
 }
 
 TEST_F(SettingsWindowTest, CursorPreviewPaintsTheRasterisedArrowOnThreePanels) {

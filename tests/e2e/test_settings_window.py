@@ -344,11 +344,13 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
 
 def test_every_control_sits_at_the_layout_and_every_caption_fits_at_144_dpi():
     """The component tests that compare every child's rectangle with the pure layout and measure
-    every caption in its control, run once more with the system at 144 dpi. bench/test puts
-    LogPixels back first should a killed run have left it changed."""
+    every caption in its control and every status message in the status line, run once more with
+    the system at 144 dpi. bench/test puts LogPixels back first should a killed run have left it
+    changed."""
     with system_dpi(144):
         test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
-                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*"])
+                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*:"
+                           "SettingsWindowTest.EveryStatusMessage*"])
         code = test.wait()
         assert "settings window at 144 dpi" in test.text(), test.text()
         assert code == 0, test.text()

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 91;
+constexpr int kEntryCount = 92;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -72,6 +72,8 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         {87, L"Обзор", L"Overview"},
         {88, L"Ближайший", L"Nearest"},
         {90, L"Плавный зум, мс", L"Zoom animation, ms"},
+        {kUiTextShortcutNeedsModifier, L"Нужен Ctrl, Alt или Win; без них можно только F1–F24.",
+         L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
