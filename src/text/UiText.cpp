@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 92;
+constexpr int kUiTextCount = 93;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -110,6 +110,8 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Плавный зум, мс", L"Zoom animation, ms"},  // 90
     {L"Нужен Ctrl, Alt или Win; без них можно только F1–F24.",
      L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},  // 91
+    {L"Сохранено, но в поле «%s» не число: значение осталось прежним.",
+     L"Saved, but \"%s\" is not a number: it keeps its value."},  // 92
 }};
 
 struct UiTextStrings {

@@ -286,14 +286,22 @@ bool SettingsWindow::readyToApply(const MagnifierSettings& settings) {
     return true;
 }
 
+std::optional<std::wstring> SettingsWindow::applyCollected(const MagnifierSettings& settings) {
+    // Asked first: applying fills the form anew, and the field would show its old value again.
+    const std::optional<UiText> unread = fieldWithoutNumber(readForm().texts);
+    client_->applySettings(settings);
+    if (unread) return formatUiText(kUiTextNotANumber, uiText(*unread).c_str());
+    return std::nullopt;
+}
+
 void SettingsWindow::save() {
     if (!client_) return;
     const MagnifierSettings settings = collect();
     if (!readyToApply(settings)) return;
-    client_->applySettings(settings);
+    const std::optional<std::wstring> problem = applyCollected(settings);
     // The applied values come back clamped.
     fillFromSettings(client_->currentSettings());
-    setStatus(uiText(58));
+    setStatus(problem ? *problem : uiText(58));
 }
 
 void SettingsWindow::switchTheme(const std::wstring& name, bool apply) {
@@ -309,8 +317,12 @@ void SettingsWindow::switchTheme(const std::wstring& name, bool apply) {
     rebuildResources();
     applyTheme();
     layOut();
-    if (apply) client_->applySettings(settings);
-    if (status_.empty() && client_) setStatus(client_->statusText());
+    const std::optional<std::wstring> problem = apply ? applyCollected(settings) : std::nullopt;
+    if (problem) {
+        setStatus(*problem);
+    } else if (status_.empty() && client_) {
+        setStatus(client_->statusText());
+    }
 }
 
 void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
@@ -323,8 +335,8 @@ void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
     }
     setUiLanguage(language);
     relabel();
-    if (apply) client_->applySettings(settings);
-    setStatus(client_ ? client_->statusText() : std::wstring());
+    const std::optional<std::wstring> problem = apply ? applyCollected(settings) : std::nullopt;
+    setStatus(problem ? *problem : client_ ? client_->statusText() : std::wstring());
 }
 
 void SettingsWindow::relabel() {
@@ -464,8 +476,8 @@ void SettingsWindow::applyTypedTarget() {
         setStatus(uiText(57));
         return;
     }
-    client_->applySettings(settings);
-    setStatus(client_->statusText());
+    const std::optional<std::wstring> problem = applyCollected(settings);
+    setStatus(problem ? *problem : client_->statusText());
 }
 
 // ---- Window procedure ----

@@ -191,7 +191,7 @@ TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     command(91);
     setText(110, L"abc");
     setText(111, L"2.5x");
-    setText(112, L"1.25");
+    setText(112, L"1,25");  // a decimal comma
     command(117);  // Pass to game: pending until saved
     command(146);  // Lanczos
     EXPECT_TRUE(client.applied.empty());
@@ -205,7 +205,22 @@ TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     EXPECT_EQ(applied.scalerMode, ScalerMode::Lanczos);
     EXPECT_EQ(text(110), L"1.00");
     EXPECT_EQ(text(111), L"2.50");
+    EXPECT_EQ(text(112), L"1.25");
+    // The field that kept its value is named.
+    EXPECT_EQ(window.status(), L"Saved, but \"Minimum zoom\" is not a number: it keeps its value.");
+
+    command(140);
     EXPECT_EQ(window.status(), L"Settings saved");
+    // On another page, by another applying action, in the other language.
+    command(95);
+    setText(160, L"");
+    command(168);
+    EXPECT_EQ(window.status(), L"Сохранено, но в поле «Размер (1.0 = 28 px)» не число: значение осталось прежним.");
+    EXPECT_EQ(client.applied.back().cursorScale, 1.5f);
+    setText(160, L"2,5");
+    command(169);
+    EXPECT_EQ(window.status(), L"status of DetroitBecomeHuman");
+    EXPECT_EQ(client.applied.back().cursorScale, 2.5f);
 }
 
 // The preview's bitmaps are sized from the Size field while the window paints: a NaN there once
@@ -784,15 +799,21 @@ TEST_F(SettingsWindowTest, EveryStatusMessageFitsTheStatusLineInBothLanguages) {
     std::printf("%-4s %-4s %6s %6s  %s\n", "id", "lang", "width", "room", "text");
     for (const UiLanguage language : {UiLanguage::English, UiLanguage::Russian}) {
         setUiLanguage(language);
-        const std::wstring messages[] = {uiText(kUiTextShortcutNeedsModifier)};
-        const UiText ids[] = {kUiTextShortcutNeedsModifier};
-        for (size_t i = 0; i < std::size(messages); ++i) {
+        // A field is named by its caption: the longest of those a number field has.
+        std::wstring longestCaption;
+        for (const UiText caption : {13, 14, 15, 16, 17, 18, 32, 90, 45, 46})
+            if (uiText(caption).size() > longestCaption.size()) longestCaption = uiText(caption);
+        const std::pair<UiText, std::wstring> messages[] = {
+            {kUiTextShortcutNeedsModifier, uiText(kUiTextShortcutNeedsModifier)},
+            {kUiTextNotANumber, formatUiText(kUiTextNotANumber, longestCaption.c_str())},
+        };
+        for (const auto& [id, message] : messages) {
             SIZE size{};
-            GetTextExtentPoint32W(dc, messages[i].c_str(), static_cast<int>(messages[i].size()), &size);
+            GetTextExtentPoint32W(dc, message.c_str(), static_cast<int>(message.size()), &size);
             char utf8[512] = {};
-            WideCharToMultiByte(CP_UTF8, 0, messages[i].c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
-            std::printf("%-4d %-4s %6ld %6d  %s%s\n", ids[i], language == UiLanguage::English ? "en" : "ru", size.cx,
-                        room, utf8, size.cx > room ? "  CLIPPED" : "");
+            WideCharToMultiByte(CP_UTF8, 0, message.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+            std::printf("%-4d %-4s %6ld %6d  %s%s\n", id, language == UiLanguage::English ? "en" : "ru", size.cx, room,
+                        utf8, size.cx > room ? "  CLIPPED" : "");
             EXPECT_LE(size.cx, room) << utf8;
         }
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 92;
+constexpr int kEntryCount = 93;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -74,6 +74,8 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         {90, L"Плавный зум, мс", L"Zoom animation, ms"},
         {kUiTextShortcutNeedsModifier, L"Нужен Ctrl, Alt или Win; без них можно только F1–F24.",
          L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},
+        {kUiTextNotANumber, L"Сохранено, но в поле «%s» не число: значение осталось прежним.",
+         L"Saved, but \"%s\" is not a number: it keeps its value."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
