@@ -47,7 +47,7 @@ public:
 
     // SettingsClient
     MagnifierSettings currentSettings() const override;
-    void applySettings(const MagnifierSettings& incoming) override;
+    bool applySettings(const MagnifierSettings& incoming) override;
     void requestExit() override;
     void setHotkeyCaptureActive(bool active) override;
     std::wstring statusText() const override;
@@ -81,7 +81,7 @@ private:
 
     // Applying settings
     void retarget();
-    void saveAppliedSettings();
+    bool saveAppliedSettings();
     void restartInputHooks();
     void refreshViewAfterSettings();
 

@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 93;
+constexpr int kUiTextCount = 94;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -112,6 +112,8 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
      L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},  // 91
     {L"Сохранено, но в поле «%s» не число: значение осталось прежним.",
      L"Saved, but \"%s\" is not a number: it keeps its value."},  // 92
+    {L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)",
+     L"Applied but not saved: config.json could not be written (see Lumenvik.log)"},  // 93
 }};
 
 struct UiTextStrings {

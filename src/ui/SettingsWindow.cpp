@@ -289,7 +289,8 @@ bool SettingsWindow::readyToApply(const MagnifierSettings& settings) {
 std::optional<std::wstring> SettingsWindow::applyCollected(const MagnifierSettings& settings) {
     // Asked first: applying fills the form anew, and the field would show its old value again.
     const std::optional<UiText> unread = fieldWithoutNumber(readForm().texts);
-    client_->applySettings(settings);
+    // Applied in memory either way; the player must know that the next start will not have it.
+    if (!client_->applySettings(settings)) return uiText(kUiTextSaveFailed);
     if (unread) return formatUiText(kUiTextNotANumber, uiText(*unread).c_str());
     return std::nullopt;
 }

@@ -24,7 +24,8 @@
 
 namespace {
 
-// Stands in for the application: hands out its record, takes applied ones over as they come.
+// Stands in for the application: hands out its record, takes applied ones over as they come, and
+// saves them unless told that config.json cannot be written.
 class RecordingClient final : public SettingsClient {
 public:
     RecordingClient() {
@@ -33,10 +34,11 @@ public:
         settings.uiTheme = L"dark";
     }
     MagnifierSettings currentSettings() const override { return settings; }
-    void applySettings(const MagnifierSettings& incoming) override {
+    bool applySettings(const MagnifierSettings& incoming) override {
         settings = incoming;
         applied.push_back(incoming);
         events.push_back("apply");
+        return !saveFails;
     }
     void requestExit() override { ++exitRequests; }
     void setHotkeyCaptureActive(bool active) override {
@@ -46,6 +48,7 @@ public:
     std::wstring statusText() const override { return L"status of " + settings.gameProcess; }
 
     MagnifierSettings settings;
+    bool saveFails = false;
     std::vector<MagnifierSettings> applied;
     std::vector<bool> captureCalls;
     // Applies and capture switches in the order they came.
@@ -221,6 +224,33 @@ TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     command(169);
     EXPECT_EQ(window.status(), L"status of DetroitBecomeHuman");
     EXPECT_EQ(client.applied.back().cursorScale, 2.5f);
+}
+
+TEST_F(SettingsWindowTest, ASaveThatFailsSaysSoAfterEveryApplyingAction) {
+    const wchar_t failed[] = L"Applied but not saved: config.json could not be written (see Lumenvik.log)";
+    client.saveFails = true;
+    command(91);
+    setText(112, L"abc");  // the failure goes before a field that held no number
+    command(140);  // Save settings
+    EXPECT_EQ(window.status(), failed);
+    command(90);
+    setText(103, L"OtherGame");
+    command(105);  // Apply target, typed
+    EXPECT_EQ(client.applied.back().gameProcess, L"OtherGame");
+    EXPECT_EQ(window.status(), failed);
+    command(93);  // a theme
+    EXPECT_EQ(window.status(), failed);
+    command(168);  // a language: the failure in that language
+    EXPECT_EQ(window.status(),
+              L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)");
+    command(169);
+    EXPECT_EQ(client.applied.size(), 5u);
+
+    // Once the file can be written again, saving says so.
+    client.saveFails = false;
+    command(91);
+    command(140);
+    EXPECT_EQ(window.status(), L"Settings saved");
 }
 
 // The preview's bitmaps are sized from the Size field while the window paints: a NaN there once
@@ -806,6 +836,7 @@ TEST_F(SettingsWindowTest, EveryStatusMessageFitsTheStatusLineInBothLanguages) {
         const std::pair<UiText, std::wstring> messages[] = {
             {kUiTextShortcutNeedsModifier, uiText(kUiTextShortcutNeedsModifier)},
             {kUiTextNotANumber, formatUiText(kUiTextNotANumber, longestCaption.c_str())},
+            {kUiTextSaveFailed, uiText(kUiTextSaveFailed)},
         };
         for (const auto& [id, message] : messages) {
             SIZE size{};

@@ -6,8 +6,8 @@ from contextlib import contextmanager
 
 import pytest
 
-from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key,
-                            system_dpi, wait_until, wintool, xdotool)
+from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, Screenshot, WinProcess, click, mouse_move, press_chord,
+                            press_key, system_dpi, wait_until, wintool, xdotool)
 
 SETTINGS = "LumenvikSettings"
 TRAY_CALLBACK = 0x8015
@@ -76,6 +76,18 @@ def running_with_the_game(lumenvik, run_folder):
         process = lumenvik.start()
         lumenvik.log.wait_for("Найдено окно игры")
         yield process, game
+
+
+def apply_listed_target(process_name):
+    """Picks the first row of that process from the refreshed list of running windows and presses
+    Apply target."""
+    click_control(102)  # Refresh list
+    code, out = wintool("list-rows", SETTINGS, 101)
+    rows = out.splitlines()
+    index = next(i for i, row in enumerate(rows) if row.startswith(process_name))
+    left, top, right, _ = child_rect(101)
+    click(left + 40, top + index * ROW_HEIGHT + ROW_HEIGHT // 2)
+    click_control(105)  # Apply target
 
 
 def tray_click(mouse_message):
@@ -305,13 +317,7 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
         wait_shown(lumenvik)
 
         # The target is picked from the list of running windows.
-        click_control(102)  # Refresh list
-        code, out = wintool("list-rows", SETTINGS, 101)
-        rows = out.splitlines()
-        index = next(i for i, row in enumerate(rows) if row.startswith("LumenvikDemoGame"))
-        left, top, right, _ = child_rect(101)
-        click(left + 40, top + index * ROW_HEIGHT + ROW_HEIGHT // 2)
-        click_control(105)  # Apply target
+        apply_listed_target("LumenvikDemoGame")
         wait_text(103, "LumenvikDemoGame")
         lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame' title='Lumenvik Demo Game'")
         lumenvik.log.wait_for("Найдено окно игры")
@@ -364,5 +370,41 @@ def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik):
     assert lumenvik.settings_window() is None
     tray_click(WM_LBUTTONUP)
     wait_shown(lumenvik)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def status_line():
+    """The status line as the screen shows it: the band above Hide, as wide as the window's
+    messages reach."""
+    left, top, _, _ = child_rect(141)  # Hide, below the status line
+    shot = Screenshot()
+    return bytes(value for y in range(top - 26, top - 4) for x in range(left, left + 700)
+                 for value in shot.pixel(x, y))
+
+
+def test_a_save_that_cannot_be_written_says_so_and_the_next_one_that_can_says_saved(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    before = lumenvik.config.read_bytes()
+    lumenvik.config.chmod(0o444)
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    click_control(91)
+    shown = status_line()
+    type_into(112, "0,75")
+    click_control(140)  # Save settings
+    lumenvik.log.wait_for("Не удалось сохранить config.json")
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'")
+    assert lumenvik.config.read_bytes() == before
+    failed = wait_until(lambda: status_line() != shown and status_line(), timeout=20,
+                        what="the status line after the failed save")
+
+    # The same save once the file can be written: the status line says something else now.
+    lumenvik.config.chmod(0o644)
+    click_control(140)
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'", count=2)
+    assert '"zoomStep": 0.75,' in lumenvik.config.read_text(encoding="utf-8")
+    wait_until(lambda: status_line() != failed, timeout=20, what="the status line to change after the save")
+    assert sum("Не удалось сохранить config.json" in line for line in lumenvik.log.lines()) == 1
     lumenvik.quit()
     assert process.wait() == 0

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 93;
+constexpr int kEntryCount = 94;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -76,6 +76,8 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
          L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},
         {kUiTextNotANumber, L"Сохранено, но в поле «%s» не число: значение осталось прежним.",
          L"Saved, but \"%s\" is not a number: it keeps its value."},
+        {kUiTextSaveFailed, L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)",
+         L"Applied but not saved: config.json could not be written (see Lumenvik.log)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
