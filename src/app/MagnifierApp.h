@@ -201,6 +201,8 @@ private:
     bool inModalLoop = false;
     bool modalTickArmed = false;
     uint32_t focusAwaySince = 0;
+    // The pause began with the settings window in front, and hiding that window ends it.
+    bool pausedForSettings = false;
     bool cursorClipped = false;
     // The game window or the overlay may have moved or changed size since the last measurement.
     bool geometryStale = true;

@@ -6,8 +6,8 @@ from contextlib import contextmanager
 
 import pytest
 
-from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, Screenshot, WinProcess, click, mouse_move, press_chord,
-                            press_key, system_dpi, wait_until, wintool, xdotool)
+from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, Screenshot, WinProcess, click, mouse_move,
+                            overlay_visible, press_chord, press_key, system_dpi, wait_until, wintool, xdotool)
 
 SETTINGS = "LumenvikSettings"
 TRAY_CALLBACK = 0x8015
@@ -244,12 +244,12 @@ def open_colour_dialog(lumenvik):
     wait_shown(lumenvik)
     click_control(95)
     click_control(151)  # Pick...
-    return "#32770", (WM_CLOSE, 0)  # cancelled
+    return "#32770", (WM_CLOSE, 0), True  # cancelled; opened with the settings window in front
 
 
 def open_tray_menu(lumenvik):
     tray_click(WM_RBUTTONUP)
-    return "#32768", (WM_KEYDOWN, VK_ESCAPE)
+    return "#32768", (WM_KEYDOWN, VK_ESCAPE), False
 
 
 # Each runs a message loop of its own, and opens from a message the main loop hands on (a click on
@@ -262,12 +262,19 @@ def test_the_magnifier_keeps_drawing_while_a_dialog_or_menu_of_ours_is_open(lume
         press_chord("alt", "q")
         lumenvik.log.wait_for("Rendered zoom frames=1 ")
 
-        window_class, (close_message, close_key) = open_loop(lumenvik)
+        window_class, (close_message, close_key), from_settings = open_loop(lumenvik)
 
         def loop_open():
             code, out = wintool("list-windows", window_class)
             return code == 0 and any(line.split()[1] == "1" for line in out.splitlines())
         wait_until(loop_open, interval=0.3, what=window_class)
+        if from_settings:
+            # The settings window and its dialog in front pause the view; the game clicked
+            # brings it back with the dialog still open.
+            lumenvik.log.wait_for("Лупа на паузе: на переднем плане окно настроек")
+            assert not overlay_visible()
+            click(*game.screen_point(400, 580))
+            lumenvik.log.wait_for("Лупа возобновлена: фокус вернулся в игру")
         drawn = sum("Rendered zoom frames=" in line for line in lumenvik.log.lines())
         # Frames are counted in the log every 300: the next count comes from inside that loop.
         lumenvik.log.wait_for("Rendered zoom frames=", count=drawn + 1)
