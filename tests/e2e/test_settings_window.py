@@ -160,9 +160,11 @@ def test_exit_while_magnifying_saves_the_view(lumenvik, run_folder):
         press_chord("alt", "q")
         lumenvik.log.wait_for("Zoom in -> 2.5x")
 
-        # The second start brings the window up over the magnified game.
+        # The second start brings the window up over the magnified game, which pauses for it.
         assert lumenvik.start().wait() == 0
         wait_shown(lumenvik)
+        lumenvik.log.wait_for("Лупа на паузе: на переднем плане окно настроек")
+        assert not overlay_visible()
         click_control(142)
         assert process.wait() == 0
     lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
