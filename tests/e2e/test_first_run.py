@@ -37,3 +37,18 @@ def test_apply_target_leaves_the_settings_window_in_front_until_the_game_is_clic
         wait_until(overlay_visible, timeout=20, what="the overlay back")
         lumenvik.quit()
         assert process.wait() == 0
+
+
+def test_a_process_name_typed_as_task_manager_shows_it_finds_the_game(lumenvik, run_folder):
+    with DemoGame(run_folder / "game", "--windowed", "800x600+1000+300"):
+        process = lumenvik.start()
+        wait_shown(lumenvik)
+        # The title stays the default one, which the game's does not hold: the process decides.
+        type_into(103, " LumenvikDemoGame.exe ")
+        click_control(105)  # Apply target
+        lumenvik.log.wait_for("Настройки применены: process=' LumenvikDemoGame.exe ' title='Detroit: Become Human'")
+        lumenvik.log.wait_for("Найдено окно игры: hwnd=")
+        # Kept as typed.
+        assert '"gameProcess": " LumenvikDemoGame.exe ",' in lumenvik.config.read_text(encoding="utf-8")
+        lumenvik.quit()
+        assert process.wait() == 0
