@@ -77,6 +77,10 @@ TEST(WindowMatch, ScoresWindowsAgainstTarget) {
          -1},
         {"another process typed with its extension", L"notepad", gameTitle, kFullHd,
          GameTarget{L"DetroitBecomeHuman.exe", gameTitle, L""}, -1},
+        {"another script typed with its extension and a no-break space", L"\u0418\u0433\u0440\u0430", L"x",
+         kFullHd, GameTarget{L"\u00A0\u0418\u0433\u0440\u0430.exe", gameTitle, L""}, 80},
+        {"a very long typed name matches nothing", game, gameTitle, kFullHd,
+         GameTarget{std::wstring(5000, L'D') + L".exe", gameTitle, L""}, -1},
     };
     for (const ScoreCase& c : cases) {
         EXPECT_EQ(matchScore(c.process, c.title, c.rect, c.target), c.score) << c.what;
