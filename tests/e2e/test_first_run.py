@@ -2,6 +2,7 @@
 target picked in the settings window with every setting at its default."""
 
 from lumenvik_bench import DemoGame, click, overlay_visible, wait_until
+from test_play_input import cursor_state, free
 from test_settings_window import apply_listed_target, click_control, type_into, wait_shown, wait_text
 
 
@@ -18,6 +19,8 @@ def test_apply_target_leaves_the_settings_window_in_front_until_the_game_is_clic
         lumenvik.log.wait_for("Лупа на паузе: на переднем плане окно настроек")
         assert not overlay_visible()
         assert lumenvik.settings_window()[1]
+        state = cursor_state()
+        assert free(state) and state["shown"] and not state["blank"], state
 
         # What the player types lands in the window, W, A, S and D too: they pan no view now.
         click_control(91)
