@@ -48,7 +48,7 @@ public:
 
     // SettingsClient
     MagnifierSettings currentSettings() const override;
-    void applySettings(const MagnifierSettings& incoming) override;
+    bool applySettings(const MagnifierSettings& incoming) override;
     void requestExit() override;
     void setHotkeyCaptureActive(bool active) override;
     std::wstring statusText() const override;
@@ -86,7 +86,7 @@ private:
     void startConfigWatch();
     void watchConfigFile();
     void applyOutsideSettings(const MagnifierSettings& incoming);
-    void saveAppliedSettings();
+    bool saveAppliedSettings();
     void restartInputHooks();
     void refreshViewAfterSettings();
 
@@ -206,6 +206,8 @@ private:
     bool inModalLoop = false;
     bool modalTickArmed = false;
     uint32_t focusAwaySince = 0;
+    // The pause began with the settings window in front, and hiding that window ends it.
+    bool pausedForSettings = false;
     bool cursorClipped = false;
     // The game window or the overlay may have moved or changed size since the last measurement.
     bool geometryStale = true;

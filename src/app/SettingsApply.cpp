@@ -9,7 +9,7 @@
 
 #include <utility>
 
-void MagnifierApp::applySettings(const MagnifierSettings& incoming) {
+bool MagnifierApp::applySettings(const MagnifierSettings& incoming) {
     SettingsChange change = settingsChange(settings, incoming);
     settings = std::move(change.settings);
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
@@ -17,7 +17,7 @@ void MagnifierApp::applySettings(const MagnifierSettings& incoming) {
     view.zoom = clampZoomFactor(view.zoom, settings);
     rememberedZoom = clampZoomFactor(rememberedZoom, settings);
     if (change.targetChanged) retarget();
-    saveAppliedSettings();
+    const bool saved = saveAppliedSettings();
 
     unregisterHotkeys();
     if (!registerHotkeys()) Log::warn(L"RegisterHotKey после смены настроек не сработал, остаётся low-level hook.");
@@ -27,6 +27,7 @@ void MagnifierApp::applySettings(const MagnifierSettings& incoming) {
     settingsWindow.refreshFromSettings();
     Log::info(L"Настройки применены: process='%s' title='%s' step=%.2f", settings.gameProcess.c_str(),
               settings.gameWindowTitle.c_str(), static_cast<double>(settings.zoomStep));
+    return saved;
 }
 
 void MagnifierApp::retarget() {
@@ -38,14 +39,12 @@ void MagnifierApp::retarget() {
     lastDiscoveryTick = 0;
 }
 
-void MagnifierApp::saveAppliedSettings() {
-    if (!configPath.empty()) {
-        writeSettings(configPath, settings);
-        return;
-    }
+bool MagnifierApp::saveAppliedSettings() {
+    if (!configPath.empty()) return writeSettings(configPath, settings);
     // The user saves on purpose: from now on the file holds what they chose.
-    if (!unreadConfigPath.empty() && writeSettings(unreadConfigPath, settings))
-        configPath = std::exchange(unreadConfigPath, std::wstring());
+    if (unreadConfigPath.empty() || !writeSettings(unreadConfigPath, settings)) return false;
+    configPath = std::exchange(unreadConfigPath, std::wstring());
+    return true;
 }
 
 // The hook thread reads its own copy of the settings, so new hotkeys and pan keys need a new thread;

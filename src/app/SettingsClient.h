@@ -12,8 +12,8 @@ public:
     // A complete copy; nothing changes in the application until it is applied.
     virtual MagnifierSettings currentSettings() const = 0;
     // Takes a complete record into effect at once and saves it; failures inside are logged and
-    // the remaining steps still run.
-    virtual void applySettings(const MagnifierSettings& settings) = 0;
+    // the remaining steps still run. True when config.json was written.
+    virtual bool applySettings(const MagnifierSettings& settings) = 0;
     // Ends the main loop with exit code 0; returns at once.
     virtual void requestExit() = 0;
     // True while a hotkey field captures a shortcut: the global hotkeys are off meanwhile.

@@ -3,16 +3,23 @@
 #include "core/Ticks.h"
 
 FocusWatchStep watchFocusStep(const FocusWatchInput& in) {
-    if (!in.applies) {
-        if (!in.paused) return {FocusAction::None, 0};
-        return {in.canResume ? FocusAction::Resume : FocusAction::ClearPause, 0};
-    }
+    using A = FocusAction;
     if (in.paused) {
-        return {in.foreground == Foreground::Game ? FocusAction::Resume : FocusAction::None, in.focusAwaySince};
+        if (!in.onWithGame) return {A::ClearPause, 0, false};
+        if (in.foreground == Foreground::Game) return {A::Resume, 0, false};
+        // Whatever began the pause, the settings window in front keeps it.
+        if (in.foreground == Foreground::Settings) return {A::None, 0, in.pausedForSettings};
+        if (!in.applies) return {A::Resume, 0, false};
+        // Another application in front now holds the pause until the game is back.
+        if (in.foreground == Foreground::Foreign) return {A::None, 0, false};
+        // Nothing in front: the settings window was hidden, and its pause ends with it.
+        return {in.pausedForSettings ? A::Resume : A::None, 0, false};
     }
-    if (in.foreground != Foreground::Foreign) return {FocusAction::None, 0};
+    if (!in.onWithGame) return {A::None, 0, false};
+    if (in.foreground == Foreground::Settings) return {A::PauseForSettings, 0, true};
+    if (!in.applies || in.foreground != Foreground::Foreign) return {A::None, 0, false};
     // 0 marks "no spell"; a spell that starts at tick 0 is taken as starting at 1.
-    if (in.focusAwaySince == 0) return {FocusAction::None, in.now != 0 ? in.now : 1};
-    if (ticksSince(in.now, in.focusAwaySince) < kFocusAwayPauseMs) return {FocusAction::None, in.focusAwaySince};
-    return {FocusAction::Pause, 0};
+    if (in.focusAwaySince == 0) return {A::None, in.now != 0 ? in.now : 1, false};
+    if (ticksSince(in.now, in.focusAwaySince) < kFocusAwayPauseMs) return {A::None, in.focusAwaySince, false};
+    return {A::Pause, 0, false};
 }

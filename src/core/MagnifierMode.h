@@ -6,7 +6,7 @@ enum class MagnifierMode : int {
     SwitchingOn,  // waiting for the first frame of a switch-on
     Magnifying,   // overlay shown, the view steered
     PlayMode,     // on, overlay hidden, mouse and keys the game's
-    Paused,       // on, overlay hidden while another application is in front
+    Paused,       // on, overlay hidden while another application or the settings window is in front
 };
 
 enum class ModeEvent : int {
@@ -14,7 +14,7 @@ enum class ModeEvent : int {
     SwitchOnDone,     // overlay up, capture running
     SwitchOnFailed,   // no game window, no capture
     PlayModeHotkey,
-    FocusAway,        // another application in front long enough
+    FocusAway,        // another application in front long enough, or the settings window in front
     FocusBack,        // the game in front again, or the watch no longer applies
     PauseCleared,     // the pause ends without the game to come back to
     SwitchOff,        // off hotkey, game lost, capture or device lost, exclusive full screen, exit

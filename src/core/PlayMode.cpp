@@ -47,12 +47,13 @@ void MagnifierApp::togglePlayMode() {
 
 void MagnifierApp::watchFocus() {
     FocusWatchInput in;
-    in.applies = zoomOn && !playMode && game.window && settings.stretchWindowed && game.mode == WindowMode::Windowed;
-    in.canResume = zoomOn && !playMode && game.window;
+    in.onWithGame = zoomOn && !playMode && game.window;
+    in.applies = in.onWithGame && settings.stretchWindowed && game.mode == WindowMode::Windowed;
     in.paused = paused;
+    in.pausedForSettings = pausedForSettings;
     in.now = GetTickCount();
     in.focusAwaySince = focusAwaySince;
-    if (in.applies) {
+    if (in.onWithGame) {
         const HWND foreground = GetForegroundWindow();
         const DWORD owner = processOf(foreground);
         if (!foreground) {
@@ -61,13 +62,19 @@ void MagnifierApp::watchFocus() {
             in.foreground = Foreground::Game;
         } else if (owner != GetCurrentProcessId()) {
             in.foreground = Foreground::Foreign;
+        } else if (settingsWindow.isVisible()) {
+            in.foreground = Foreground::Settings;
         }
     }
     const FocusWatchStep step = watchFocusStep(in);
     focusAwaySince = step.focusAwaySince;
+    pausedForSettings = step.pausedForSettings;
     switch (step.action) {
     case FocusAction::Pause:
         if (changeMode(ModeEvent::FocusAway).applies) Log::info(L"Лупа приостановлена: на переднем плане другое окно");
+        break;
+    case FocusAction::PauseForSettings:
+        if (changeMode(ModeEvent::FocusAway).applies) Log::info(L"Лупа на паузе: на переднем плане окно настроек");
         break;
     case FocusAction::Resume: resumeMagnifier(); break;
     case FocusAction::ClearPause: changeMode(ModeEvent::PauseCleared); break;

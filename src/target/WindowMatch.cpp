@@ -35,6 +35,14 @@ std::wstring processNameFromImagePath(const std::wstring& imagePath) {
     return name;
 }
 
+std::wstring typedProcessName(const std::wstring& typed) {
+    constexpr wchar_t kBlanks[] = L" \t\r\n\v\f\u00A0";
+    const std::wstring name = processNameFromImagePath(typed);
+    const size_t first = name.find_first_not_of(kBlanks);
+    if (first == std::wstring::npos) return {};
+    return name.substr(first, name.find_last_not_of(kBlanks) - first + 1);
+}
+
 int matchScore(const std::wstring& processName, const std::wstring& title, const RECT& windowRect,
                const GameTarget& target) {
     int score = 0;
@@ -42,10 +50,12 @@ int matchScore(const std::wstring& processName, const std::wstring& title, const
         if (!containsIgnoreCase(title, target.titleOverride)) return -1;
         score = 100;
     } else {
-        const bool processMatches = containsIgnoreCase(processName, target.processName);
+        // As Task Manager shows it ("Game.exe") or with a stray blank, a typed name still names the process.
+        const std::wstring wantedProcess = typedProcessName(target.processName);
+        const bool processMatches = containsIgnoreCase(processName, wantedProcess);
         const bool titleMatches = containsIgnoreCase(title, target.windowTitle);
         // With a process configured, a title alone (a browser tab, a video) never admits a window.
-        if (target.processName.empty() ? !titleMatches : !processMatches) return -1;
+        if (wantedProcess.empty() ? !titleMatches : !processMatches) return -1;
         score = 90;
         if (!processMatches) score -= 50;
         if (!titleMatches) score -= 40;

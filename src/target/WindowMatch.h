@@ -48,7 +48,12 @@ bool containsIgnoreCase(const std::wstring& haystack, const std::wstring& needle
 // "C:\Games\DetroitBecomeHuman.exe" gives "DetroitBecomeHuman", "my.game.exe" gives "my".
 std::wstring processNameFromImagePath(const std::wstring& imagePath);
 
-// How well one window fits the target: -1 when it is rejected, otherwise 40 to 140.
+// The process name a player typed, put through the same rule as a running image's name, with the
+// blanks around it dropped: " Game.exe " and "C:\Games\Game.exe" give "Game".
+std::wstring typedProcessName(const std::wstring& typed);
+
+// How well one window fits the target: -1 when it is rejected, otherwise 40 to 140. The target's
+// process name is read as typedProcessName reads it.
 int matchScore(const std::wstring& processName, const std::wstring& title, const RECT& windowRect,
                const GameTarget& target);
 

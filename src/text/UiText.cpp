@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 91;
+constexpr int kUiTextCount = 94;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -108,6 +108,12 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Ближайший", L"Nearest"},  // 88
     {L"Целое увеличение, пиксель в пиксель", L"Pixel-exact zoom (whole scale)"},  // 89
     {L"Плавный зум, мс", L"Zoom animation, ms"},  // 90
+    {L"Нужен Ctrl, Alt или Win; без них можно только F1–F24.",
+     L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},  // 91
+    {L"Сохранено, но в поле «%s» не число: значение осталось прежним.",
+     L"Saved, but \"%s\" is not a number: it keeps its value."},  // 92
+    {L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)",
+     L"Applied but not saved: config.json could not be written (see Lumenvik.log)"},  // 93
 }};
 
 struct UiTextStrings {

@@ -6,8 +6,13 @@
 // The language every user-visible text is shown in.
 enum class UiLanguage : int { Russian = 0, English = 1 };
 
-// Id 0..90 of one bilingual entry of the UI text table; any other id gives the empty text.
+// Id 0..93 of one bilingual entry of the UI text table; any other id gives the empty text.
 using UiText = int;
+
+// Entries named where they are used.
+inline constexpr UiText kUiTextShortcutNeedsModifier = 91;
+inline constexpr UiText kUiTextNotANumber = 92;
+inline constexpr UiText kUiTextSaveFailed = 93;
 
 const std::wstring& uiText(UiText id);
 // An entry with printf placeholders filled in, cut at 255 characters.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 const std::array<const wchar_t*, 3> kThemeNames = {L"dark", L"neutral", L"light"};
@@ -108,12 +109,26 @@ std::wstring formatFieldNumber(float value) {
     return text;
 }
 
-float readNumberField(const std::wstring& text, float previous) {
-    const std::wstring head = text.substr(0, 63);
+std::optional<float> parseNumberField(const std::wstring& text) {
+    std::wstring head = text.substr(0, 63);
+    std::replace(head.begin(), head.end(), L',', L'.');
     wchar_t* end = nullptr;
     const double value = std::wcstod(head.c_str(), &end);
-    if (end == head.c_str()) return previous;
-    return finiteSetting(value).value_or(previous);
+    if (end == head.c_str()) return std::nullopt;
+    return finiteSetting(value);
+}
+
+float readNumberField(const std::wstring& text, float previous) { return parseNumberField(text).value_or(previous); }
+
+std::optional<UiText> fieldWithoutNumber(const FormTexts& texts) {
+    const std::pair<const std::wstring*, UiText> fields[] = {
+        {&texts.numbers[0], 13}, {&texts.numbers[1], 14}, {&texts.numbers[2], 15}, {&texts.numbers[3], 16},
+        {&texts.numbers[4], 17}, {&texts.numbers[5], 18}, {&texts.sharpness, 32},  {&texts.zoomAnimation, 90},
+        {&texts.size, 45},       {&texts.outlineWidth, 46},
+    };
+    for (const auto& [text, caption] : fields)
+        if (!parseNumberField(*text)) return caption;
+    return std::nullopt;
 }
 
 SettingsForm fillForm(const MagnifierSettings& settings) {

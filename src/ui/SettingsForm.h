@@ -139,10 +139,16 @@ std::wstring shortcutClashText(const MagnifierSettings& settings, const Shortcut
 MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
                               UiLanguage language);
 
-// A number field: at most its first 63 characters as a decimal number, leading blanks skipped
-// and anything after the number ignored; `previous` when nothing reads as a finite number
-// (empty, letters, nan, inf, 1e40).
+// A number field: at most its first 63 characters as a decimal number, a comma read as the
+// decimal point ("0,25" as people write it in Russian), leading blanks skipped and anything after
+// the number ignored; nothing when nothing reads as a finite number (empty, letters, nan, inf, 1e40).
+std::optional<float> parseNumberField(const std::wstring& text);
+// The same, with `previous` for a field that holds no number.
 float readNumberField(const std::wstring& text, float previous);
+
+// The caption of the first number field, in the order they stand, whose text holds no number
+// (its setting keeps its value); nothing when every one reads.
+std::optional<UiText> fieldWithoutNumber(const FormTexts& texts);
 
 // The colour field read as "#RRGGBB"; a character outside ASCII never passes for a digit or "#".
 bool parseColorField(const std::wstring& text, ColorChannels& color);

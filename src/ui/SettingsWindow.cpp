@@ -286,14 +286,23 @@ bool SettingsWindow::readyToApply(const MagnifierSettings& settings) {
     return true;
 }
 
+std::optional<std::wstring> SettingsWindow::applyCollected(const MagnifierSettings& settings) {
+    // Asked first: applying fills the form anew, and the field would show its old value again.
+    const std::optional<UiText> unread = fieldWithoutNumber(readForm().texts);
+    // Applied in memory either way; the player must know that the next start will not have it.
+    if (!client_->applySettings(settings)) return uiText(kUiTextSaveFailed);
+    if (unread) return formatUiText(kUiTextNotANumber, uiText(*unread).c_str());
+    return std::nullopt;
+}
+
 void SettingsWindow::save() {
     if (!client_) return;
     const MagnifierSettings settings = collect();
     if (!readyToApply(settings)) return;
-    client_->applySettings(settings);
+    const std::optional<std::wstring> problem = applyCollected(settings);
     // The applied values come back clamped.
     fillFromSettings(client_->currentSettings());
-    setStatus(uiText(58));
+    setStatus(problem ? *problem : uiText(58));
 }
 
 void SettingsWindow::switchTheme(const std::wstring& name, bool apply) {
@@ -309,8 +318,12 @@ void SettingsWindow::switchTheme(const std::wstring& name, bool apply) {
     rebuildResources();
     applyTheme();
     layOut();
-    if (apply) client_->applySettings(settings);
-    if (status_.empty() && client_) setStatus(client_->statusText());
+    const std::optional<std::wstring> problem = apply ? applyCollected(settings) : std::nullopt;
+    if (problem) {
+        setStatus(*problem);
+    } else if (status_.empty() && client_) {
+        setStatus(client_->statusText());
+    }
 }
 
 void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
@@ -323,8 +336,8 @@ void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
     }
     setUiLanguage(language);
     relabel();
-    if (apply) client_->applySettings(settings);
-    setStatus(client_ ? client_->statusText() : std::wstring());
+    const std::optional<std::wstring> problem = apply ? applyCollected(settings) : std::nullopt;
+    setStatus(problem ? *problem : client_ ? client_->statusText() : std::wstring());
 }
 
 void SettingsWindow::relabel() {
@@ -379,6 +392,7 @@ void SettingsWindow::captureKey(WPARAM virtualKey) {
     case CaptureOutcome::Ignored: return;
     case CaptureOutcome::Cancel: cancelCapture(); return;
     case CaptureOutcome::Unsupported: setStatus(uiText(60)); return;
+    case CaptureOutcome::NeedsModifier: setStatus(uiText(kUiTextShortcutNeedsModifier)); return;
     case CaptureOutcome::Rejected: setStatus(uiText(61)); return;
     case CaptureOutcome::Accepted: break;
     }
@@ -463,8 +477,8 @@ void SettingsWindow::applyTypedTarget() {
         setStatus(uiText(57));
         return;
     }
-    client_->applySettings(settings);
-    setStatus(client_->statusText());
+    const std::optional<std::wstring> problem = applyCollected(settings);
+    setStatus(problem ? *problem : client_->statusText());
 }
 
 // ---- Window procedure ----

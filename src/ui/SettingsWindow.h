@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ private:
     // cancelled, and two actions on one shortcut refuse the whole record (false), with the clash
     // on the status line.
     bool readyToApply(const MagnifierSettings& settings);
+    // Applies a record collected from the form; what the status line must say went wrong with it.
+    std::optional<std::wstring> applyCollected(const MagnifierSettings& settings);
     void save();
     void switchTheme(const std::wstring& name, bool apply);
     void switchLanguage(UiLanguage language, bool apply);

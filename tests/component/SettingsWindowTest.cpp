@@ -24,7 +24,8 @@
 
 namespace {
 
-// Stands in for the application: hands out its record, takes applied ones over as they come.
+// Stands in for the application: hands out its record, takes applied ones over as they come, and
+// saves them unless told that config.json cannot be written.
 class RecordingClient final : public SettingsClient {
 public:
     RecordingClient() {
@@ -33,10 +34,11 @@ public:
         settings.uiTheme = L"dark";
     }
     MagnifierSettings currentSettings() const override { return settings; }
-    void applySettings(const MagnifierSettings& incoming) override {
+    bool applySettings(const MagnifierSettings& incoming) override {
         settings = incoming;
         applied.push_back(incoming);
         events.push_back("apply");
+        return !saveFails;
     }
     void requestExit() override { ++exitRequests; }
     void setHotkeyCaptureActive(bool active) override {
@@ -46,6 +48,7 @@ public:
     std::wstring statusText() const override { return L"status of " + settings.gameProcess; }
 
     MagnifierSettings settings;
+    bool saveFails = false;
     std::vector<MagnifierSettings> applied;
     std::vector<bool> captureCalls;
     // Applies and capture switches in the order they came.
@@ -191,7 +194,7 @@ TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     command(91);
     setText(110, L"abc");
     setText(111, L"2.5x");
-    setText(112, L"1.25");
+    setText(112, L"1,25");  // a decimal comma
     command(117);  // Pass to game: pending until saved
     command(146);  // Lanczos
     EXPECT_TRUE(client.applied.empty());
@@ -205,6 +208,48 @@ TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     EXPECT_EQ(applied.scalerMode, ScalerMode::Lanczos);
     EXPECT_EQ(text(110), L"1.00");
     EXPECT_EQ(text(111), L"2.50");
+    EXPECT_EQ(text(112), L"1.25");
+    // The field that kept its value is named.
+    EXPECT_EQ(window.status(), L"Saved, but \"Minimum zoom\" is not a number: it keeps its value.");
+
+    command(140);
+    EXPECT_EQ(window.status(), L"Settings saved");
+    // On another page, by another applying action, in the other language.
+    command(95);
+    setText(160, L"");
+    command(168);
+    EXPECT_EQ(window.status(), L"Сохранено, но в поле «Размер (1.0 = 28 px)» не число: значение осталось прежним.");
+    EXPECT_EQ(client.applied.back().cursorScale, 1.5f);
+    setText(160, L"2,5");
+    command(169);
+    EXPECT_EQ(window.status(), L"status of DetroitBecomeHuman");
+    EXPECT_EQ(client.applied.back().cursorScale, 2.5f);
+}
+
+TEST_F(SettingsWindowTest, ASaveThatFailsSaysSoAfterEveryApplyingAction) {
+    const wchar_t failed[] = L"Applied but not saved: config.json could not be written (see Lumenvik.log)";
+    client.saveFails = true;
+    command(91);
+    setText(112, L"abc");  // the failure goes before a field that held no number
+    command(140);  // Save settings
+    EXPECT_EQ(window.status(), failed);
+    command(90);
+    setText(103, L"OtherGame");
+    command(105);  // Apply target, typed
+    EXPECT_EQ(client.applied.back().gameProcess, L"OtherGame");
+    EXPECT_EQ(window.status(), failed);
+    command(93);  // a theme
+    EXPECT_EQ(window.status(), failed);
+    command(168);  // a language: the failure in that language
+    EXPECT_EQ(window.status(),
+              L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)");
+    command(169);
+    EXPECT_EQ(client.applied.size(), 5u);
+
+    // Once the file can be written again, saving says so.
+    client.saveFails = false;
+    command(91);
+    command(140);
     EXPECT_EQ(window.status(), L"Settings saved");
 }
 
@@ -599,10 +644,17 @@ TEST_F(SettingsWindowTest, TabMovesTheFocusAndNeitherTabNorEnterBecomesFieldText
     command(91);
     command(134);
     EXPECT_EQ(GetFocus(), window.window());
+    // Tab reaches the capture, not the dialog manager: on its own it is refused and the capture
+    // goes on; with Ctrl it is taken.
     PostMessageW(window.window(), WM_KEYDOWN, VK_TAB, 0);
     pumpLikeTheMainLoop(window);
+    EXPECT_EQ(window.captureIndex(), 4);
+    EXPECT_EQ(GetFocus(), window.window());
+    EXPECT_EQ(window.status(), L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone.");
+    EXPECT_EQ(text(124), L"Ctrl+5");
+    pressWithModifiers(window.window(), {VK_CONTROL}, VK_TAB);
     EXPECT_EQ(window.captureIndex(), -1);
-    EXPECT_EQ(text(124), L"TAB");
+    EXPECT_EQ(text(124), L"Ctrl+TAB");
 }
 
 TEST_F(SettingsWindowTest, SwatchesWriteUpperCaseColourTextAndSaveStoresIt) {
@@ -761,6 +813,44 @@ TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages)
         }
     }
     std::printf("%d clipped\n", clipped);
+}
+
+// The status line's messages about what the player did, each whole in the status line, in its small
+// font (Segoe UI at 13 px scaled, as the window paints it).
+TEST_F(SettingsWindowTest, EveryStatusMessageFitsTheStatusLineInBothLanguages) {
+    RECT area{};
+    GetClientRect(window.window(), &area);
+    const SettingsLayout layout = computeSettingsLayout(area.right, area.bottom, window.dpi());
+    const int room = layout.statusLine.right - layout.statusLine.left;
+    HFONT font = CreateFontW(-scaleLength(13, window.dpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
+    HDC dc = GetDC(window.window());
+    HGDIOBJ old = SelectObject(dc, font);
+    std::printf("%-4s %-4s %6s %6s  %s\n", "id", "lang", "width", "room", "text");
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Russian}) {
+        setUiLanguage(language);
+        // A field is named by its caption: the longest of those a number field has.
+        std::wstring longestCaption;
+        for (const UiText caption : {13, 14, 15, 16, 17, 18, 32, 90, 45, 46})
+            if (uiText(caption).size() > longestCaption.size()) longestCaption = uiText(caption);
+        const std::pair<UiText, std::wstring> messages[] = {
+            {kUiTextShortcutNeedsModifier, uiText(kUiTextShortcutNeedsModifier)},
+            {kUiTextNotANumber, formatUiText(kUiTextNotANumber, longestCaption.c_str())},
+            {kUiTextSaveFailed, uiText(kUiTextSaveFailed)},
+        };
+        for (const auto& [id, message] : messages) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc, message.c_str(), static_cast<int>(message.size()), &size);
+            char utf8[512] = {};
+            WideCharToMultiByte(CP_UTF8, 0, message.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+            std::printf("%-4d %-4s %6ld %6d  %s%s\n", id, language == UiLanguage::English ? "en" : "ru", size.cx, room,
+                        utf8, size.cx > room ? "  CLIPPED" : "");
+            EXPECT_LE(size.cx, room) << utf8;
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(window.window(), dc);
+    DeleteObject(font);
 }
 
 TEST_F(SettingsWindowTest, CursorPreviewPaintsTheRasterisedArrowOnThreePanels) {

@@ -359,8 +359,8 @@ def test_settings_saved_while_magnifying_leave_the_arrow_steered_and_the_clicks_
     lumenvik.log.wait_for("Mapped cursor visual=")
     assert wintool("post-message", "LumenvikMessage", TRAY_CALLBACK, 0, WM_LBUTTONUP)[0] == 0
     wait_until(lambda: (lumenvik.settings_window() or (0, False))[1], interval=0.3, what="the settings window")
-    # Its buttons as their clicks reach it (the overlay lies over it here, and the hooks steer
-    # the arrow until the tick sees the window in front).
+    # Its buttons as their clicks reach it (the hooks steer the arrow until the tick sees the
+    # window in front and pauses the view).
     assert wintool("post-window", "LumenvikSettings", WM_COMMAND, SAVE_SETTINGS, 0)[0] == 0
     lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame'")
     assert wintool("post-window", "LumenvikSettings", WM_COMMAND, HIDE, 0)[0] == 0

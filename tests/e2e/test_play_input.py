@@ -259,9 +259,11 @@ def test_another_application_in_front_pauses_a_stretched_windowed_game(lumenvik,
     write_config(lumenvik, stretchWindowed=True)
     process = lumenvik.start()
     # The stretched game switches on by itself while the settings window that start-up opened is
-    # in front: the cursor stays the user's, neither clipped nor blanked, until the game is.
+    # in front, which pauses it at once: the cursor stays the user's, neither clipped nor blanked,
+    # until the settings window is hidden.
     lumenvik.log.wait_for("Zoom on 1.0x")
     lumenvik.log.wait_for("Mapped cursor anchor at")
+    lumenvik.log.wait_for("Лупа на паузе: на переднем плане окно настроек")
     assert lumenvik.settings_window()[1]
     state = cursor_state()
     assert free(state) and state["shown"] and not state["blank"], state
@@ -282,7 +284,8 @@ def test_another_application_in_front_pauses_a_stretched_windowed_game(lumenvik,
         notepad_window = out.split()[0]
         assert wintool("move-window", notepad_window, 1300, 650, 500, 350)[0] == 0
         click(*game.screen_point(400, 300))
-        lumenvik.log.wait_for("Лупа возобновлена: фокус вернулся в игру")
+        # The first resume came when the settings window was hidden.
+        lumenvik.log.wait_for("Лупа возобновлена: фокус вернулся в игру", count=2)
         wait_until(overlay_visible, timeout=20, what="the overlay back")
 
         # Less than 200 ms in front: no pause.

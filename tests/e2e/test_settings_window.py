@@ -6,8 +6,8 @@ from contextlib import contextmanager
 
 import pytest
 
-from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key,
-                            system_dpi, wait_until, wintool, xdotool)
+from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, Screenshot, WinProcess, click, mouse_move,
+                            overlay_visible, press_chord, press_key, system_dpi, wait_until, wintool, xdotool)
 
 SETTINGS = "LumenvikSettings"
 TRAY_CALLBACK = 0x8015
@@ -76,6 +76,18 @@ def running_with_the_game(lumenvik, run_folder):
         process = lumenvik.start()
         lumenvik.log.wait_for("Найдено окно игры")
         yield process, game
+
+
+def apply_listed_target(process_name):
+    """Picks the first row of that process from the refreshed list of running windows and presses
+    Apply target."""
+    click_control(102)  # Refresh list
+    code, out = wintool("list-rows", SETTINGS, 101)
+    rows = out.splitlines()
+    index = next(i for i, row in enumerate(rows) if row.startswith(process_name))
+    left, top, right, _ = child_rect(101)
+    click(left + 40, top + index * ROW_HEIGHT + ROW_HEIGHT // 2)
+    click_control(105)  # Apply target
 
 
 def tray_click(mouse_message):
@@ -148,9 +160,11 @@ def test_exit_while_magnifying_saves_the_view(lumenvik, run_folder):
         press_chord("alt", "q")
         lumenvik.log.wait_for("Zoom in -> 2.5x")
 
-        # The second start brings the window up over the magnified game.
+        # The second start brings the window up over the magnified game, which pauses for it.
         assert lumenvik.start().wait() == 0
         wait_shown(lumenvik)
+        lumenvik.log.wait_for("Лупа на паузе: на переднем плане окно настроек")
+        assert not overlay_visible()
         click_control(142)
         assert process.wait() == 0
     lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
@@ -232,12 +246,12 @@ def open_colour_dialog(lumenvik):
     wait_shown(lumenvik)
     click_control(95)
     click_control(151)  # Pick...
-    return "#32770", (WM_CLOSE, 0)  # cancelled
+    return "#32770", (WM_CLOSE, 0), True  # cancelled; opened with the settings window in front
 
 
 def open_tray_menu(lumenvik):
     tray_click(WM_RBUTTONUP)
-    return "#32768", (WM_KEYDOWN, VK_ESCAPE)
+    return "#32768", (WM_KEYDOWN, VK_ESCAPE), False
 
 
 # Each runs a message loop of its own, and opens from a message the main loop hands on (a click on
@@ -250,12 +264,19 @@ def test_the_magnifier_keeps_drawing_while_a_dialog_or_menu_of_ours_is_open(lume
         press_chord("alt", "q")
         lumenvik.log.wait_for("Rendered zoom frames=1 ")
 
-        window_class, (close_message, close_key) = open_loop(lumenvik)
+        window_class, (close_message, close_key), from_settings = open_loop(lumenvik)
 
         def loop_open():
             code, out = wintool("list-windows", window_class)
             return code == 0 and any(line.split()[1] == "1" for line in out.splitlines())
         wait_until(loop_open, interval=0.3, what=window_class)
+        if from_settings:
+            # The settings window and its dialog in front pause the view; the game clicked
+            # brings it back with the dialog still open.
+            lumenvik.log.wait_for("Лупа на паузе: на переднем плане окно настроек")
+            assert not overlay_visible()
+            click(*game.screen_point(400, 580))
+            lumenvik.log.wait_for("Лупа возобновлена: фокус вернулся в игру")
         drawn = sum("Rendered zoom frames=" in line for line in lumenvik.log.lines())
         # Frames are counted in the log every 300: the next count comes from inside that loop.
         lumenvik.log.wait_for("Rendered zoom frames=", count=drawn + 1)
@@ -305,13 +326,7 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
         wait_shown(lumenvik)
 
         # The target is picked from the list of running windows.
-        click_control(102)  # Refresh list
-        code, out = wintool("list-rows", SETTINGS, 101)
-        rows = out.splitlines()
-        index = next(i for i, row in enumerate(rows) if row.startswith("LumenvikDemoGame"))
-        left, top, right, _ = child_rect(101)
-        click(left + 40, top + index * ROW_HEIGHT + ROW_HEIGHT // 2)
-        click_control(105)  # Apply target
+        apply_listed_target("LumenvikDemoGame")
         wait_text(103, "LumenvikDemoGame")
         lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame' title='Lumenvik Demo Game'")
         lumenvik.log.wait_for("Найдено окно игры")
@@ -344,11 +359,13 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
 
 def test_every_control_sits_at_the_layout_and_every_caption_fits_at_144_dpi():
     """The component tests that compare every child's rectangle with the pure layout and measure
-    every caption in its control, run once more with the system at 144 dpi. bench/test puts
-    LogPixels back first should a killed run have left it changed."""
+    every caption in its control and every status message in the status line, run once more with
+    the system at 144 dpi. bench/test puts LogPixels back first should a killed run have left it
+    changed."""
     with system_dpi(144):
         test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
-                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*"])
+                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*:"
+                           "SettingsWindowTest.EveryStatusMessage*"])
         code = test.wait()
         assert "settings window at 144 dpi" in test.text(), test.text()
         assert code == 0, test.text()
@@ -362,5 +379,41 @@ def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik):
     assert lumenvik.settings_window() is None
     tray_click(WM_LBUTTONUP)
     wait_shown(lumenvik)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def status_line():
+    """The status line as the screen shows it: the band above Hide, as wide as the window's
+    messages reach."""
+    left, top, _, _ = child_rect(141)  # Hide, below the status line
+    shot = Screenshot()
+    return bytes(value for y in range(top - 26, top - 4) for x in range(left, left + 700)
+                 for value in shot.pixel(x, y))
+
+
+def test_a_save_that_cannot_be_written_says_so_and_the_next_one_that_can_says_saved(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    before = lumenvik.config.read_bytes()
+    lumenvik.config.chmod(0o444)
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    click_control(91)
+    shown = status_line()
+    type_into(112, "0,75")
+    click_control(140)  # Save settings
+    lumenvik.log.wait_for("Не удалось сохранить config.json")
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'")
+    assert lumenvik.config.read_bytes() == before
+    failed = wait_until(lambda: status_line() != shown and status_line(), timeout=20,
+                        what="the status line after the failed save")
+
+    # The same save once the file can be written: the status line says something else now.
+    lumenvik.config.chmod(0o644)
+    click_control(140)
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'", count=2)
+    assert '"zoomStep": 0.75,' in lumenvik.config.read_text(encoding="utf-8")
+    wait_until(lambda: status_line() != failed, timeout=20, what="the status line to change after the save")
+    assert sum("Не удалось сохранить config.json" in line for line in lumenvik.log.lines()) == 1
     lumenvik.quit()
     assert process.wait() == 0

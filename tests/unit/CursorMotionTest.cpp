@@ -102,42 +102,72 @@ TEST(PanSpeed, StepsWithinTheRangeAndTheSensitivityFollows) {
     EXPECT_FLOAT_EQ(change.mouseSensitivity, 0.2f);
 }
 
-TEST(FocusWatch, PausesAfter200MsOfAForeignWindowAndResumesOnTheGame) {
+TEST(FocusWatch, PausesForAForeignWindowOrTheSettingsWindowAndResumesOnTheGame) {
+    // onWithGame: on, not in play mode, a game tracked; applies: and a stretched windowed game.
     struct Case {
         const char* what;
-        bool applies, canResume, paused;
+        bool applies, onWithGame, paused, forSettings;
         Foreground foreground;
         uint32_t now, since;
         FocusAction action;
         uint32_t sinceAfter;
+        bool forSettingsAfter;
     };
+    using A = FocusAction;
+    using F = Foreground;
     const Case cases[] = {
-        {"foreign appears", true, true, false, Foreground::Foreign, 1000, 0, FocusAction::None, 1000},
-        {"still under 200 ms", true, true, false, Foreground::Foreign, 1199, 1000, FocusAction::None, 1000},
-        {"200 ms reached", true, true, false, Foreground::Foreign, 1200, 1000, FocusAction::Pause, 0},
-        {"back before 200 ms", true, true, false, Foreground::Game, 1150, 1000, FocusAction::None, 0},
-        {"own window is not foreign", true, true, false, Foreground::Nothing, 1500, 1000, FocusAction::None, 0},
-        {"across the tick wrap", true, true, false, Foreground::Foreign, 150, 0xFFFFFF00u, FocusAction::Pause, 0},
-        {"spell starting at tick 0", true, true, false, Foreground::Foreign, 0, 0, FocusAction::None, 1},
-        {"paused, still foreign", true, true, true, Foreground::Foreign, 5000, 0, FocusAction::None, 0},
-        {"paused, nothing in front", true, true, true, Foreground::Nothing, 5000, 0, FocusAction::None, 0},
-        {"paused, game in front", true, true, true, Foreground::Game, 5000, 0, FocusAction::Resume, 0},
-        {"watch stopped applying", false, true, true, Foreground::Foreign, 5000, 0, FocusAction::Resume, 0},
-        {"stopped applying, magnifier off", false, false, true, Foreground::Foreign, 5000, 0,
-         FocusAction::ClearPause, 0},
-        {"not applying resets the spell", false, true, false, Foreground::Foreign, 5000, 4000, FocusAction::None, 0},
+        {"foreign appears", true, true, false, false, F::Foreign, 1000, 0, A::None, 1000, false},
+        {"still under 200 ms", true, true, false, false, F::Foreign, 1199, 1000, A::None, 1000, false},
+        {"200 ms reached", true, true, false, false, F::Foreign, 1200, 1000, A::Pause, 0, false},
+        {"back before 200 ms", true, true, false, false, F::Game, 1150, 1000, A::None, 0, false},
+        {"own window while the settings are closed", true, true, false, false, F::Nothing, 1500, 1000, A::None, 0,
+         false},
+        {"across the tick wrap", true, true, false, false, F::Foreign, 150, 0xFFFFFF00u, A::Pause, 0, false},
+        {"spell starting at tick 0", true, true, false, false, F::Foreign, 0, 0, A::None, 1, false},
+        {"paused, still foreign", true, true, true, false, F::Foreign, 5000, 0, A::None, 0, false},
+        {"paused, nothing in front", true, true, true, false, F::Nothing, 5000, 0, A::None, 0, false},
+        {"paused, game in front", true, true, true, false, F::Game, 5000, 0, A::Resume, 0, false},
+        {"watch stopped applying", false, true, true, false, F::Foreign, 5000, 0, A::Resume, 0, false},
+        {"stopped applying, magnifier off", false, false, true, false, F::Foreign, 5000, 0, A::ClearPause, 0, false},
+        {"not applying resets the spell", false, true, false, false, F::Foreign, 5000, 4000, A::None, 0, false},
+        // The settings window in front pauses at once, whatever the game's mode: the overlay is
+        // topmost and would cover it.
+        {"settings in front of a stretched game", true, true, false, false, F::Settings, 5000, 0,
+         A::PauseForSettings, 0, true},
+        {"settings in front of a borderless game", false, true, false, false, F::Settings, 5000, 0,
+         A::PauseForSettings, 0, true},
+        {"settings in front during a foreign spell", true, true, false, false, F::Settings, 5100, 5000,
+         A::PauseForSettings, 0, true},
+        {"settings in front in play mode or off", false, false, false, false, F::Settings, 5000, 0, A::None, 0, false},
+        {"paused for settings, still in front", true, true, true, true, F::Settings, 6000, 0, A::None, 0, true},
+        {"paused for settings of a borderless game, still in front", false, true, true, true, F::Settings, 6000, 0,
+         A::None, 0, true},
+        {"paused for settings, game clicked", true, true, true, true, F::Game, 6000, 0, A::Resume, 0, false},
+        {"paused for settings, settings hidden", true, true, true, true, F::Nothing, 6000, 0, A::Resume, 0, false},
+        {"paused for settings, another application clicked", true, true, true, true, F::Foreign, 6000, 0, A::None, 0,
+         false},
+        {"paused for settings of a borderless game, another application clicked", false, true, true, true,
+         F::Foreign, 6000, 0, A::Resume, 0, false},
+        {"paused for settings, magnifier switched off", true, false, true, true, F::Settings, 6000, 0, A::ClearPause,
+         0, false},
+        {"paused for another application, settings opened", true, true, true, false, F::Settings, 6000, 0, A::None, 0,
+         false},
+        {"paused for another application of a borderless game, settings opened", false, true, true, false,
+         F::Settings, 6000, 0, A::None, 0, false},
     };
     for (const Case& c : cases) {
         FocusWatchInput in;
         in.applies = c.applies;
-        in.canResume = c.canResume;
+        in.onWithGame = c.onWithGame;
         in.paused = c.paused;
+        in.pausedForSettings = c.forSettings;
         in.foreground = c.foreground;
         in.now = c.now;
         in.focusAwaySince = c.since;
         const FocusWatchStep step = watchFocusStep(in);
         EXPECT_EQ(step.action, c.action) << c.what;
         EXPECT_EQ(step.focusAwaySince, c.sinceAfter) << c.what;
+        EXPECT_EQ(step.pausedForSettings, c.forSettingsAfter) << c.what;
     }
 }
 

@@ -95,11 +95,58 @@ TEST(SettingsForm, NumberFieldsReadLikeTheCLibrary) {
         const wchar_t* text;
         float read;
     } cases[] = {{L"abc", 7.0f}, {L"", 7.0f}, {L"2.5x", 2.5f}, {L"  3", 3.0f}, {L"0.5", 0.5f}, {L"-1", -1.0f},
-                 {L"1e1", 10.0f}, {L"  ", 7.0f}};
+                 {L"1e1", 10.0f}, {L"  ", 7.0f},
+                 // A comma is the decimal point, as people write it in Russian.
+                 {L"0,25", 0.25f}, {L"1,5", 1.5f}, {L" -0,5", -0.5f}, {L",5", 0.5f}, {L"1,5x", 1.5f},
+                 {L"1,2,3", 1.2f}, {L",", 7.0f}, {L"nan", 7.0f}, {L"1e40", 7.0f}, {L"\u0662", 7.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(readNumberField(c.text, 7.0f), c.read) << c.text;
     // Only the first 63 characters count.
     EXPECT_FLOAT_EQ(readNumberField(std::wstring(63, L' ') + L"5", 7.0f), 7.0f);
     EXPECT_FLOAT_EQ(readNumberField(std::wstring(62, L' ') + L"5", 7.0f), 5.0f);
+}
+
+TEST(SettingsForm, TheFirstFieldWithoutANumberIsNamedByItsCaption) {
+    const FormTexts shown = fillForm(defaults()).texts;
+    EXPECT_EQ(fieldWithoutNumber(shown), std::nullopt);
+    const struct {
+        std::wstring FormTexts::*text;
+        int number;  // index into numbers when text is null
+        UiText caption;
+    } fields[] = {
+        {nullptr, 0, 13}, {nullptr, 1, 14}, {nullptr, 2, 15}, {nullptr, 3, 16}, {nullptr, 4, 17}, {nullptr, 5, 18},
+        {&FormTexts::sharpness, 0, 32}, {&FormTexts::zoomAnimation, 0, 90}, {&FormTexts::size, 0, 45},
+        {&FormTexts::outlineWidth, 0, 46},
+    };
+    for (const auto& field : fields) {
+        for (const wchar_t* typed : {L"abc", L"", L"nan", L"1e40", L"\u0417\u0443\u043c"}) {
+            FormTexts edited = shown;
+            (field.text ? edited.*field.text : edited.numbers[static_cast<size_t>(field.number)]) = typed;
+            EXPECT_EQ(fieldWithoutNumber(edited), field.caption) << field.caption << " " << testing::PrintToString(typed);
+        }
+        for (const wchar_t* typed : {L"0,25", L"2.5x", L" 3", L"-1"}) {
+            FormTexts edited = shown;
+            (field.text ? edited.*field.text : edited.numbers[static_cast<size_t>(field.number)]) = typed;
+            EXPECT_EQ(fieldWithoutNumber(edited), std::nullopt) << field.caption << " " << testing::PrintToString(typed);
+        }
+    }
+    // Two fields without a number: the one that stands first is named.
+    FormTexts two = shown;
+    two.size = L"x";
+    two.numbers[4] = L"fast";
+    EXPECT_EQ(fieldWithoutNumber(two), 17);
+}
+
+TEST(SettingsForm, ACommaInAFieldSavesTheWholeNumber) {
+    SettingsForm form = fillForm(defaults());
+    form.texts.numbers[2] = L"0,25";
+    form.texts.numbers[5] = L"1,5";
+    form.texts.sharpness = L"0,3";
+    form.texts.size = L"2,25";
+    const MagnifierSettings result = collectDefaults(form);
+    EXPECT_FLOAT_EQ(result.zoomStep, 0.25f);
+    EXPECT_FLOAT_EQ(result.mouseSensitivity, 1.5f);
+    EXPECT_FLOAT_EQ(result.sharpness, 0.3f);
+    EXPECT_FLOAT_EQ(result.cursorScale, 2.25f);
 }
 
 TEST(SettingsForm, CollectKeepsWhatDoesNotReadAndClampsTheCursorFields) {

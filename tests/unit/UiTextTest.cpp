@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 91;
+constexpr int kEntryCount = 94;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -72,6 +72,12 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         {87, L"Обзор", L"Overview"},
         {88, L"Ближайший", L"Nearest"},
         {90, L"Плавный зум, мс", L"Zoom animation, ms"},
+        {kUiTextShortcutNeedsModifier, L"Нужен Ctrl, Alt или Win; без них можно только F1–F24.",
+         L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},
+        {kUiTextNotANumber, L"Сохранено, но в поле «%s» не число: значение осталось прежним.",
+         L"Saved, but \"%s\" is not a number: it keeps its value."},
+        {kUiTextSaveFailed, L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)",
+         L"Applied but not saved: config.json could not be written (see Lumenvik.log)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

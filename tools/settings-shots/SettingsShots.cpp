@@ -17,7 +17,10 @@ class StandInClient final : public SettingsClient {
 public:
     StandInClient() { setDefaultHotkeys(settings); }
     MagnifierSettings currentSettings() const override { return settings; }
-    void applySettings(const MagnifierSettings& incoming) override { settings = incoming; }
+    bool applySettings(const MagnifierSettings& incoming) override {
+        settings = incoming;
+        return true;
+    }
     void requestExit() override {}
     void setHotkeyCaptureActive(bool) override {}
     std::wstring statusText() const override {
