@@ -79,7 +79,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},  // 59
     {L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.", L"That key is not supported. Use letters, digits, F1-F24, Space, Tab, or Esc."},  // 60
     {L"Не удалось разобрать сочетание", L"Could not read that shortcut"},  // 61
-    {L"Сочетание записано. Нажми «Сохранить настройки».", L"Shortcut saved. Press Save settings."},  // 62
+    {L"Сочетание задано, но ещё не сохранено. Нажми «Сохранить настройки».", L"Shortcut set, not saved yet. Press Save settings."},  // 62
     {L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},  // 63
     {L"Цель: ", L"Target: "},  // 64
     {L"  |  найдено: ", L"  |  found: "},  // 65

@@ -103,9 +103,12 @@ bool parseColorField(const std::wstring& text, ColorChannels& color) {
 }
 
 std::wstring formatFieldNumber(float value) {
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.2f", static_cast<double>(value));
-    return text;
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, L"%.2f", static_cast<double>(value));
+    std::wstring text = buffer;
+    // A whole number reads better without its zeros: "900", not "900.00".
+    if (text.size() > 3 && text.compare(text.size() - 3, 3, L".00") == 0) text.resize(text.size() - 3);
+    return text == L"-0" ? L"0" : text;
 }
 
 float readNumberField(const std::wstring& text, float previous) {

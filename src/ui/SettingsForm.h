@@ -134,7 +134,7 @@ std::wstring shortcutClashText(const MagnifierSettings& settings, const Shortcut
 
 // A complete record: `current` with everything the form holds put over it. Numbers that do not
 // read keep their previous value, and so do numbers whose text is still the one `current` gives
-// (a field shows only two decimals); the cursor fields, sharpness and the zoom animation time are
+// (a field shows at most two decimals); the cursor fields, sharpness and the zoom animation time are
 // brought into range here.
 MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
                               UiLanguage language);
@@ -147,7 +147,7 @@ float readNumberField(const std::wstring& text, float previous);
 // The colour field read as "#RRGGBB"; a character outside ASCII never passes for a digit or "#".
 bool parseColorField(const std::wstring& text, ColorChannels& color);
 
-// "%.2f", as the fields show numbers.
+// "%.2f", as the fields show numbers, without the decimals when both are zero ("900", "0.25").
 std::wstring formatFieldNumber(float value);
 
 // The theme names of the three theme buttons, in button order.

@@ -191,6 +191,13 @@ void SettingsWindow::repaint(bool erase) {
 
 bool SettingsWindow::handleDialogMessage(MSG& message) {
     if (!window_ || captureIndex_ >= 0) return false;
+    if (message.message == WM_KEYDOWN && (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+        // Esc hides the window, as a dialog's cancel does.
+        if (message.wParam == VK_ESCAPE) {
+            close();
+            return true;
+        }
+    }
     if (message.message == WM_KEYDOWN && IsChild(window_, message.hwnd)) {
         // The fields are multi-line edits (so that their one line can be centred), and outside a
         // dialog box those take Tab and Enter as text: move on here instead, like a dialog does.
@@ -206,7 +213,11 @@ bool SettingsWindow::handleDialogMessage(MSG& message) {
             }
             return true;
         }
-        if (message.wParam == VK_RETURN && field) return true;
+        // Enter in a field saves, as a dialog's default button does.
+        if (message.wParam == VK_RETURN && field) {
+            save();
+            return true;
+        }
     }
     return IsDialogMessageW(window_, &message) != FALSE;
 }

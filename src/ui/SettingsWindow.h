@@ -41,6 +41,7 @@ public:
 
     // Keyboard navigation between the controls, for the main loop; true when it took the
     // message. A running hotkey capture gets every key itself, so nothing is taken then.
+    // Enter in a field saves, Esc hides the window.
     bool handleDialogMessage(MSG& message);
 
     HWND window() const { return window_; }

@@ -203,7 +203,7 @@ TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     EXPECT_FLOAT_EQ(applied.zoomStep, 1.25f);
     EXPECT_EQ(applied.inputMode, InputMode::Passthrough);
     EXPECT_EQ(applied.scalerMode, ScalerMode::Lanczos);
-    EXPECT_EQ(text(110), L"1.00");
+    EXPECT_EQ(text(110), L"1");
     EXPECT_EQ(text(111), L"2.50");
     EXPECT_EQ(window.status(), L"Settings saved");
 }
@@ -380,7 +380,7 @@ TEST_F(SettingsWindowTest, FieldsFollowSettingsChangedElsewhereAndUnsavedEditsSt
     client.settings.mouseSensitivity = 0.8333333f;
     client.settings.lastZoom = 3.5f;
     window.followSettings();
-    EXPECT_EQ(text(114), L"750.00");
+    EXPECT_EQ(text(114), L"750");
     EXPECT_EQ(text(115), L"0.83");
     EXPECT_EQ(text(112), L"0.75");
     EXPECT_TRUE(client.applied.empty());
@@ -502,7 +502,7 @@ TEST_F(SettingsWindowTest, HotkeyCaptureTakesTheNextSupportedKey) {
     EXPECT_EQ(window.captureIndex(), 6);
     SendMessageW(window.window(), WM_KEYDOWN, VK_F8, 0);
     EXPECT_EQ(text(126), L"F8");
-    EXPECT_EQ(window.status(), L"Shortcut saved. Press Save settings.");
+    EXPECT_EQ(window.status(), L"Shortcut set, not saved yet. Press Save settings.");
     EXPECT_TRUE(client.applied.empty());
 
     // Esc cancels; closing the window cancels too, and the stored hotkey stays.
@@ -578,16 +578,20 @@ void press(HWND target, WPARAM key, wchar_t character) {
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
 }
 
-TEST_F(SettingsWindowTest, TabMovesTheFocusAndNeitherTabNorEnterBecomesFieldText) {
+TEST_F(SettingsWindowTest, TabMovesTheFocusEnterSavesAndNeitherBecomesFieldText) {
     SetForegroundWindow(window.window());
     SetFocus(window.control(103));
     press(window.control(103), VK_TAB, L'\t');
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 104);
-    press(window.control(104), VK_RETURN, 0);
+    setText(104, L"Typed title");
+    press(window.control(104), VK_RETURN, L'\r');
     pumpLikeTheMainLoop(window);
+    ASSERT_EQ(client.applied.size(), 1u);
+    EXPECT_EQ(client.applied[0].gameWindowTitle, L"Typed title");
+    EXPECT_EQ(window.status(), L"Settings saved");
     EXPECT_EQ(text(103), client.settings.gameProcess);
-    EXPECT_EQ(text(104), client.settings.gameWindowTitle);
+    EXPECT_EQ(text(104), L"Typed title");
     press(window.control(104), VK_TAB, L'\t');
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 105);
@@ -603,6 +607,28 @@ TEST_F(SettingsWindowTest, TabMovesTheFocusAndNeitherTabNorEnterBecomesFieldText
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(window.captureIndex(), -1);
     EXPECT_EQ(text(124), L"TAB");
+}
+
+TEST_F(SettingsWindowTest, EscHidesTheWindowUnlessItEndsACapture) {
+    command(91);
+    command(130);
+    SetForegroundWindow(window.window());
+    press(window.window(), VK_ESCAPE, 0);
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(window.captureIndex(), -1);
+    ASSERT_NE(window.window(), nullptr);
+    // From a field, a button or the window itself.
+    for (int id : {110, 140, 0}) {
+        window.show();
+        command(91);
+        setText(110, L"3");
+        HWND target = id ? window.control(id) : window.window();
+        SetFocus(target);
+        press(target, VK_ESCAPE, 0);
+        pumpLikeTheMainLoop(window);
+        EXPECT_EQ(window.window(), nullptr) << id;
+    }
+    EXPECT_TRUE(client.applied.empty());
 }
 
 TEST_F(SettingsWindowTest, SwatchesWriteUpperCaseColourTextAndSaveStoresIt) {

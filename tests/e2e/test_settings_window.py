@@ -216,7 +216,7 @@ def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lum
         click_control(91)  # away from the field, so that the hotkey types nothing into it
         press_chord("ctrl", "4")
         lumenvik.log.wait_for("Pan speed -> 750 mouse=0.83")
-        wait_text(114, "750.00")
+        wait_text(114, "750")
         wait_text(112, "0.75")
         click_control(140)
         lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame'")
@@ -324,7 +324,7 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
         wait_text(150, "#39FF14")
         click_control(167)  # Save settings on the Cursor page saves every page
         lumenvik.log.wait_for("step=1.00")
-        wait_text(112, "1.00")
+        wait_text(112, "1")
         text = lumenvik.config.read_text(encoding="utf-8")
         for line in ('"gameProcess": "LumenvikDemoGame",', '"zoomStep": 1,', '"scalerMode": 1,',
                      '"cursorColor": "#39FF14",'):

@@ -62,7 +62,7 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
     EXPECT_EQ(findControlEntry(999), nullptr);
 }
 
-TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {
+TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsOrNoneAndTheChoices) {
     MagnifierSettings settings = defaults();
     settings.zoomStep = 0.25f;
     settings.panSpeed = 1234.5f;
@@ -71,9 +71,11 @@ TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {
     settings.cursorOutline = CursorOutline::WhiteBlack;
     settings.cursorColor = "#ff8a1f";
     const SettingsForm form = fillForm(settings);
-    EXPECT_EQ(form.texts.numbers[0], L"1.00");
+    EXPECT_EQ(form.texts.numbers[0], L"1");
+    EXPECT_EQ(form.texts.numbers[1], L"8");
     EXPECT_EQ(form.texts.numbers[2], L"0.25");
     EXPECT_EQ(form.texts.numbers[4], L"1234.50");
+    EXPECT_EQ(form.texts.zoomAnimation, L"120");
     EXPECT_EQ(form.texts.sharpness, L"0.60");
     EXPECT_EQ(form.texts.size, L"1.50");
     EXPECT_EQ(form.texts.outlineWidth, L"2.50");
@@ -88,6 +90,16 @@ TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {
     MagnifierSettings expected = settings;
     expected.cursorColor = "#FF8A1F";
     EXPECT_EQ(collectForm(form, settings, settings.uiTheme, UiLanguage::English), expected);
+}
+
+TEST(SettingsForm, WholeNumbersShowWithoutDecimals) {
+    const struct {
+        float value;
+        const wchar_t* shown;
+    } cases[] = {{900.0f, L"900"},     {120.0f, L"120"}, {0.0f, L"0"},   {-0.0f, L"0"},     {1.5f, L"1.50"},
+                 {0.05f, L"0.05"},     {2.999f, L"3"},   {-2.0f, L"-2"}, {-0.001f, L"0"},   {1e7f, L"10000000"},
+                 {1234.5f, L"1234.50"}};
+    for (const auto& c : cases) EXPECT_EQ(formatFieldNumber(c.value), c.shown) << c.value;
 }
 
 TEST(SettingsForm, NumberFieldsReadLikeTheCLibrary) {
@@ -226,7 +238,7 @@ TEST(SettingsForm, NearestPixelExactAndTheZoomAnimationTimeGoInAndOut) {
     SettingsForm form = fillForm(current);
     EXPECT_EQ(form.choices.scalerMode, 3);
     EXPECT_TRUE(form.choices.pixelExactZoom);
-    EXPECT_EQ(form.texts.zoomAnimation, L"250.00");
+    EXPECT_EQ(form.texts.zoomAnimation, L"250");
     EXPECT_EQ(collectForm(form, MagnifierSettings{}, L"dark", UiLanguage::English).zoomAnimationMs, 250.0f);
     const struct {
         const wchar_t* typed;
@@ -292,7 +304,7 @@ TEST(SettingsForm, FollowingAChangeElsewhereKeepsEveryEditOfTheUser) {
     const SettingsForm followed = followedForm(shown, before, after);
 
     SettingsForm expected = shown;
-    expected.texts.numbers[4] = L"750.00";
+    expected.texts.numbers[4] = L"750";
     expected.texts.numbers[5] = L"0.83";
     expected.choices.rememberView = false;
     EXPECT_EQ(followed.texts, expected.texts);
