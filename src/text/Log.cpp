@@ -110,6 +110,16 @@ void Log::start(const std::wstring& path) {
     }
 }
 
+std::wstring Log::path() {
+    try {
+        LogState& state = logState();
+        const std::lock_guard<std::mutex> guard(state.lock);
+        return state.path;
+    } catch (...) {
+        return {};
+    }
+}
+
 void Log::info(const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);

@@ -12,6 +12,8 @@ class Log {
 public:
     // Switches the file (may be called again) and appends a start banner to it.
     static void start(const std::wstring& path);
+    // The file lines go to now; empty before start.
+    static std::wstring path();
 
     static void info(const wchar_t* format, ...);
     static void warn(const wchar_t* format, ...);

@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 91;
+constexpr int kUiTextCount = 127;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -108,6 +108,26 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Ближайший", L"Nearest"},  // 88
     {L"Целое увеличение, пиксель в пиксель", L"Pixel-exact zoom (whole scale)"},  // 89
     {L"Плавный зум, мс", L"Zoom animation, ms"},  // 90
+    // 91..109 are not taken yet.
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    {L"Игру в окне — на весь монитор", L"Windowed game on the whole monitor"},  // 110 kUiTextStretchWindowed
+    {L"Скорость сдвига, от–до", L"Pan speed, min–max"},  // 111 kUiTextPanSpeedLimits
+    {L" игра/камера, ", L" game/camera, "},  // 112 kUiTextNoticePlayMode
+    {L" обзор", L" overview"},  // 113 kUiTextNoticeOverview
+    {L"Открыть журнал", L"Open the log"},  // 114 kUiTextOpenLog
+    {L"Открыть папку настроек", L"Open the settings folder"},  // 115 kUiTextOpenSettingsFolder
+    {L"Сбросить настройки", L"Reset to defaults"},  // 116 kUiTextResetDefaults
+    {L"Вернуть все настройки к исходным? Выбранная игра останется.",
+     L"Put every setting back to its default? The chosen game stays."},  // 117 kUiTextResetQuestion
+    {L"Настройки сброшены к исходным", L"Settings reset to defaults"},  // 118 kUiTextResetDone
+    {L"Не удалось открыть %s", L"Could not open %s"},  // 119 kUiTextOpenFailed
+    {L"Включить лупу", L"Switch on"},  // 120 kUiTextTraySwitchOn
+    {L"Выключить лупу", L"Switch off"},  // 121 kUiTextTraySwitchOff
+    {L"Игра / камера", L"Play mode"},  // 122 kUiTextTrayPlayMode
+    {L"Пауза", L"Pause"},  // 123 kUiTextTrayPause
+    {L"Lumenvik — лупа %.1fx, %s", L"Lumenvik — magnifying %.1fx, %s"},  // 124 kUiTextTipMagnifying
+    {L"Lumenvik — выключена", L"Lumenvik — off"},  // 125 kUiTextTipOff
+    {L"Lumenvik — игра не найдена", L"Lumenvik — game not found"},  // 126 kUiTextTipGameNotFound
 }};
 
 struct UiTextStrings {
@@ -120,6 +140,8 @@ const UiTextStrings& uiTextStrings() {
     static const UiTextStrings strings = [] {
         UiTextStrings built;
         for (int id = 0; id < kUiTextCount; ++id) {
+            // An id not taken yet reads as the empty text.
+            if (!kUiTextTable[id].russian) continue;
             built.russian[id] = kUiTextTable[id].russian;
             built.english[id] = kUiTextTable[id].english;
         }

@@ -6,8 +6,30 @@
 // The language every user-visible text is shown in.
 enum class UiLanguage : int { Russian = 0, English = 1 };
 
-// Id 0..90 of one bilingual entry of the UI text table; any other id gives the empty text.
+// Id of one bilingual entry of the UI text table (0..90, then the named ones below); any other
+// id gives the empty text.
 using UiText = int;
+
+inline constexpr UiText kUiTextStretchWindowed = 110;
+inline constexpr UiText kUiTextPanSpeedLimits = 111;
+// The start notice's words after the play-mode and the overview hotkeys.
+inline constexpr UiText kUiTextNoticePlayMode = 112;
+inline constexpr UiText kUiTextNoticeOverview = 113;
+inline constexpr UiText kUiTextOpenLog = 114;
+inline constexpr UiText kUiTextOpenSettingsFolder = 115;
+inline constexpr UiText kUiTextResetDefaults = 116;
+inline constexpr UiText kUiTextResetQuestion = 117;
+inline constexpr UiText kUiTextResetDone = 118;
+// %s: the path that would not open.
+inline constexpr UiText kUiTextOpenFailed = 119;
+inline constexpr UiText kUiTextTraySwitchOn = 120;
+inline constexpr UiText kUiTextTraySwitchOff = 121;
+inline constexpr UiText kUiTextTrayPlayMode = 122;
+inline constexpr UiText kUiTextTrayPause = 123;
+// The tray icon's tip: %.1f the zoom, %s the game's window title.
+inline constexpr UiText kUiTextTipMagnifying = 124;
+inline constexpr UiText kUiTextTipOff = 125;
+inline constexpr UiText kUiTextTipGameNotFound = 126;
 
 const std::wstring& uiText(UiText id);
 // An entry with printf placeholders filled in, cut at 255 characters.

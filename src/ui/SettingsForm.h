@@ -74,6 +74,12 @@ constexpr int SaveCursor = 167;
 constexpr int NearestScaler = 170;  // the fourth scaler, after FirstScaler..FirstScaler + 2
 constexpr int PixelExact = 171;
 constexpr int ZoomAnimationField = 172;
+constexpr int StretchWindowed = 173;
+constexpr int PanSpeedMinField = 174;
+constexpr int PanSpeedMaxField = 175;
+constexpr int OpenLog = 176;
+constexpr int OpenSettingsFolder = 177;
+constexpr int ResetDefaults = 178;
 }  // namespace ControlId
 
 // Choices made with buttons, applied only by an applying action.
@@ -86,6 +92,7 @@ struct FormChoices {
     bool wasdPan = true;
     int outlineMode = 1;
     bool pixelExactZoom = false;
+    bool stretchWindowed = true;
 
     bool operator==(const FormChoices&) const = default;
 };
@@ -96,6 +103,8 @@ struct FormTexts {
     std::wstring title;
     // zoomMin, zoomMax, zoomStep, zoomStart, panSpeed, mouseSensitivity
     std::array<std::wstring, 6> numbers;
+    std::wstring panSpeedMin;
+    std::wstring panSpeedMax;
     std::wstring sharpness;
     std::wstring zoomAnimation;
     std::wstring color;
@@ -139,6 +148,10 @@ std::wstring shortcutClashText(const MagnifierSettings& settings, const Shortcut
 MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
                               UiLanguage language);
 
+// The defaults, with what a reset keeps of `current`: the target, the window's theme and
+// language, and where the log goes.
+MagnifierSettings resetSettings(const MagnifierSettings& current);
+
 // A number field: at most its first 63 characters as a decimal number, leading blanks skipped
 // and anything after the number ignored; `previous` when nothing reads as a finite number
 // (empty, letters, nan, inf, 1e40).
@@ -168,6 +181,9 @@ enum class FormAction {
     Save,
     Close,
     Exit,
+    OpenLog,
+    OpenSettingsFolder,
+    ResetDefaults,
 };
 
 struct FormReaction {

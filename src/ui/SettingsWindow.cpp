@@ -2,6 +2,7 @@
 
 #include "settings/HotkeyText.h"
 #include "target/GameFinder.h"
+#include "text/FilePaths.h"
 #include "text/Log.h"
 #include "ui/ColorText.h"
 #include "ui/CursorPreview.h"
@@ -11,6 +12,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 namespace {
 
@@ -23,9 +25,26 @@ std::wstring themeOf(const MagnifierSettings& settings) {
     return settings.uiTheme.empty() ? std::wstring(L"dark") : settings.uiTheme;
 }
 
+bool openWithShell(const std::wstring& path) {
+    // Above 32 is success; anything else is an error code.
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
+
+bool askYesNo(HWND owner, const std::wstring& question) {
+    return MessageBoxW(owner, question.c_str(), L"Lumenvik", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 }  // namespace
 
+SettingsWindow::SettingsWindow() : shellOpen_(openWithShell), resetQuestion_(askYesNo) {}
+
 SettingsWindow::~SettingsWindow() { shutDown(); }
+
+void SettingsWindow::setSystemCalls(ShellOpen open, ResetQuestion ask) {
+    shellOpen_ = open;
+    resetQuestion_ = ask;
+}
 
 bool SettingsWindow::setUp(HINSTANCE instance, SettingsClient* client, HWND trayOwner) {
     instance_ = instance;
@@ -258,6 +277,8 @@ void SettingsWindow::writeForm(const SettingsForm& form) {
     setFieldText(ControlId::ProcessField, t.process);
     setFieldText(ControlId::TitleField, t.title);
     for (int i = 0; i < 6; ++i) setFieldText(ControlId::FirstNumberField + i, t.numbers[i]);
+    setFieldText(ControlId::PanSpeedMinField, t.panSpeedMin);
+    setFieldText(ControlId::PanSpeedMaxField, t.panSpeedMax);
     for (int i = 0; i < kHotkeyCount; ++i) setFieldText(ControlId::FirstHotkeyField + i, t.hotkeys[i]);
     setFieldText(ControlId::SharpnessField, t.sharpness);
     setFieldText(ControlId::ZoomAnimationField, t.zoomAnimation);
@@ -274,6 +295,8 @@ SettingsForm SettingsWindow::readForm() const {
     t.process = fieldText(ControlId::ProcessField);
     t.title = fieldText(ControlId::TitleField);
     for (int i = 0; i < 6; ++i) t.numbers[i] = fieldText(ControlId::FirstNumberField + i);
+    t.panSpeedMin = fieldText(ControlId::PanSpeedMinField);
+    t.panSpeedMax = fieldText(ControlId::PanSpeedMaxField);
     for (int i = 0; i < kHotkeyCount; ++i) t.hotkeys[i] = fieldText(ControlId::FirstHotkeyField + i);
     t.sharpness = fieldText(ControlId::SharpnessField);
     t.zoomAnimation = fieldText(ControlId::ZoomAnimationField);
@@ -365,7 +388,23 @@ void SettingsWindow::onCommand(int id, int notification) {
     case FormAction::Exit:
         if (client_) client_->requestExit();
         break;
+    case FormAction::OpenLog: openInShell(Log::path()); break;
+    case FormAction::OpenSettingsFolder: openInShell(executableDirectory()); break;
+    case FormAction::ResetDefaults: resetToDefaults(); break;
     }
+}
+
+void SettingsWindow::openInShell(const std::wstring& path) {
+    if (!shellOpen_ || !shellOpen_(path)) setStatus(formatUiText(kUiTextOpenFailed, path.c_str()));
+}
+
+void SettingsWindow::resetToDefaults() {
+    if (!client_) return;
+    cancelCapture();
+    if (!resetQuestion_ || !resetQuestion_(window_, uiText(kUiTextResetQuestion))) return;
+    client_->applySettings(resetSettings(client_->currentSettings()));
+    fillFromSettings(client_->currentSettings());
+    setStatus(uiText(kUiTextResetDone));
 }
 
 // ---- Hotkey capture ----

@@ -18,7 +18,7 @@
 // live from setUp to shutDown.
 class SettingsWindow {
 public:
-    SettingsWindow() = default;
+    SettingsWindow();
     ~SettingsWindow();
     SettingsWindow(const SettingsWindow&) = delete;
     SettingsWindow& operator=(const SettingsWindow&) = delete;
@@ -44,12 +44,20 @@ public:
     // Enter in a field saves, Esc hides the window.
     bool handleDialogMessage(MSG& message);
 
+    // What the Settings page's file buttons and its reset ask of the system, replaceable so
+    // that a test neither opens Explorer nor waits on a message box.
+    using ShellOpen = bool (*)(const std::wstring& path);
+    using ResetQuestion = bool (*)(HWND owner, const std::wstring& question);
+    void setSystemCalls(ShellOpen open, ResetQuestion ask);
+
     HWND window() const { return window_; }
     HWND control(int id) const;
     int page() const { return page_; }
     int captureIndex() const { return captureIndex_; }
     unsigned dpi() const { return dpi_; }
     const std::wstring& status() const { return status_; }
+    // The font the status line is drawn in.
+    HFONT statusFont() const { return smallFont_; }
     const std::wstring& theme() const { return theme_; }
     bool trayIconAdded() const { return trayIconAdded_; }
 
@@ -79,6 +87,8 @@ private:
     void switchTheme(const std::wstring& name, bool apply);
     void switchLanguage(UiLanguage language, bool apply);
     void relabel();
+    void openInShell(const std::wstring& path);
+    void resetToDefaults();
 
     // Themes and painting
     void rebuildResources();
@@ -115,6 +125,8 @@ private:
     void createShellWatch();
     static LRESULT CALLBACK shellWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    ShellOpen shellOpen_;
+    ResetQuestion resetQuestion_;
     HINSTANCE instance_ = nullptr;
     SettingsClient* client_ = nullptr;
     HWND window_ = nullptr;

@@ -1,5 +1,8 @@
 #include "ui/SettingsWindow.h"
 
+#include "app/StatusText.h"
+#include "text/FilePaths.h"
+#include "text/Log.h"
 #include "settings/HotkeyText.h"
 #include "ui/CursorPreview.h"
 #include "ui/SettingsForm.h"
@@ -187,17 +190,88 @@ TEST_F(SettingsWindowTest, TabsShowOnlyTheirPageAndMoveNothing) {
     EXPECT_TRUE(sameRect(windowRectOf(window.control(148)), before));
 }
 
+// What the file buttons and the reset asked of the system.
+std::vector<std::wstring> shellOpened;
+bool shellOpenWorks = true;
+std::vector<std::wstring> questionsAsked;
+bool answerYes = false;
+
+bool fakeShellOpen(const std::wstring& path) {
+    shellOpened.push_back(path);
+    return shellOpenWorks;
+}
+bool fakeQuestion(HWND, const std::wstring& question) {
+    questionsAsked.push_back(question);
+    return answerYes;
+}
+
+TEST_F(SettingsWindowTest, TheFileButtonsOpenTheLogAndTheFolderOrSayWhyNot) {
+    shellOpened.clear();
+    shellOpenWorks = true;
+    window.setSystemCalls(fakeShellOpen, fakeQuestion);
+    command(91);
+    const std::wstring before = window.status();
+    command(ControlId::OpenLog);
+    command(ControlId::OpenSettingsFolder);
+    ASSERT_EQ(shellOpened.size(), 2u);
+    EXPECT_EQ(shellOpened[0], Log::path());
+    EXPECT_EQ(shellOpened[1], executableDirectory());
+    EXPECT_EQ(window.status(), before);
+    shellOpenWorks = false;
+    command(ControlId::OpenLog);
+    EXPECT_EQ(window.status(), L"Could not open " + Log::path());
+    EXPECT_TRUE(client.applied.empty());
+}
+
+TEST_F(SettingsWindowTest, ResetAsksFirstThenAppliesTheDefaultsAndKeepsTheTarget) {
+    questionsAsked.clear();
+    window.setSystemCalls(fakeShellOpen, fakeQuestion);
+    client.settings.gameProcess = L"Game";
+    client.settings.gameWindowTitle = L"Игра";
+    client.settings.zoomMax = 12.0f;
+    client.settings.stretchWindowed = false;
+    window.refreshFromSettings();
+    command(91);
+    setText(110, L"3");  // an edit not saved: a reset drops it too
+
+    answerYes = false;
+    command(ControlId::ResetDefaults);
+    ASSERT_EQ(questionsAsked.size(), 1u);
+    EXPECT_EQ(questionsAsked[0], L"Put every setting back to its default? The chosen game stays.");
+    EXPECT_TRUE(client.applied.empty());
+    EXPECT_EQ(text(111), L"12");
+
+    answerYes = true;
+    command(ControlId::ResetDefaults);
+    ASSERT_EQ(client.applied.size(), 1u);
+    const MagnifierSettings& applied = client.applied[0];
+    EXPECT_EQ(applied.gameProcess, L"Game");
+    EXPECT_EQ(applied.gameWindowTitle, L"Игра");
+    EXPECT_EQ(applied.uiLanguage, L"en");
+    EXPECT_FLOAT_EQ(applied.zoomMax, 8.0f);
+    EXPECT_TRUE(applied.stretchWindowed);
+    EXPECT_EQ(text(110), L"1");
+    EXPECT_EQ(text(111), L"8");
+    EXPECT_EQ(window.status(), L"Settings reset to defaults");
+}
+
 TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     command(91);
     setText(110, L"abc");
     setText(111, L"2.5x");
     setText(112, L"1.25");
+    setText(174, L"200");
+    setText(175, L"5000");
     command(117);  // Pass to game: pending until saved
     command(146);  // Lanczos
+    command(173);  // a windowed game no longer stretched
     EXPECT_TRUE(client.applied.empty());
     command(140);
     ASSERT_EQ(client.applied.size(), 1u);
     const MagnifierSettings& applied = client.applied[0];
+    EXPECT_FLOAT_EQ(applied.panSpeedMin, 200.0f);
+    EXPECT_FLOAT_EQ(applied.panSpeedMax, 5000.0f);
+    EXPECT_FALSE(applied.stretchWindowed);
     EXPECT_FLOAT_EQ(applied.zoomMin, 1.0f);
     EXPECT_FLOAT_EQ(applied.zoomMax, 2.5f);
     EXPECT_FLOAT_EQ(applied.zoomStep, 1.25f);
@@ -595,8 +669,11 @@ TEST_F(SettingsWindowTest, TabMovesTheFocusEnterSavesAndNeitherBecomesFieldText)
     press(window.control(104), VK_TAB, L'\t');
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 105);
-    // Hidden pages' controls are skipped: after the last control of the Game page come Hide and Exit.
     press(window.control(105), VK_TAB, 0);
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 173);
+    // Hidden pages' controls are skipped: after the last control of the Game page come Hide and Exit.
+    press(window.control(173), VK_TAB, 0);
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 141);
 
@@ -745,6 +822,36 @@ int textRoomOf(HWND control, ControlKind kind, unsigned dpi) {
     return rect.right - rect.left - padding;
 }
 
+// The room the status line's text takes, wrapped as the window draws it, in its font.
+SIZE wrappedTextSize(HWND window, HFONT font, const std::wstring& text, int width) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT rect{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), -1, &rect, DT_WORDBREAK | DT_LEFT | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// A game whose every name runs long, found and not: the state must still show.
+std::vector<StatusFacts> longStatusFacts() {
+    StatusFacts found;
+    found.targetProcess = L"TheLongestGameProcessNameEverShipped-Win64-Shipping";
+    found.targetTitle = L"Очень длинное название окна игры — Глава 12: Возвращение домой (DirectX 12, HDR)";
+    found.gameTracked = true;
+    found.gameProcess = found.targetProcess + L".exe";
+    found.gameTitle = found.targetTitle;
+    found.exclusiveSuspected = true;
+    found.clientWidth = 3840;
+    found.clientHeight = 2160;
+    found.monitorWidth = 3840;
+    found.monitorHeight = 2160;
+    StatusFacts missing = found;
+    missing.gameTracked = false;
+    missing.targetTitle = L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    return {found, missing};
+}
+
 TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages) {
     // The longest shortcuts a field has to show whole, beside the defaults.
     const std::wstring shortcuts[] = {L"Ctrl+Shift+F5", L"Ctrl+Alt+Shift+F12"};
@@ -784,6 +891,25 @@ TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages)
                 EXPECT_LE(width, room) << entry.id << " " << code << " " << utf8;
                 if (width > room) ++clipped;
             }
+        }
+        // The status line, on the two lines of its row.
+        RECT area{};
+        GetClientRect(window.window(), &area);
+        const RECT line = computeSettingsLayout(area.right, area.bottom, window.dpi()).statusLine;
+        for (const StatusFacts& facts : longStatusFacts()) {
+            const std::wstring status = composeStatusText(facts);
+            const SIZE size = wrappedTextSize(window.window(), window.statusFont(), status, line.right - line.left);
+            const std::wstring state = facts.gameTracked ? uiText(66) : uiText(67);
+            char utf8[512] = {};
+            WideCharToMultiByte(CP_UTF8, 0, status.substr(status.size() - 40).c_str(), -1, utf8, sizeof utf8, nullptr,
+                                nullptr);
+            const bool fits = size.cx <= line.right - line.left && size.cy <= line.bottom - line.top;
+            std::printf("%-5s %-4s %-44s %6ld %6ld  (%ld x %ld in %ld x %ld)%s\n", "stat", code, utf8, size.cy,
+                        line.bottom - line.top, size.cx, size.cy, line.right - line.left, line.bottom - line.top,
+                        fits ? "" : "  CLIPPED");
+            EXPECT_TRUE(fits) << code << " " << utf8;
+            EXPECT_EQ(status.substr(status.size() - state.size()), state);
+            if (!fits) ++clipped;
         }
     }
     std::printf("%d clipped\n", clipped);

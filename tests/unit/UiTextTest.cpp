@@ -12,7 +12,10 @@
 
 namespace {
 
-constexpr int kEntryCount = 91;
+constexpr int kEntryCount = 127;
+// Ids not taken yet.
+constexpr int kFirstFreeId = 91;
+constexpr int kLastFreeId = 109;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -72,6 +75,9 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         {87, L"Обзор", L"Overview"},
         {88, L"Ближайший", L"Nearest"},
         {90, L"Плавный зум, мс", L"Zoom animation, ms"},
+        {kUiTextStretchWindowed, L"Игру в окне — на весь монитор", L"Windowed game on the whole monitor"},
+        {kUiTextResetDefaults, L"Сбросить настройки", L"Reset to defaults"},
+        {kUiTextTipOff, L"Lumenvik — выключена", L"Lumenvik — off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -83,6 +89,7 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
 TEST_F(UiTextTest, EveryEntryHasTextAndOnlyNamesAndCodesAreShared) {
     const std::set<UiText> sameInBoth = {6, 7, 30, 31};
     for (UiText id = 0; id < kEntryCount; ++id) {
+        if (id >= kFirstFreeId && id <= kLastFreeId) continue;
         SCOPED_TRACE(id);
         const std::wstring russian = textIn(UiLanguage::Russian, id);
         const std::wstring english = textIn(UiLanguage::English, id);
@@ -102,7 +109,7 @@ TEST_F(UiTextTest, ExitEntriesOfWindowAndTrayAreEqual) {
 
 TEST_F(UiTextTest, IdsOutsideTheTableGiveEmptyText) {
     for (UiLanguage language : {UiLanguage::Russian, UiLanguage::English}) {
-        for (UiText id : {kEntryCount, -1, 1000, INT_MIN, INT_MAX}) {
+        for (UiText id : {kEntryCount, kFirstFreeId, kLastFreeId, -1, 1000, INT_MIN, INT_MAX}) {
             SCOPED_TRACE(id);
             EXPECT_EQ(textIn(language, id), L"");
         }
@@ -121,6 +128,7 @@ TEST_F(UiTextTest, FormatEntriesTakeTheirArgumentsInOrder) {
     EXPECT_EQ(formatUiText(83, 3.0), L"скорость 3");
     EXPECT_EQ(formatUiText(85, L"Выключить", L"Медленнее", L"Ctrl+4"),
               L"«Выключить» и «Медленнее» на одном сочетании Ctrl+4. Выбери другое.");
+    EXPECT_EQ(formatUiText(kUiTextTipMagnifying, 2.0, L"Демо"), L"Lumenvik — лупа 2.0x, Демо");
     // Cut, never overrun.
     EXPECT_EQ(formatUiText(85, std::wstring(400, L'x').c_str(), L"", L"").size(), 255u);
 }
