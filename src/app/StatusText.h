@@ -20,8 +20,8 @@ struct StatusFacts {
 
 // The names and titles in the line are cut to these many characters (the last one "…"), so
 // that what was found, and whether it needs borderless mode, always fits the status row.
-inline constexpr size_t kStatusProcessLimit = 32;
-inline constexpr size_t kStatusTitleLimit = 48;
+inline constexpr size_t kStatusProcessLimit = 28;
+inline constexpr size_t kStatusTitleLimit = 40;
 
 // `text` cut to `limit` characters, the last of them "…"; as it is when it is no longer.
 std::wstring elidedStatusPart(const std::wstring& text, size_t limit);

@@ -342,15 +342,17 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
         assert process.wait() == 0
 
 
-def test_every_control_sits_at_the_layout_and_every_caption_fits_at_144_dpi():
+@pytest.mark.parametrize("dpi", [120, 144])
+def test_every_control_sits_at_the_layout_and_every_caption_fits_at_other_dpis(dpi):
     """The component tests that compare every child's rectangle with the pure layout and measure
-    every caption in its control, run once more with the system at 144 dpi. bench/test puts
-    LogPixels back first should a killed run have left it changed."""
-    with system_dpi(144):
+    every caption and the status line in their controls, run once more with the system at 120
+    and at 144 dpi. bench/test puts LogPixels back first should a killed run have left it
+    changed."""
+    with system_dpi(dpi):
         test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
                           ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*"])
         code = test.wait()
-        assert "settings window at 144 dpi" in test.text(), test.text()
+        assert f"settings window at {dpi} dpi" in test.text(), test.text()
         assert code == 0, test.text()
 
 
