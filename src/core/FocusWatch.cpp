@@ -3,6 +3,7 @@
 #include "core/Ticks.h"
 
 FocusWatchStep watchFocusStep(const FocusWatchInput& in) {
+    if (in.paused && in.held) return {FocusAction::None, 0};
     if (!in.applies) {
         if (!in.paused) return {FocusAction::None, 0};
         return {in.canResume ? FocusAction::Resume : FocusAction::ClearPause, 0};

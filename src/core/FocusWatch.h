@@ -13,6 +13,7 @@ struct FocusWatchInput {
     bool applies = false;  // on, not in play mode, a stretched windowed game tracked
     bool canResume = false;  // on, not in play mode, a game tracked (for a watch that stopped applying)
     bool paused = false;
+    bool held = false;  // paused by the player, who alone ends it
     Foreground foreground = Foreground::Nothing;
     uint32_t now = 0;             // GetTickCount
     uint32_t focusAwaySince = 0;  // 0 when no foreign spell is running
@@ -28,5 +29,6 @@ struct FocusWatchStep {
 constexpr uint32_t kFocusAwayPauseMs = 200;
 
 // One tick of the focus watch: a foreign application in front for 200 ms pauses the magnifier,
-// the game in front again resumes it; a watch that no longer applies ends a pause.
+// the game in front again resumes it; a watch that no longer applies ends a pause, except one
+// the player holds.
 FocusWatchStep watchFocusStep(const FocusWatchInput& input);

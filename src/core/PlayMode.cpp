@@ -45,8 +45,25 @@ void MagnifierApp::togglePlayMode() {
     logFocus(L"play-mode");
 }
 
+void MagnifierApp::togglePause() {
+    if (paused) {
+        pauseHeld = false;
+        resumeMagnifier();
+        return;
+    }
+    if (!changeMode(ModeEvent::FocusAway).applies) {
+        notice.show(game.monitor, uiText(79), kPlayModeNoticeMs);
+        return;
+    }
+    pauseHeld = true;
+    Log::info(L"Лупа на паузе: выбрано в меню трея");
+    logFocus(L"pause");
+}
+
 void MagnifierApp::watchFocus() {
+    if (!paused) pauseHeld = false;
     FocusWatchInput in;
+    in.held = pauseHeld;
     in.applies = zoomOn && !playMode && game.window && settings.stretchWindowed && game.mode == WindowMode::Windowed;
     in.canResume = zoomOn && !playMode && game.window;
     in.paused = paused;

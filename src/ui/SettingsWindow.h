@@ -37,6 +37,11 @@ public:
     void followSettings();
     // The tray icon's callback (lParam is the mouse message); a second start posts a left click.
     void handleTrayMessage(LPARAM mouseMessage);
+    // The tray icon's tip; the shell is told only when it changed.
+    void setTrayTip(const std::wstring& tip);
+    const std::wstring& trayTip() const { return trayTip_; }
+    // What a tray menu entry does (its command id, 0 for a dismissed menu).
+    void runTrayCommand(unsigned command);
     void shutDown();
 
     // Keyboard navigation between the controls, for the main loop; true when it took the
@@ -145,6 +150,7 @@ private:
     int page_ = kGamePage;
     int captureIndex_ = -1;
     bool trayIconAdded_ = false;
+    std::wstring trayTip_ = L"Lumenvik";
     FormChoices choices_;
     // What the form was last filled from: a field still showing its value is the user's to keep
     // or the settings' to change.

@@ -47,9 +47,13 @@ public:
         events.push_back(active ? "capture on" : "capture off");
     }
     std::wstring statusText() const override { return L"status of " + settings.gameProcess; }
+    TrayFacts trayFacts() const override { return tray; }
+    void trayAction(TrayAction action) override { trayActions.push_back(action); }
 
     MagnifierSettings settings;
     std::vector<MagnifierSettings> applied;
+    TrayFacts tray;
+    std::vector<TrayAction> trayActions;
     std::vector<bool> captureCalls;
     // Applies and capture switches in the order they came.
     std::vector<std::string> events;
@@ -791,6 +795,24 @@ TEST(SettingsTray, TheIconLastsFromSetUpToShutDownAndComesBackAfterTheShellResta
     EXPECT_FALSE(trayIconThere(owner));
     PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_TRUE(waitFor([&] { return trayIconThere(owner); }, {}, 5000));
+
+    // The tip follows the state; the icon stays.
+    window.setTrayTip(L"Lumenvik — magnifying 2.0x, Demo");
+    EXPECT_EQ(window.trayTip(), L"Lumenvik — magnifying 2.0x, Demo");
+    EXPECT_TRUE(trayIconThere(owner));
+
+    // The menu's entries, as chosen.
+    window.runTrayCommand(kTraySwitchOnOrOff);
+    window.runTrayCommand(kTrayPlayMode);
+    window.runTrayCommand(kTrayPause);
+    window.runTrayCommand(0);  // dismissed
+    EXPECT_EQ(client.trayActions,
+              (std::vector<TrayAction>{TrayAction::SwitchOnOrOff, TrayAction::PlayMode, TrayAction::Pause}));
+    EXPECT_EQ(window.window(), nullptr);
+    window.runTrayCommand(kTrayOpenSettings);
+    EXPECT_NE(window.window(), nullptr);
+    window.runTrayCommand(kTrayExit);
+    EXPECT_EQ(client.exitRequests, 1);
 
     window.shutDown();
     EXPECT_FALSE(window.trayIconAdded());

@@ -138,6 +138,10 @@ TEST(FocusWatch, PausesAfter200MsOfAForeignWindowAndResumesOnTheGame) {
         const FocusWatchStep step = watchFocusStep(in);
         EXPECT_EQ(step.action, c.action) << c.what;
         EXPECT_EQ(step.focusAwaySince, c.sinceAfter) << c.what;
+        // A pause the player holds outlasts everything the watch sees.
+        in.held = true;
+        const FocusAction held = watchFocusStep(in).action;
+        EXPECT_EQ(held, c.paused ? FocusAction::None : c.action) << c.what << ", held";
     }
 }
 

@@ -23,6 +23,8 @@ public:
     std::wstring statusText() const override {
         return uiText(64) + settings.gameProcess + L" / " + settings.gameWindowTitle + uiText(67);
     }
+    TrayFacts trayFacts() const override { return {}; }
+    void trayAction(TrayAction) override {}
 
     MagnifierSettings settings;
 };
