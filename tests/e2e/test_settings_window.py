@@ -2,6 +2,7 @@
 Hide, the tray and a second start, Exit, hotkey capture, and edits that apply live."""
 
 import json
+import time
 from contextlib import contextmanager
 
 import pytest
@@ -82,6 +83,44 @@ def tray_click(mouse_message):
     assert wintool("post-message", "LumenvikMessage", TRAY_CALLBACK, 0, mouse_message)[0] == 0
 
 
+def tray_menu():
+    """(left, top, right, bottom) of the visible tray menu, or None."""
+    code, out = wintool("list-windows", "#32768")
+    rows = [line.split() for line in out.splitlines() if line.split()[1] == "1"] if code == 0 else []
+    return tuple(map(int, rows[0][2:6])) if rows else None
+
+
+def choose_in_tray_menu(downs):
+    """Opens the tray menu and picks its entry `downs` steps down with the keys, as a player may:
+    Open settings, Switch on or off, Play mode, Pause, Exit (separators are skipped)."""
+    tray_click(WM_RBUTTONUP)
+    wait_until(tray_menu, interval=0.3, what="the tray menu")
+    for _ in range(downs):
+        press_key("Down")
+    press_key("Return")
+    wait_until(lambda: tray_menu() is None, interval=0.3, what="the tray menu to close")
+
+
+def test_the_tray_menu_switches_on_holds_a_pause_and_switches_off(lumenvik, run_folder):
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
+        lumenvik.hide_settings_window()
+        mouse_move(*game.screen_point(400, 300))
+        choose_in_tray_menu(2)  # Switch on
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        choose_in_tray_menu(4)  # Pause
+        lumenvik.log.wait_for("Лупа на паузе: выбрано в меню трея")
+        # The game in front again does not end a pause the player chose.
+        click(*game.screen_point(400, 580))
+        time.sleep(1.5)
+        assert "Лупа возобновлена" not in lumenvik.log.text()
+        choose_in_tray_menu(4)  # Pause again: the view is back
+        lumenvik.log.wait_for("Лупа возобновлена")
+        choose_in_tray_menu(2)  # Switch off
+        lumenvik.log.wait_for("Zoom off")
+        lumenvik.quit()
+        assert process.wait() == 0
+
+
 def test_hide_tray_second_start_and_exit(lumenvik):
     write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
     process = lumenvik.start()
@@ -127,14 +166,9 @@ def test_tray_menu_exit_ends_the_program(lumenvik):
 
     mouse_move(900, 500)
     tray_click(WM_RBUTTONUP)
-
-    def menu():
-        code, out = wintool("list-windows", "#32768")
-        rows = [line.split() for line in out.splitlines() if line.split()[1] == "1"] if code == 0 else []
-        return tuple(map(int, rows[0][2:6])) if rows else None
-    left, top, right, bottom = wait_until(menu, interval=0.3, what="the tray menu")
-    # Two entries: Open settings, then Exit.
-    click((left + right) // 2, top + 3 * (bottom - top) // 4)
+    left, top, right, bottom = wait_until(tray_menu, interval=0.3, what="the tray menu")
+    # Exit is the last entry.
+    click((left + right) // 2, bottom - 10)
     assert process.wait() == 0
     lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
 
