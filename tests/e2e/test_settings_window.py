@@ -59,7 +59,7 @@ def type_into(control, text):
     click_control(control)
     press_key("End")
     press_chord("shift", "Home")
-    xdotool("type", "--delay", 80, text)
+    xdotool("type", "--delay", 80, "--", text)
 
 
 def capture_shortcut(set_button, field, *keys):
@@ -240,6 +240,41 @@ def test_a_capture_left_running_ends_when_the_game_is_clicked_and_exit_during_on
         assert process.wait() == 0
         lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
         assert sum("Hotkeys registered" in line for line in lumenvik.log.lines()) == registered
+
+
+def test_stretch_and_the_pan_speed_bounds_are_set_in_the_window_enter_saves_and_esc_hides(lumenvik):
+    # No game to find, so that a stretched windowed game does not come up over the window.
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    click_control(173)  # Game page: a windowed game on the whole monitor
+    click_control(91)
+    wait_text(174, "150")
+    wait_text(175, "3600")
+    type_into(174, "300")
+    type_into(175, "1000")
+    press_key("Return")
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'")
+    config = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (config["stretchWindowed"], config["panSpeedMin"], config["panSpeedMax"], config["panSpeed"]) == \
+        (True, 300, 1000, 900)
+
+    # What people type: nothing, not a number, below the lower bound.
+    for typed, shown_min, shown_max, speed in (("", "300", "1000", "900"), ("nan", "300", "1000", "900"),
+                                               ("-5", "300", "300", "300")):
+        saves = lumenvik.log.text().count("Настройки применены")
+        type_into(175, typed)
+        press_key("Return")
+        wait_until(lambda: lumenvik.log.text().count("Настройки применены") > saves, what="the save")
+        wait_text(174, shown_min)
+        wait_text(175, shown_max)
+        wait_text(114, speed)
+
+    press_key("Escape")
+    wait_gone(lumenvik)
+    assert process.running()
+    lumenvik.quit()
+    assert process.wait() == 0
 
 
 def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lumenvik, run_folder):
