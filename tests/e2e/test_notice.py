@@ -3,13 +3,9 @@ the system at 120 and at 144 dpi (the plain run has 96)."""
 
 import pytest
 
-from lumenvik_bench import BUILD_DIR, WinProcess, system_dpi
+from lumenvik_bench import component_test_at_dpi
 
 
 @pytest.mark.parametrize("dpi", [120, 144])
 def test_each_notice_fits_its_bar_at_other_dpis(dpi):
-    with system_dpi(dpi):
-        test = WinProcess(BUILD_DIR / "tests" / "NoticeWindowTest.exe")
-        code = test.wait()
-        assert f"notice at {dpi} dpi" in test.text(), test.text()
-        assert code == 0, test.text()
+    component_test_at_dpi("NoticeWindowTest", dpi, f"notice at {dpi} dpi")

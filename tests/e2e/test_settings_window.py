@@ -7,8 +7,8 @@ from contextlib import contextmanager
 
 import pytest
 
-from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, WinProcess, click, mouse_move, press_chord, press_key,
-                            system_dpi, wait_until, wintool, xdotool)
+from lumenvik_bench import (WINTOOL_EXE, DemoGame, WinProcess, click, component_test_at_dpi, mouse_move, press_chord,
+                            press_key, wait_until, wintool, xdotool)
 
 SETTINGS = "LumenvikSettings"
 TRAY_CALLBACK = 0x8015
@@ -417,12 +417,8 @@ def test_every_control_sits_at_the_layout_and_every_caption_fits_at_other_dpis(d
     every caption and the status line in their controls, run once more with the system at 120
     and at 144 dpi. bench/test puts LogPixels back first should a killed run have left it
     changed."""
-    with system_dpi(dpi):
-        test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
-                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*"])
-        code = test.wait()
-        assert f"settings window at {dpi} dpi" in test.text(), test.text()
-        assert code == 0, test.text()
+    component_test_at_dpi("SettingsWindowTest", dpi, f"settings window at {dpi} dpi",
+                          "SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*")
 
 
 def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik):

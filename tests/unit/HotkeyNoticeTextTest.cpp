@@ -3,18 +3,13 @@
 #include "settings/HotkeyText.h"
 #include "text/UiText.h"
 
+#include "UiLanguageTest.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class HotkeyNoticeText : public testing::Test {
-protected:
-    void SetUp() override { saved_ = currentUiLanguage(); }
-    void TearDown() override { setUiLanguage(saved_); }
-
-private:
-    UiLanguage saved_ = UiLanguage::Russian;
-};
+class HotkeyNoticeText : public UiLanguageTest {};
 
 TEST_F(HotkeyNoticeText, NamesAllSevenHotkeysInEitherLanguage) {
     MagnifierSettings settings;

@@ -3,6 +3,8 @@
 #include "LumenvikVersion.h"
 #include "text/UiText.h"
 
+#include "UiLanguageTest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,14 +32,7 @@ StatusFacts foundDemoGame() {
     return facts;
 }
 
-class StatusText : public testing::Test {
-protected:
-    void SetUp() override { saved_ = currentUiLanguage(); }
-    void TearDown() override { setUiLanguage(saved_); }
-
-private:
-    UiLanguage saved_ = UiLanguage::Russian;
-};
+class StatusText : public UiLanguageTest {};
 
 TEST_F(StatusText, TellsTheTargetAndWhatWasFound) {
     struct Case {

@@ -1,5 +1,7 @@
 #include "app/TrayFacts.h"
 
+#include "UiLanguageTest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,14 +9,7 @@
 
 namespace {
 
-class TrayFactsTest : public testing::Test {
-protected:
-    void SetUp() override { saved_ = currentUiLanguage(); }
-    void TearDown() override { setUiLanguage(saved_); }
-
-private:
-    UiLanguage saved_ = UiLanguage::Russian;
-};
+class TrayFactsTest : public UiLanguageTest {};
 
 TrayFacts found(bool on) {
     TrayFacts facts;
