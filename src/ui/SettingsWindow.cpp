@@ -12,6 +12,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 namespace {
@@ -26,8 +27,12 @@ std::wstring themeOf(const MagnifierSettings& settings) {
 }
 
 bool openWithShell(const std::wstring& path) {
+    // The shell may hand the file to an extension that needs COM on this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     // Above 32 is success; anything else is an error code.
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (SUCCEEDED(com)) CoUninitialize();
     return result > 32;
 }
 
@@ -455,11 +460,11 @@ void SettingsWindow::pickSwatch(int index) {
 void SettingsWindow::pickColor() {
     ColorChannels color{1.0f, 0.54f, 0.12f};
     parseColorField(fieldText(ControlId::ColorField), color);
-    auto byte = [](float channel) { return static_cast<BYTE>(static_cast<int>(channel * 255.0f + 0.5f)); };
+    auto toByte = [](float channel) { return static_cast<BYTE>(static_cast<int>(channel * 255.0f + 0.5f)); };
     CHOOSECOLORW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = window_;
-    dialog.rgbResult = RGB(byte(color.red), byte(color.green), byte(color.blue));
+    dialog.rgbResult = RGB(toByte(color.red), toByte(color.green), toByte(color.blue));
     dialog.lpCustColors = customColors;
     dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (!ChooseColorW(&dialog)) return;
