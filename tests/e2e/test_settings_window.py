@@ -277,6 +277,37 @@ def test_stretch_and_the_pan_speed_bounds_are_set_in_the_window_enter_saves_and_
     assert process.wait() == 0
 
 
+def test_reset_to_defaults_asks_first_and_keeps_the_game(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game", zoomMax=12, panSpeedMin=400,
+                 uiLanguage="en")
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    click_control(91)
+    wait_text(111, "12")
+
+    def question():
+        code, out = wintool("list-windows", "#32770")
+        return [line for line in out.splitlines() if line.split()[1] == "1"] if code == 0 else []
+
+    for answer in ("n", "y"):
+        click_control(178)
+        wait_until(question, interval=0.3, what="the reset question")
+        press_key(answer)
+        wait_until(lambda: not question(), interval=0.3, what="the question to close")
+        if answer == "n":
+            # No: nothing changed, nothing saved.
+            time.sleep(0.5)
+            assert child_text(111) == "12"
+            assert json.loads(lumenvik.config.read_text(encoding="utf-8"))["zoomMax"] == 12
+    wait_text(111, "8")
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'")
+    config = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (config["gameProcess"], config["gameWindowTitle"], config["zoomMax"], config["panSpeedMin"],
+            config["stretchWindowed"], config["uiLanguage"]) == ("NoSuchGame", "No Such Game", 8, 150, True, "en")
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
 def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lumenvik, run_folder):
     with running_with_the_game(lumenvik, run_folder) as (process, game):
         wait_shown(lumenvik)
