@@ -101,7 +101,7 @@ def choose_in_tray_menu(downs):
     wait_until(lambda: tray_menu() is None, interval=0.3, what="the tray menu to close")
 
 
-def test_the_tray_menu_switches_on_holds_a_pause_and_switches_off(lumenvik, run_folder):
+def test_the_tray_menu_switches_on_holds_a_pause_toggles_play_mode_and_switches_off(lumenvik, run_folder):
     with running_with_the_game(lumenvik, run_folder) as (process, game):
         lumenvik.hide_settings_window()
         mouse_move(*game.screen_point(400, 300))
@@ -115,6 +115,10 @@ def test_the_tray_menu_switches_on_holds_a_pause_and_switches_off(lumenvik, run_
         assert "Лупа возобновлена" not in lumenvik.log.text()
         choose_in_tray_menu(4)  # Pause again: the view is back
         lumenvik.log.wait_for("Лупа возобновлена")
+        choose_in_tray_menu(3)  # Play mode, on and off
+        lumenvik.log.wait_for("Play mode on: overlay hidden, cursor released")
+        choose_in_tray_menu(3)
+        lumenvik.log.wait_for("Play mode off: cursor map on")
         choose_in_tray_menu(2)  # Switch off
         lumenvik.log.wait_for("Zoom off")
         lumenvik.quit()
