@@ -1,6 +1,7 @@
 #include "app/MagnifierApp.h"
 
 #include "LumenvikVersion.h"
+#include "app/HotkeyNoticeText.h"
 #include "settings/SettingsReader.h"
 #include "target/GameFinder.h"
 #include "text/ErrorText.h"
@@ -156,10 +157,7 @@ void MagnifierApp::setUpSettingsWindow() {
 }
 
 void MagnifierApp::showHotkeyNotice() {
-    const std::wstring text = uiText(68) + settings.hotkeyZoomIn.text + uiText(69) + settings.hotkeyZoomOut.text +
-                              L" -, " + settings.hotkeyOff.text + uiText(70) + settings.hotkeySpeedDown.text +
-                              uiText(71) + settings.hotkeySpeedUp.text + uiText(72);
-    notice.show(nullptr, text, 4000);
+    notice.show(nullptr, hotkeyNoticeText(settings), 4000);
 }
 
 void MagnifierApp::applyViewMemory() {

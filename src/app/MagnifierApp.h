@@ -52,6 +52,8 @@ public:
     void requestExit() override;
     void setHotkeyCaptureActive(bool active) override;
     std::wstring statusText() const override;
+    TrayFacts trayFacts() const override;
+    void trayAction(TrayAction action) override;
 
     // Message-only window procedure; reaches the running application through the global pointer.
     static LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -117,6 +119,8 @@ private:
     // Play mode and focus
     bool gameHasFocus() const;
     void togglePlayMode();
+    // The tray's pause: held until chosen again, whatever stands in front meanwhile.
+    void togglePause();
     void watchFocus();
     void resumeMagnifier();
 
@@ -208,6 +212,11 @@ private:
     uint32_t focusAwaySince = 0;
     // The pause began with the settings window in front, and hiding that window ends it.
     bool pausedForSettings = false;
+    // The pause was chosen in the tray menu: only choosing it again ends it (or leaving the
+    // magnifier); cleared whenever the mode is no longer paused.
+    bool pauseHeld = false;
+    // What the tray icon's tip was last made from.
+    TrayFacts shownTrayFacts;
     bool cursorClipped = false;
     // The game window or the overlay may have moved or changed size since the last measurement.
     bool geometryStale = true;

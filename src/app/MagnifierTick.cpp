@@ -115,6 +115,10 @@ void MagnifierApp::tick() {
     }
 
     watchFocus();
+    if (const TrayFacts facts = trayFacts(); !(facts == shownTrayFacts)) {
+        shownTrayFacts = facts;
+        settingsWindow.setTrayTip(trayTipText(facts));
+    }
     if (!zoomOn) {
         // Nothing may pile up for the next spell.
         drainInput();

@@ -83,6 +83,32 @@ void MagnifierApp::setHotkeyCaptureActive(bool active) {
     }
 }
 
+TrayFacts MagnifierApp::trayFacts() const {
+    TrayFacts facts;
+    facts.gameFound = game.window != nullptr;
+    facts.magnifierOn = zoomOn;
+    facts.playMode = playMode;
+    facts.paused = paused;
+    facts.zoom = view.zoom;
+    if (facts.gameFound) facts.gameTitle = game.title;
+    facts.language = currentUiLanguage();
+    return facts;
+}
+
+void MagnifierApp::trayAction(TrayAction action) {
+    switch (action) {
+    case TrayAction::SwitchOnOrOff:
+        if (zoomOn) {
+            switchOff();
+        } else if (!switchingOn) {
+            switchOn();
+        }
+        break;
+    case TrayAction::PlayMode: togglePlayMode(); break;
+    case TrayAction::Pause: togglePause(); break;
+    }
+}
+
 std::wstring MagnifierApp::statusText() const {
     StatusFacts facts;
     facts.targetProcess = settings.gameProcess;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TrayFacts.h"
 #include "settings/MagnifierSettings.h"
 
 #include <string>
@@ -20,6 +21,9 @@ public:
     virtual void setHotkeyCaptureActive(bool active) = 0;
     // One line about the target and the tracked game window, in the current UI language.
     virtual std::wstring statusText() const = 0;
+    // The magnifier's state for the tray icon's tip and menu, and what its entries do.
+    virtual TrayFacts trayFacts() const = 0;
+    virtual void trayAction(TrayAction action) = 0;
 
 protected:
     SettingsClient() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // What the status line tells, gathered from the settings and the tracked game window.
@@ -16,6 +17,14 @@ struct StatusFacts {
     int monitorWidth = 0;
     int monitorHeight = 0;
 };
+
+// The names and titles in the line are cut to these many characters (the last one "…"), so
+// that what was found, and whether it needs borderless mode, always fits the status row.
+inline constexpr size_t kStatusProcessLimit = 28;
+inline constexpr size_t kStatusTitleLimit = 40;
+
+// `text` cut to `limit` characters, the last of them "…"; as it is when it is no longer.
+std::wstring elidedStatusPart(const std::wstring& text, size_t limit);
 
 // The line in the current UI language: the program's version, the game's and the monitor's size
 // when the client area is known, the target, then what was found or that nothing was.

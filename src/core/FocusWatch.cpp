@@ -4,6 +4,8 @@
 
 FocusWatchStep watchFocusStep(const FocusWatchInput& in) {
     using A = FocusAction;
+    // A pause the player chose is the player's to end.
+    if (in.paused && in.held) return {A::None, 0, in.pausedForSettings};
     if (in.paused) {
         if (!in.onWithGame) return {A::ClearPause, 0, false};
         if (in.foreground == Foreground::Game) return {A::Resume, 0, false};

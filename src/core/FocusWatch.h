@@ -15,6 +15,7 @@ struct FocusWatchInput {
     bool applies = false;     // and the game a stretched windowed one: another application pauses it
     bool paused = false;
     bool pausedForSettings = false;  // the pause began with the settings window in front
+    bool held = false;  // paused by the player, who alone ends it
     Foreground foreground = Foreground::Nothing;
     uint32_t now = 0;             // GetTickCount
     uint32_t focusAwaySince = 0;  // 0 when no foreign spell is running
@@ -33,5 +34,6 @@ constexpr uint32_t kFocusAwayPauseMs = 200;
 // One tick of the focus watch: a foreign application in front for 200 ms pauses a stretched
 // windowed game, the settings window in front pauses any game at once (the topmost overlay would
 // cover it), and the game in front again resumes. A pause also ends when the watch no longer
-// applies, and one for the settings window when that window has left the front.
+// applies, and one for the settings window when that window has left the front; a pause the
+// player holds ends only when the player ends it.
 FocusWatchStep watchFocusStep(const FocusWatchInput& input);

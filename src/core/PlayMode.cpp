@@ -45,10 +45,27 @@ void MagnifierApp::togglePlayMode() {
     logFocus(L"play-mode");
 }
 
+void MagnifierApp::togglePause() {
+    if (paused) {
+        pauseHeld = false;
+        resumeMagnifier();
+        return;
+    }
+    if (!changeMode(ModeEvent::FocusAway).applies) {
+        notice.show(game.monitor, uiText(79), kPlayModeNoticeMs);
+        return;
+    }
+    pauseHeld = true;
+    Log::info(L"Лупа на паузе: выбрано в меню трея");
+    logFocus(L"pause");
+}
+
 void MagnifierApp::watchFocus() {
+    if (!paused) pauseHeld = false;
     FocusWatchInput in;
     in.onWithGame = zoomOn && !playMode && game.window;
     in.applies = in.onWithGame && settings.stretchWindowed && game.mode == WindowMode::Windowed;
+    in.held = pauseHeld;
     in.paused = paused;
     in.pausedForSettings = pausedForSettings;
     in.now = GetTickCount();

@@ -4,15 +4,26 @@
 
 #include <cstdint>
 
-// Size of the notice bar in pixels; it keeps this size on any monitor, even a narrower one.
-constexpr int kNoticeWidth = 920;
-constexpr int kNoticeHeight = 72;
+// The notice bar's lengths in 1/96 inch; the bar takes the size of its text, at least
+// kNoticeMinHeight high, and never wider than its monitor less a margin on either side.
+constexpr int kNoticeFontHeight = 26;
+constexpr int kNoticeMinHeight = 72;
+constexpr int kNoticePaddingX = 28;
+constexpr int kNoticePaddingY = 12;
 // Gap between the monitor's top edge and the bar.
 constexpr int kNoticeTopGap = 36;
+constexpr int kNoticeSideMargin = 24;
 
-// Screen rectangle of the bar on a monitor: centred horizontally (the half of an odd
-// remainder truncated toward zero), kNoticeTopGap below the monitor's top edge.
-RECT noticeRectOnMonitor(const RECT& monitor);
+// A length of n/96 inch in pixels at `dpi`.
+int noticeLength(int n, unsigned dpi);
+
+// The widest the text may be on a monitor before it wraps.
+int noticeTextWidthLimit(const RECT& monitor, unsigned dpi);
+
+// Screen rectangle of the bar around a text of `textSize` (as drawn, lines included): centred
+// horizontally (the half of an odd remainder truncated toward zero), kNoticeTopGap below the
+// monitor's top edge.
+RECT noticeRectOnMonitor(const RECT& monitor, SIZE textSize, unsigned dpi);
 
 // Tick at which a notice shown at `now` for `durationMs` is due to hide. Never 0, because
 // 0 means that nothing is pending; a sum that wraps onto 0 is moved one millisecond on.

@@ -20,12 +20,12 @@ constexpr COLORREF kTextColour = RGB(255, 220, 70);
 // The layered window is drawn fully opaque, through the usual WM_PAINT.
 void makeOpaque(HWND hwnd) { SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA); }
 
-// The notice font selected into a DC for as long as it lives.
+// The notice font at a DPI, selected into a DC for as long as it lives.
 class SelectedFont {
 public:
-    explicit SelectedFont(HDC dc)
+    SelectedFont(HDC dc, unsigned dpi)
         : dc_(dc),
-          font_(CreateFontW(26, 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+          font_(CreateFontW(noticeLength(kNoticeFontHeight, dpi), 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI")),
           previous_(font_ ? SelectObject(dc, font_) : nullptr) {}
@@ -42,7 +42,31 @@ private:
     HGDIOBJ previous_;
 };
 
-void paintNotice(HWND hwnd, const std::wstring& text) {
+constexpr UINT kWrappedFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+constexpr UINT kOneLineFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+// The size the text takes in the notice font: on one line, or wrapped at `widthLimit` when one
+// line would be wider.
+SIZE measureNoticeText(HWND hwnd, const std::wstring& text, unsigned dpi, int widthLimit, bool& wrapped) {
+    SIZE size{0, 0};
+    HDC dc = GetDC(hwnd);
+    if (!dc) return size;
+    {
+        const SelectedFont font(dc, dpi);
+        RECT line{0, 0, 0, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, kOneLineFormat | DT_CALCRECT);
+        wrapped = line.right - line.left > widthLimit;
+        if (wrapped) {
+            line = RECT{0, 0, widthLimit, 0};
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, kWrappedFormat | DT_CALCRECT);
+        }
+        size = SIZE{line.right - line.left, line.bottom - line.top};
+    }
+    ReleaseDC(hwnd, dc);
+    return size;
+}
+
+void paintNotice(HWND hwnd, const std::wstring& text, unsigned dpi, bool wrapped) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(hwnd, &paint);
     if (!dc) return;
@@ -51,13 +75,26 @@ void paintNotice(HWND hwnd, const std::wstring& text) {
     SetDCBrushColor(dc, kFill);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     {
-        const SelectedFont font(dc);
+        const SelectedFont font(dc, dpi);
         SetTextColor(dc, kTextColour);
         SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        RECT area = client;
+        InflateRect(&area, -noticeLength(kNoticePaddingX, dpi), 0);
+        if (wrapped) {
+            // Centred as a block: the lines take what they need, the rest is shared above and below.
+            RECT needed = area;
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, kWrappedFormat | DT_CALCRECT);
+            const int spare = (area.bottom - area.top) - (needed.bottom - needed.top);
+            if (spare > 0) area.top += spare / 2;
+        }
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, wrapped ? kWrappedFormat : kOneLineFormat);
     }
     EndPaint(hwnd, &paint);
+}
+
+unsigned systemDpi() {
+    const UINT dpi = GetDpiForSystem();
+    return dpi ? dpi : 96;
 }
 
 // Whole rectangle of the monitor; the primary one when none is given or the given one is gone
@@ -115,7 +152,10 @@ void NoticeWindow::show(HMONITOR monitor, const std::wstring& text, uint32_t dur
         return;
     }
     text_ = text;
-    const RECT place = noticeRectOnMonitor(monitorRect(monitor));
+    dpi_ = systemDpi();
+    const RECT area = monitorRect(monitor);
+    const SIZE textSize = measureNoticeText(hwnd_, text_, dpi_, noticeTextWidthLimit(area, dpi_), wrapped_);
+    const RECT place = noticeRectOnMonitor(area, textSize, dpi_);
     SetWindowTextW(hwnd_, text_.c_str());
     makeOpaque(hwnd_);
     SetWindowPos(hwnd_, HWND_TOPMOST, place.left, place.top, place.right - place.left,
@@ -152,7 +192,11 @@ LRESULT CALLBACK NoticeWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam
     }
     case WM_PAINT: {
         const auto* self = reinterpret_cast<const NoticeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        paintNotice(hwnd, self ? self->text_ : std::wstring());
+        if (self) {
+            paintNotice(hwnd, self->text_, self->dpi_, self->wrapped_);
+        } else {
+            paintNotice(hwnd, std::wstring(), 96, false);
+        }
         return 0;
     }
     case WM_MOUSEACTIVATE:

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-// A short one-line message in a dark bar near the top of a monitor: topmost, never activated,
-// click-through, excluded from screen capture, hidden again after the time the caller gives.
+// A short message in a dark bar near the top of a monitor, as wide as its text (wrapped onto
+// more lines only where the monitor is narrower): topmost, never activated, click-through,
+// excluded from screen capture, hidden again after the time the caller gives.
 // Only the latest notice is shown; nothing is queued. Main thread only.
 class NoticeWindow {
 public:
@@ -47,5 +48,7 @@ private:
     FullscreenCheck fullscreenActive_;
     HWND hwnd_ = nullptr;
     std::wstring text_;
+    unsigned dpi_ = 96;     // the text's size was measured at this DPI
+    bool wrapped_ = false;  // on more than one line
     uint32_t expiresAt_ = 0;  // GetTickCount deadline; 0 when nothing is pending
 };

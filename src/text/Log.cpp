@@ -121,6 +121,16 @@ unsigned Log::appendError(const std::wstring& path) {
     return 0;
 }
 
+std::wstring Log::path() {
+    try {
+        LogState& state = logState();
+        const std::lock_guard<std::mutex> guard(state.lock);
+        return state.path;
+    } catch (...) {
+        return {};
+    }
+}
+
 void Log::info(const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);

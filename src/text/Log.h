@@ -15,6 +15,8 @@ public:
     // 0 when a line could be appended to path now (creating the file if need be), otherwise the
     // Win32 error of the open; for choosing a file before switching to it.
     static unsigned appendError(const std::wstring& path);
+    // The file lines go to now; empty before start.
+    static std::wstring path();
 
     static void info(const wchar_t* format, ...);
     static void warn(const wchar_t* format, ...);

@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 94;
+constexpr int kUiTextCount = 111;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -79,7 +79,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},  // 59
     {L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.", L"That key is not supported. Use letters, digits, F1-F24, Space, Tab, or Esc."},  // 60
     {L"Не удалось разобрать сочетание", L"Could not read that shortcut"},  // 61
-    {L"Сочетание записано. Нажми «Сохранить настройки».", L"Shortcut saved. Press Save settings."},  // 62
+    {L"Сочетание задано, но ещё не сохранено. Нажми «Сохранить настройки».", L"Shortcut set, not saved yet. Press Save settings."},  // 62
     {L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},  // 63
     {L"Цель: ", L"Target: "},  // 64
     {L"  |  найдено: ", L"  |  found: "},  // 65
@@ -114,6 +114,24 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
      L"Saved, but \"%s\" is not a number: it keeps its value."},  // 92
     {L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)",
      L"Applied but not saved: config.json could not be written (see Lumenvik.log)"},  // 93
+    {L"Игру в окне — на весь монитор", L"Windowed game on the whole monitor"},  // 94 kUiTextStretchWindowed
+    {L"Скорость сдвига, от–до", L"Pan speed, min–max"},  // 95 kUiTextPanSpeedLimits
+    {L" игра/камера, ", L" game/camera, "},  // 96 kUiTextNoticePlayMode
+    {L" обзор", L" overview"},  // 97 kUiTextNoticeOverview
+    {L"Открыть журнал", L"Open the log"},  // 98 kUiTextOpenLog
+    {L"Открыть папку настроек", L"Open the settings folder"},  // 99 kUiTextOpenSettingsFolder
+    {L"Сбросить настройки", L"Reset to defaults"},  // 100 kUiTextResetDefaults
+    {L"Вернуть все настройки к исходным? Выбранная игра останется.",
+     L"Put every setting back to its default? The chosen game stays."},  // 101 kUiTextResetQuestion
+    {L"Настройки сброшены к исходным", L"Settings reset to defaults"},  // 102 kUiTextResetDone
+    {L"Не удалось открыть %s", L"Could not open %s"},  // 103 kUiTextOpenFailed
+    {L"Включить лупу", L"Switch on"},  // 104 kUiTextTraySwitchOn
+    {L"Выключить лупу", L"Switch off"},  // 105 kUiTextTraySwitchOff
+    {L"Игра / камера", L"Play mode"},  // 106 kUiTextTrayPlayMode
+    {L"Пауза", L"Pause"},  // 107 kUiTextTrayPause
+    {L"Lumenvik — лупа %.1fx, %s", L"Lumenvik — magnifying %.1fx, %s"},  // 108 kUiTextTipMagnifying
+    {L"Lumenvik — выключена", L"Lumenvik — off"},  // 109 kUiTextTipOff
+    {L"Lumenvik — игра не найдена", L"Lumenvik — game not found"},  // 110 kUiTextTipGameNotFound
 }};
 
 struct UiTextStrings {
@@ -126,6 +144,8 @@ const UiTextStrings& uiTextStrings() {
     static const UiTextStrings strings = [] {
         UiTextStrings built;
         for (int id = 0; id < kUiTextCount; ++id) {
+            // An id not taken yet reads as the empty text.
+            if (!kUiTextTable[id].russian) continue;
             built.russian[id] = kUiTextTable[id].russian;
             built.english[id] = kUiTextTable[id].english;
         }

@@ -21,10 +21,13 @@ std::vector<ControlEntry> buildControls() {
         {168, K::Button, 6, kAllPages},    {169, K::Button, 7, kAllPages},    {300, K::Label, 8, kGamePage},
         {101, K::List, -1, kGamePage},     {102, K::Button, 9, kGamePage},    {301, K::Label, 10, kGamePage},
         {103, K::Field, -1, kGamePage},    {302, K::Label, 11, kGamePage},    {104, K::Field, -1, kGamePage},
-        {105, K::Button, 12, kGamePage},
+        {105, K::Button, 12, kGamePage},    {173, K::Button, kUiTextStretchWindowed, kGamePage},
     };
     for (int i = 0; i < 6; ++i) c.push_back({310 + i, K::Label, 13 + i, kSettingsPage});
     for (int i = 0; i < 6; ++i) c.push_back({110 + i, K::Field, -1, kSettingsPage});
+    c.push_back({334, K::Label, kUiTextPanSpeedLimits, kSettingsPage});
+    c.push_back({174, K::Field, -1, kSettingsPage});
+    c.push_back({175, K::Field, -1, kSettingsPage});
     const ControlEntry middle[] = {
         {316, K::Label, 19, kSettingsPage},  {116, K::Button, 20, kSettingsPage}, {117, K::Button, 21, kSettingsPage},
         {118, K::Button, 22, kSettingsPage}, {330, K::Label, 27, kSettingsPage},  {119, K::Button, 23, kSettingsPage},
@@ -52,6 +55,9 @@ std::vector<ControlEntry> buildControls() {
         c.push_back({130 + i, K::Button, 39, kSettingsPage});
     }
     c.push_back({140, K::Button, 40, kSettingsPage});
+    c.push_back({176, K::Button, kUiTextOpenLog, kSettingsPage});
+    c.push_back({177, K::Button, kUiTextOpenSettingsFolder, kSettingsPage});
+    c.push_back({178, K::Button, kUiTextResetDefaults, kSettingsPage});
     c.push_back({141, K::Button, 41, kAllPages});
     c.push_back({142, K::Button, 42, kAllPages});
     return c;
@@ -104,9 +110,23 @@ bool parseColorField(const std::wstring& text, ColorChannels& color) {
 }
 
 std::wstring formatFieldNumber(float value) {
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.2f", static_cast<double>(value));
-    return text;
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, L"%.2f", static_cast<double>(value));
+    std::wstring text = buffer;
+    // A whole number reads better without its zeros: "900", not "900.00".
+    if (text.size() > 3 && text.compare(text.size() - 3, 3, L".00") == 0) text.resize(text.size() - 3);
+    return text == L"-0" ? L"0" : text;
+}
+
+MagnifierSettings resetSettings(const MagnifierSettings& current) {
+    MagnifierSettings result;
+    setDefaultHotkeys(result);
+    result.gameProcess = current.gameProcess;
+    result.gameWindowTitle = current.gameWindowTitle;
+    result.uiTheme = current.uiTheme;
+    result.uiLanguage = current.uiLanguage;
+    result.logFile = current.logFile;
+    return result;
 }
 
 std::optional<float> parseNumberField(const std::wstring& text) {
@@ -123,7 +143,8 @@ float readNumberField(const std::wstring& text, float previous) { return parseNu
 std::optional<UiText> fieldWithoutNumber(const FormTexts& texts) {
     const std::pair<const std::wstring*, UiText> fields[] = {
         {&texts.numbers[0], 13}, {&texts.numbers[1], 14}, {&texts.numbers[2], 15}, {&texts.numbers[3], 16},
-        {&texts.numbers[4], 17}, {&texts.numbers[5], 18}, {&texts.sharpness, 32},  {&texts.zoomAnimation, 90},
+        {&texts.numbers[4], 17}, {&texts.numbers[5], 18}, {&texts.panSpeedMin, kUiTextPanSpeedLimits},
+        {&texts.panSpeedMax, kUiTextPanSpeedLimits}, {&texts.sharpness, 32}, {&texts.zoomAnimation, 90},
         {&texts.size, 45},       {&texts.outlineWidth, 46},
     };
     for (const auto& [text, caption] : fields)
@@ -137,6 +158,8 @@ SettingsForm fillForm(const MagnifierSettings& settings) {
     form.texts.process = settings.gameProcess;
     form.texts.title = settings.gameWindowTitle;
     for (int i = 0; i < 6; ++i) form.texts.numbers[i] = formatFieldNumber(*numberAt(copy, i));
+    form.texts.panSpeedMin = formatFieldNumber(settings.panSpeedMin);
+    form.texts.panSpeedMax = formatFieldNumber(settings.panSpeedMax);
     for (int i = 0; i < kHotkeyCount; ++i) form.texts.hotkeys[i] = hotkeyAt(copy, i)->text;
     form.texts.sharpness = formatFieldNumber(settings.sharpness);
     form.texts.zoomAnimation = formatFieldNumber(settings.zoomAnimationMs);
@@ -150,6 +173,7 @@ SettingsForm fillForm(const MagnifierSettings& settings) {
     form.choices.scalerMode = static_cast<int>(settings.scalerMode);
     form.choices.wasdPan = settings.wasdPan;
     form.choices.pixelExactZoom = settings.pixelExactZoom;
+    form.choices.stretchWindowed = settings.stretchWindowed;
     form.choices.outlineMode = static_cast<int>(settings.cursorOutline);
     return form;
 }
@@ -165,6 +189,9 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
         float* field = numberAt(result, i);
         *field = readShownNumber(texts.numbers[i], *field);
     }
+    // Brought into range, with the speed between them, by applying.
+    result.panSpeedMin = readShownNumber(texts.panSpeedMin, result.panSpeedMin);
+    result.panSpeedMax = readShownNumber(texts.panSpeedMax, result.panSpeedMax);
     result.inputMode = choices.blockInput ? InputMode::Swallow : InputMode::Passthrough;
     result.rememberView = choices.rememberView;
     result.stretchToMonitor = choices.stretchToMonitor;
@@ -172,6 +199,7 @@ MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings&
     result.scalerMode = static_cast<ScalerMode>(std::clamp(choices.scalerMode, 0, kLastScalerMode));
     result.wasdPan = choices.wasdPan;
     result.pixelExactZoom = choices.pixelExactZoom;
+    result.stretchWindowed = choices.stretchWindowed;
     result.sharpness =
         clampSetting(&MagnifierSettings::sharpness, readShownNumber(texts.sharpness, result.sharpness), result);
     result.zoomAnimationMs = clampSetting(&MagnifierSettings::zoomAnimationMs,
@@ -201,8 +229,9 @@ SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& be
     const auto follow = [&](auto part, auto field) {
         (result.*part).*field = followed((shown.*part).*field, (was.*part).*field, (now.*part).*field);
     };
-    for (auto field : {&FormTexts::process, &FormTexts::title, &FormTexts::sharpness, &FormTexts::zoomAnimation,
-                       &FormTexts::color, &FormTexts::size, &FormTexts::outlineWidth})
+    for (auto field : {&FormTexts::process, &FormTexts::title, &FormTexts::panSpeedMin, &FormTexts::panSpeedMax,
+                       &FormTexts::sharpness, &FormTexts::zoomAnimation, &FormTexts::color, &FormTexts::size,
+                       &FormTexts::outlineWidth})
         follow(&SettingsForm::texts, field);
     FormTexts& t = result.texts;
     for (size_t i = 0; i < t.numbers.size(); ++i)
@@ -210,7 +239,8 @@ SettingsForm followedForm(const SettingsForm& shown, const MagnifierSettings& be
     for (size_t i = 0; i < t.hotkeys.size(); ++i)
         t.hotkeys[i] = followed(shown.texts.hotkeys[i], was.texts.hotkeys[i], now.texts.hotkeys[i]);
     for (auto field : {&FormChoices::blockInput, &FormChoices::rememberView, &FormChoices::stretchToMonitor,
-                       &FormChoices::keepZoomOn, &FormChoices::wasdPan, &FormChoices::pixelExactZoom})
+                       &FormChoices::keepZoomOn, &FormChoices::wasdPan, &FormChoices::pixelExactZoom,
+                       &FormChoices::stretchWindowed})
         follow(&SettingsForm::choices, field);
     for (auto field : {&FormChoices::scalerMode, &FormChoices::outlineMode}) follow(&SettingsForm::choices, field);
     return result;
@@ -258,6 +288,10 @@ FormReaction reactToCommand(int id, int notification, FormChoices& choices) {
     case ControlId::KeepZoomOn: choices.keepZoomOn = !choices.keepZoomOn; return {A::Repaint};
     case ControlId::WasdPan: choices.wasdPan = !choices.wasdPan; return {A::Repaint};
     case ControlId::PixelExact: choices.pixelExactZoom = !choices.pixelExactZoom; return {A::Repaint};
+    case ControlId::StretchWindowed: choices.stretchWindowed = !choices.stretchWindowed; return {A::Repaint};
+    case ControlId::OpenLog: return {A::OpenLog};
+    case ControlId::OpenSettingsFolder: return {A::OpenSettingsFolder};
+    case ControlId::ResetDefaults: return {A::ResetDefaults};
     case ControlId::NearestScaler: choices.scalerMode = static_cast<int>(ScalerMode::Nearest); return {A::Repaint};
     case ControlId::StretchOn: choices.stretchToMonitor = true; return {A::Repaint};
     case ControlId::StretchOff: choices.stretchToMonitor = false; return {A::Repaint};
@@ -302,6 +336,7 @@ bool buttonHighlighted(int id, const ButtonState& state) {
     case ControlId::KeepZoomOn: return c.keepZoomOn;
     case ControlId::WasdPan: return c.wasdPan;
     case ControlId::PixelExact: return c.pixelExactZoom;
+    case ControlId::StretchWindowed: return c.stretchWindowed;
     case ControlId::NearestScaler: return c.scalerMode == static_cast<int>(ScalerMode::Nearest);
     case ControlId::ApplyTarget:
     case ControlId::SaveSettings:
@@ -317,6 +352,8 @@ bool buttonHighlighted(int id, const ButtonState& state) {
 }
 
 bool buttonOnWindowBackground(int id) {
+    // The Settings page's file buttons stand in the bottom row, beside Hide and Exit.
+    if (id == ControlId::OpenLog || id == ControlId::OpenSettingsFolder || id == ControlId::ResetDefaults) return true;
     const ControlEntry* entry = findControlEntry(id);
     return entry && entry->page == kAllPages;
 }

@@ -74,6 +74,12 @@ constexpr int SaveCursor = 167;
 constexpr int NearestScaler = 170;  // the fourth scaler, after FirstScaler..FirstScaler + 2
 constexpr int PixelExact = 171;
 constexpr int ZoomAnimationField = 172;
+constexpr int StretchWindowed = 173;
+constexpr int PanSpeedMinField = 174;
+constexpr int PanSpeedMaxField = 175;
+constexpr int OpenLog = 176;
+constexpr int OpenSettingsFolder = 177;
+constexpr int ResetDefaults = 178;
 }  // namespace ControlId
 
 // Choices made with buttons, applied only by an applying action.
@@ -86,6 +92,7 @@ struct FormChoices {
     bool wasdPan = true;
     int outlineMode = 1;
     bool pixelExactZoom = false;
+    bool stretchWindowed = true;
 
     bool operator==(const FormChoices&) const = default;
 };
@@ -96,6 +103,8 @@ struct FormTexts {
     std::wstring title;
     // zoomMin, zoomMax, zoomStep, zoomStart, panSpeed, mouseSensitivity
     std::array<std::wstring, 6> numbers;
+    std::wstring panSpeedMin;
+    std::wstring panSpeedMax;
     std::wstring sharpness;
     std::wstring zoomAnimation;
     std::wstring color;
@@ -134,10 +143,14 @@ std::wstring shortcutClashText(const MagnifierSettings& settings, const Shortcut
 
 // A complete record: `current` with everything the form holds put over it. Numbers that do not
 // read keep their previous value, and so do numbers whose text is still the one `current` gives
-// (a field shows only two decimals); the cursor fields, sharpness and the zoom animation time are
+// (a field shows at most two decimals); the cursor fields, sharpness and the zoom animation time are
 // brought into range here.
 MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
                               UiLanguage language);
+
+// The defaults, with what a reset keeps of `current`: the target, the window's theme and
+// language, and where the log goes.
+MagnifierSettings resetSettings(const MagnifierSettings& current);
 
 // A number field: at most its first 63 characters as a decimal number, a comma read as the
 // decimal point ("0,25" as people write it in Russian), leading blanks skipped and anything after
@@ -153,7 +166,7 @@ std::optional<UiText> fieldWithoutNumber(const FormTexts& texts);
 // The colour field read as "#RRGGBB"; a character outside ASCII never passes for a digit or "#".
 bool parseColorField(const std::wstring& text, ColorChannels& color);
 
-// "%.2f", as the fields show numbers.
+// "%.2f", as the fields show numbers, without the decimals when both are zero ("900", "0.25").
 std::wstring formatFieldNumber(float value);
 
 // The theme names of the three theme buttons, in button order.
@@ -174,6 +187,9 @@ enum class FormAction {
     Save,
     Close,
     Exit,
+    OpenLog,
+    OpenSettingsFolder,
+    ResetDefaults,
 };
 
 struct FormReaction {

@@ -91,9 +91,10 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     place(302, L, y2 + h + s(10) + s(6), s(160), h);
     placeField(104, fieldX, y2 + h + s(10), right - fieldX, h);
     place(105, s(24) + s(212), y1, s(180), b);
+    place(173, L, y2 + 2 * (h + s(10)) + s(6), s(420), b);
 
     // Settings page, left column: the number fields end where the buttons below them end.
-    const int v = T + 6 * (h + s(10));
+    const int v = T + 7 * (h + s(10));
     const int w0 = v + h + s(4);
     const int w1 = w0 + b + s(12);
     for (int i = 0; i < 6; ++i) {
@@ -101,13 +102,21 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
         place(310 + i, L, rowY + s(6), captionL, h);
         placeField(110 + i, L + captionL, rowY, K - captionL, h);
     }
+    // The pan speed's bounds, two fields in the row below the six.
+    {
+        const int rowY = T + 6 * (h + s(10));
+        const int half = (K - captionL - s(10)) / 2;
+        place(334, L, rowY + s(6), captionL, h);
+        placeField(174, L + captionL, rowY, half, h);
+        placeField(175, L + captionL + half + s(10), rowY, K - captionL - half - s(10), h);
+    }
     place(316, L, v + s(4), K, h);
     placePair(116, 117, L, w0, K, b);
     place(118, L, w1, K, b);
     place(143, L, w1 + s(10) + b, K, b);
     place(149, L, w1 + 2 * (b + s(10)), K, b);
     place(171, L, w1 + 3 * (b + s(10)), K, b);
-    place(140, L, w1 + 4 * b + s(6) + 4 * s(10), s(220), b);
+    place(140, L, w1 + 4 * (b + s(10)), s(220), b);
 
     // Settings page, right column: one right edge for the Set buttons, the pairs and the field.
     const int g = T + 7 * (h + s(10));
@@ -157,16 +166,22 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     // Its outline one inside the column, like a button's.
     layout.preview = RECT{R + 1, s(4) + s(18) + s(114) + h, R + KR - 1, s(4) + s(18) + s(330) + s(114) + h};
 
-    // The status line has its own row between the card and Hide and Exit.
+    // The status line has its own row, two lines high, between the card and Hide and Exit.
     const int buttonsY = H - b - s(24);
     place(141, s(24), buttonsY, s(140), b);
     place(142, s(24) + s(152), buttonsY, s(140), b);
-    const int statusBottom = buttonsY - s(4);
-    const int statusTop = statusBottom - s(24);
+    // The Settings page's file buttons end at the card's right edge, in that row.
+    const int reset = W - s(24) - s(200);
+    const int folder = reset - s(8) - s(240);
+    place(176, folder - s(8) - s(200), buttonsY, s(200), b);
+    place(177, folder, buttonsY, s(240), b);
+    place(178, reset, buttonsY, s(200), b);
+    const int statusBottom = buttonsY - s(2);
+    const int statusTop = statusBottom - s(36);
 
     layout.title = RECT{s(24), s(18), russian - s(8), s(52)};
     layout.accentBar = RECT{s(24), s(58), s(88), s(62)};
-    layout.card = RECT{s(24), s(114), W - s(24), statusTop - s(6)};
+    layout.card = RECT{s(24), s(114), W - s(24), statusTop - s(2)};
     layout.statusLine = RECT{s(24), statusTop, W - s(24), statusBottom};
     layout.cardCorner = s(16);
     layout.frameGrow = frameGrow;

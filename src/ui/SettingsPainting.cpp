@@ -173,8 +173,14 @@ void SettingsWindow::paint(HDC dc) {
 
     SelectObject(dc, smallFont_);
     SetTextColor(dc, gdi(palette.mutedText));
+    // Wrapped onto the row's two lines, and centred in it when it takes one.
+    constexpr UINT kStatusFormat = DT_WORDBREAK | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX;
     RECT status = layout.statusLine;
-    DrawTextW(dc, status_.c_str(), -1, &status, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+    RECT needed = status;
+    DrawTextW(dc, status_.c_str(), -1, &needed, kStatusFormat | DT_CALCRECT);
+    const int spare = (status.bottom - status.top) - (needed.bottom - needed.top);
+    if (spare > 0) status.top += spare / 2;
+    DrawTextW(dc, status_.c_str(), -1, &status, kStatusFormat);
     SelectObject(dc, oldFont);
 }
 

@@ -7,11 +7,9 @@
 namespace {
 
 constexpr UINT kTrayIconId = 1;
-constexpr UINT_PTR kOpenSettingsCommand = 200;
-constexpr UINT_PTR kExitCommand = 201;
 constexpr wchar_t kShellWatchClass[] = L"LumenvikShellWatch";
 
-bool addIconToShell(HWND owner) {
+bool addIconToShell(HWND owner, const std::wstring& tip) {
     NOTIFYICONDATAW icon{};
     icon.cbSize = sizeof icon;
     icon.hWnd = owner;
@@ -19,7 +17,7 @@ bool addIconToShell(HWND owner) {
     icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     icon.uCallbackMessage = TrayCallbackMessage;
     icon.hIcon = programIcon(IconSize::Small);
-    lstrcpynW(icon.szTip, L"Lumenvik", ARRAYSIZE(icon.szTip));
+    lstrcpynW(icon.szTip, tip.c_str(), ARRAYSIZE(icon.szTip));
     return Shell_NotifyIconW(NIM_ADD, &icon) != FALSE;
 }
 
@@ -28,7 +26,7 @@ bool addIconToShell(HWND owner) {
 void SettingsWindow::addTrayIcon() {
     if (!trayOwner_ || trayIconAdded_) return;
     // Without an icon the window is still reachable at start-up and through a second start.
-    trayIconAdded_ = addIconToShell(trayOwner_);
+    trayIconAdded_ = addIconToShell(trayOwner_, trayTip_);
 }
 
 void SettingsWindow::createShellWatch() {
@@ -55,7 +53,7 @@ LRESULT CALLBACK SettingsWindow::shellWatchProc(HWND window, UINT message, WPARA
     if (self && message == self->taskbarCreatedMessage_) {
         // A restarted shell has forgotten every icon. Should this one still be there after all,
         // the add fails and the icon stays as it was.
-        if (self->trayOwner_ && addIconToShell(self->trayOwner_)) self->trayIconAdded_ = true;
+        if (self->trayOwner_ && addIconToShell(self->trayOwner_, self->trayTip_)) self->trayIconAdded_ = true;
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -69,6 +67,38 @@ void SettingsWindow::removeTrayIcon() {
     icon.uID = kTrayIconId;
     Shell_NotifyIconW(NIM_DELETE, &icon);
     trayIconAdded_ = false;
+}
+
+void SettingsWindow::setTrayTip(const std::wstring& tip) {
+    if (tip == trayTip_) return;
+    trayTip_ = tip;
+    if (!trayIconAdded_) return;
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = trayOwner_;
+    icon.uID = kTrayIconId;
+    icon.uFlags = NIF_TIP;
+    lstrcpynW(icon.szTip, trayTip_.c_str(), ARRAYSIZE(icon.szTip));
+    Shell_NotifyIconW(NIM_MODIFY, &icon);
+}
+
+void SettingsWindow::runTrayCommand(unsigned command) {
+    switch (command) {
+    case kTrayOpenSettings: show(); break;
+    case kTrayExit:
+        if (client_) client_->requestExit();
+        break;
+    case kTraySwitchOnOrOff:
+        if (client_) client_->trayAction(TrayAction::SwitchOnOrOff);
+        break;
+    case kTrayPlayMode:
+        if (client_) client_->trayAction(TrayAction::PlayMode);
+        break;
+    case kTrayPause:
+        if (client_) client_->trayAction(TrayAction::Pause);
+        break;
+    default: break;  // dismissed
+    }
 }
 
 void SettingsWindow::handleTrayMessage(LPARAM mouseMessage) {
@@ -85,8 +115,15 @@ void SettingsWindow::showTrayMenu() {
     GetCursorPos(&at);
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    AppendMenuW(menu, MF_STRING, kOpenSettingsCommand, uiText(54).c_str());
-    AppendMenuW(menu, MF_STRING, kExitCommand, uiText(55).c_str());
+    const TrayFacts facts = client_ ? client_->trayFacts() : TrayFacts{};
+    for (const TrayMenuEntry& entry : trayMenuEntries(facts)) {
+        if (entry.command == 0) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const UINT flags = MF_STRING | (entry.checked ? MF_CHECKED : 0u) | (entry.enabled ? 0u : MF_GRAYED);
+        AppendMenuW(menu, flags, entry.command, uiText(entry.text).c_str());
+    }
 
     HWND owner = window_;
     HWND temporaryOwner = nullptr;
@@ -108,9 +145,5 @@ void SettingsWindow::showTrayMenu() {
         if (temporaryOwner) DestroyWindow(temporaryOwner);
         DestroyMenu(menu);
     }
-    if (chosen == kOpenSettingsCommand) {
-        show();
-    } else if (chosen == kExitCommand && client_) {
-        client_->requestExit();
-    }
+    runTrayCommand(static_cast<unsigned>(chosen));
 }

@@ -2,6 +2,7 @@
 
 #include "settings/HotkeyText.h"
 #include "target/GameFinder.h"
+#include "text/FilePaths.h"
 #include "text/Log.h"
 #include "ui/ColorText.h"
 #include "ui/CursorPreview.h"
@@ -11,6 +12,8 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <objbase.h>
+#include <shellapi.h>
 
 namespace {
 
@@ -23,9 +26,30 @@ std::wstring themeOf(const MagnifierSettings& settings) {
     return settings.uiTheme.empty() ? std::wstring(L"dark") : settings.uiTheme;
 }
 
+bool openWithShell(const std::wstring& path) {
+    // The shell may hand the file to an extension that needs COM on this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // Above 32 is success; anything else is an error code.
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (SUCCEEDED(com)) CoUninitialize();
+    return result > 32;
+}
+
+bool askYesNo(HWND owner, const std::wstring& question) {
+    return MessageBoxW(owner, question.c_str(), L"Lumenvik", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 }  // namespace
 
+SettingsWindow::SettingsWindow() : shellOpen_(openWithShell), resetQuestion_(askYesNo) {}
+
 SettingsWindow::~SettingsWindow() { shutDown(); }
+
+void SettingsWindow::setSystemCalls(ShellOpen open, ResetQuestion ask) {
+    shellOpen_ = open;
+    resetQuestion_ = ask;
+}
 
 bool SettingsWindow::setUp(HINSTANCE instance, SettingsClient* client, HWND trayOwner) {
     instance_ = instance;
@@ -191,6 +215,13 @@ void SettingsWindow::repaint(bool erase) {
 
 bool SettingsWindow::handleDialogMessage(MSG& message) {
     if (!window_ || captureIndex_ >= 0) return false;
+    if (message.message == WM_KEYDOWN && (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+        // Esc hides the window, as a dialog's cancel does.
+        if (message.wParam == VK_ESCAPE) {
+            close();
+            return true;
+        }
+    }
     if (message.message == WM_KEYDOWN && IsChild(window_, message.hwnd)) {
         // The fields are multi-line edits (so that their one line can be centred), and outside a
         // dialog box those take Tab and Enter as text: move on here instead, like a dialog does.
@@ -206,7 +237,11 @@ bool SettingsWindow::handleDialogMessage(MSG& message) {
             }
             return true;
         }
-        if (message.wParam == VK_RETURN && field) return true;
+        // Enter in a field saves, as a dialog's default button does.
+        if (message.wParam == VK_RETURN && field) {
+            save();
+            return true;
+        }
     }
     return IsDialogMessageW(window_, &message) != FALSE;
 }
@@ -247,6 +282,8 @@ void SettingsWindow::writeForm(const SettingsForm& form) {
     setFieldText(ControlId::ProcessField, t.process);
     setFieldText(ControlId::TitleField, t.title);
     for (int i = 0; i < 6; ++i) setFieldText(ControlId::FirstNumberField + i, t.numbers[i]);
+    setFieldText(ControlId::PanSpeedMinField, t.panSpeedMin);
+    setFieldText(ControlId::PanSpeedMaxField, t.panSpeedMax);
     for (int i = 0; i < kHotkeyCount; ++i) setFieldText(ControlId::FirstHotkeyField + i, t.hotkeys[i]);
     setFieldText(ControlId::SharpnessField, t.sharpness);
     setFieldText(ControlId::ZoomAnimationField, t.zoomAnimation);
@@ -263,6 +300,8 @@ SettingsForm SettingsWindow::readForm() const {
     t.process = fieldText(ControlId::ProcessField);
     t.title = fieldText(ControlId::TitleField);
     for (int i = 0; i < 6; ++i) t.numbers[i] = fieldText(ControlId::FirstNumberField + i);
+    t.panSpeedMin = fieldText(ControlId::PanSpeedMinField);
+    t.panSpeedMax = fieldText(ControlId::PanSpeedMaxField);
     for (int i = 0; i < kHotkeyCount; ++i) t.hotkeys[i] = fieldText(ControlId::FirstHotkeyField + i);
     t.sharpness = fieldText(ControlId::SharpnessField);
     t.zoomAnimation = fieldText(ControlId::ZoomAnimationField);
@@ -367,7 +406,23 @@ void SettingsWindow::onCommand(int id, int notification) {
     case FormAction::Exit:
         if (client_) client_->requestExit();
         break;
+    case FormAction::OpenLog: openInShell(Log::path()); break;
+    case FormAction::OpenSettingsFolder: openInShell(executableDirectory()); break;
+    case FormAction::ResetDefaults: resetToDefaults(); break;
     }
+}
+
+void SettingsWindow::openInShell(const std::wstring& path) {
+    if (!shellOpen_ || !shellOpen_(path)) setStatus(formatUiText(kUiTextOpenFailed, path.c_str()));
+}
+
+void SettingsWindow::resetToDefaults() {
+    if (!client_) return;
+    cancelCapture();
+    if (!resetQuestion_ || !resetQuestion_(window_, uiText(kUiTextResetQuestion))) return;
+    client_->applySettings(resetSettings(client_->currentSettings()));
+    fillFromSettings(client_->currentSettings());
+    setStatus(uiText(kUiTextResetDone));
 }
 
 // ---- Hotkey capture ----
@@ -419,11 +474,11 @@ void SettingsWindow::pickSwatch(int index) {
 void SettingsWindow::pickColor() {
     ColorChannels color{1.0f, 0.54f, 0.12f};
     parseColorField(fieldText(ControlId::ColorField), color);
-    auto byte = [](float channel) { return static_cast<BYTE>(static_cast<int>(channel * 255.0f + 0.5f)); };
+    auto toByte = [](float channel) { return static_cast<BYTE>(static_cast<int>(channel * 255.0f + 0.5f)); };
     CHOOSECOLORW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = window_;
-    dialog.rgbResult = RGB(byte(color.red), byte(color.green), byte(color.blue));
+    dialog.rgbResult = RGB(toByte(color.red), toByte(color.green), toByte(color.blue));
     dialog.lpCustColors = customColors;
     dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (!ChooseColorW(&dialog)) return;

@@ -19,7 +19,7 @@
 // live from setUp to shutDown.
 class SettingsWindow {
 public:
-    SettingsWindow() = default;
+    SettingsWindow();
     ~SettingsWindow();
     SettingsWindow(const SettingsWindow&) = delete;
     SettingsWindow& operator=(const SettingsWindow&) = delete;
@@ -38,11 +38,23 @@ public:
     void followSettings();
     // The tray icon's callback (lParam is the mouse message); a second start posts a left click.
     void handleTrayMessage(LPARAM mouseMessage);
+    // The tray icon's tip; the shell is told only when it changed.
+    void setTrayTip(const std::wstring& tip);
+    const std::wstring& trayTip() const { return trayTip_; }
+    // What a tray menu entry does (its command id, 0 for a dismissed menu).
+    void runTrayCommand(unsigned command);
     void shutDown();
 
     // Keyboard navigation between the controls, for the main loop; true when it took the
     // message. A running hotkey capture gets every key itself, so nothing is taken then.
+    // Enter in a field saves, Esc hides the window.
     bool handleDialogMessage(MSG& message);
+
+    // What the Settings page's file buttons and its reset ask of the system, replaceable so
+    // that a test neither opens Explorer nor waits on a message box.
+    using ShellOpen = bool (*)(const std::wstring& path);
+    using ResetQuestion = bool (*)(HWND owner, const std::wstring& question);
+    void setSystemCalls(ShellOpen open, ResetQuestion ask);
 
     HWND window() const { return window_; }
     HWND control(int id) const;
@@ -50,6 +62,8 @@ public:
     int captureIndex() const { return captureIndex_; }
     unsigned dpi() const { return dpi_; }
     const std::wstring& status() const { return status_; }
+    // The font the status line is drawn in.
+    HFONT statusFont() const { return smallFont_; }
     const std::wstring& theme() const { return theme_; }
     bool trayIconAdded() const { return trayIconAdded_; }
 
@@ -81,6 +95,8 @@ private:
     void switchTheme(const std::wstring& name, bool apply);
     void switchLanguage(UiLanguage language, bool apply);
     void relabel();
+    void openInShell(const std::wstring& path);
+    void resetToDefaults();
 
     // Themes and painting
     void rebuildResources();
@@ -117,6 +133,8 @@ private:
     void createShellWatch();
     static LRESULT CALLBACK shellWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    ShellOpen shellOpen_;
+    ResetQuestion resetQuestion_;
     HINSTANCE instance_ = nullptr;
     SettingsClient* client_ = nullptr;
     HWND window_ = nullptr;
@@ -135,6 +153,7 @@ private:
     int page_ = kGamePage;
     int captureIndex_ = -1;
     bool trayIconAdded_ = false;
+    std::wstring trayTip_ = L"Lumenvik";
     FormChoices choices_;
     // What the form was last filled from: a field still showing its value is the user's to keep
     // or the settings' to change.

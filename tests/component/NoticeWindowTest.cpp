@@ -2,6 +2,10 @@
 
 #include "render/NoticeLayout.h"
 
+#include "app/HotkeyNoticeText.h"
+#include "settings/HotkeyText.h"
+#include "text/UiText.h"
+
 #include "DesktopTestSupport.h"
 #include "TestLog.h"
 
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -62,22 +67,31 @@ struct Census {
     bool showsBackdrop() const { return backdrop * 10 >= total * 9; }
 };
 
-// A plain window of the test under the place of the bar, standing in for the game: it holds
+// A plain window of the test under the places of the bar, standing in for the game: it holds
 // the foreground and gives the screen a known colour where the bar appears.
 HWND createBackdrop() {
     registerTestWindowClass(L"NoticeTestBackdrop", DefWindowProcW, kBackdropColour);
     const RECT monitor = primaryMonitorRect();
-    const RECT bar = noticeRectOnMonitor(monitor);
     HWND window = createTestWindow(L"NoticeTestBackdrop", L"Notice test backdrop", WS_POPUP,
-                                   RECT{bar.left - 40, monitor.top, bar.right + 40, bar.bottom + 40});
+                                   RECT{monitor.left, monitor.top, monitor.right, monitor.top + 400});
     if (!window) return nullptr;
     showInForeground(window);
     return window;
 }
 
+// As the program itself is: sizes are then real pixels at the system's DPI, which the
+// end-to-end bench also sets to 120 and 144 for runs of this test.
+void becomeDpiAware() {
+    static const bool done = SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
+    (void)done;
+}
+
+unsigned systemDpi() { return GetDpiForSystem() ? GetDpiForSystem() : 96; }
+
 class NoticeWindowTest : public testing::Test {
 protected:
     void SetUp() override {
+        becomeDpiAware();
         log_.start();
         fakeFullscreen = false;
         backdrop_ = createBackdrop();
@@ -101,7 +115,28 @@ protected:
         return [this] { notice_.expire(); };
     }
 
-    static RECT barOnPrimary() { return noticeRectOnMonitor(primaryMonitorRect()); }
+    RECT bar() const { return windowRectOf(notice_.window()); }
+
+    // Where the backdrop shows before and after a notice: the top of the primary monitor.
+    static RECT band() {
+        const RECT monitor = primaryMonitorRect();
+        return RECT{monitor.left + 400, monitor.top + 20, monitor.right - 400, monitor.top + 200};
+    }
+
+    // The text on screen keeps clear of the bar's edges: nothing of it is cut off.
+    void expectTextInsideTheBar(const Census& shown, const RECT& place, const char* what) const {
+        const unsigned dpi = systemDpi();
+        const int width = place.right - place.left;
+        const int height = place.bottom - place.top;
+        const int sideRoom = noticeLength(kNoticePaddingX, dpi) / 2;
+        EXPECT_GE(shown.textLeft, sideRoom) << what;
+        EXPECT_LT(shown.textRight, width - sideRoom) << what;
+        EXPECT_GT(shown.textTop, 2) << what;
+        EXPECT_LT(shown.textBottom, height - 3) << what;
+        const RECT monitor = primaryMonitorRect();
+        EXPECT_GE(place.left, monitor.left) << what;
+        EXPECT_LE(place.right, monitor.right) << what;
+    }
 
     TestLog log_{L"notice.log"};
     HWND backdrop_ = nullptr;
@@ -140,7 +175,10 @@ TEST_F(NoticeWindowTest, ShowsOnTheMonitorWithoutTakingTheForeground) {
         notice_.show(c.monitor, text, 60000);
         const HWND window = notice_.window();
         EXPECT_TRUE(visible(window)) << c.name;
-        EXPECT_TRUE(sameRect(windowRectOf(window), barOnPrimary())) << c.name;
+        const RECT monitor = primaryMonitorRect();
+        const RECT place = bar();
+        EXPECT_NEAR((place.left + place.right) / 2, (monitor.left + monitor.right) / 2, 1) << c.name;
+        EXPECT_EQ(place.top, monitor.top + noticeLength(kNoticeTopGap, systemDpi())) << c.name;
         EXPECT_EQ(titleOf(window), text) << c.name;
         EXPECT_TRUE(logHas(L"Notice: " + text)) << c.name;
         runFor(200, expireTick());
@@ -160,11 +198,11 @@ TEST_F(NoticeWindowTest, ClicksOnTheBarReachTheWindowBeneath) {
 }
 
 TEST_F(NoticeWindowTest, PaintsADarkBarWithCentredTextAndHidesItOnExpiry) {
-    const RECT bar = barOnPrimary();
-    ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(bar)).showsBackdrop(); }))
+    ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(band())).showsBackdrop(); }))
         << "the screen read never showed the backdrop";
 
     notice_.show(nullptr, L"\u041b\u0443\u043f\u0430: Alt+Q", 400);
+    const RECT bar = this->bar();
     EXPECT_TRUE(logHas(L"Notice: \u041b\u0443\u043f\u0430: Alt+Q"));
     ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(bar)).showsNotice(); }))
         << "the bar never appeared on screen";
@@ -173,7 +211,8 @@ TEST_F(NoticeWindowTest, PaintsADarkBarWithCentredTextAndHidesItOnExpiry) {
     const int height = bar.bottom - bar.top;
     EXPECT_NEAR((shown.textLeft + shown.textRight) / 2, width / 2, 24);
     EXPECT_NEAR((shown.textTop + shown.textBottom) / 2, height / 2, 10);
-    EXPECT_GT(shown.textLeft, 100) << "a short text is centred, not left-aligned";
+    // A short text gets a short bar.
+    EXPECT_LT(width, noticeLength(300, systemDpi()));
 
     ASSERT_TRUE(waitFor([&] { return !visible(notice_.window()); }, expireTick()));
     EXPECT_TRUE(IsWindow(notice_.window())) << "expiry hides the window, it does not destroy it";
@@ -181,27 +220,36 @@ TEST_F(NoticeWindowTest, PaintsADarkBarWithCentredTextAndHidesItOnExpiry) {
         << "the bar stayed on screen after expiry";
 }
 
-TEST_F(NoticeWindowTest, ALongTextStaysOnOneLine) {
+TEST_F(NoticeWindowTest, ALongTextWrapsInsideTheMonitor) {
     std::wstring text;
     for (int i = 0; i < 12; ++i) text += L"Switch the game to borderless mode ";
     notice_.show(nullptr, text, 60000);
-    const RECT bar = barOnPrimary();
-    ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(bar)).showsNotice(); }));
-    const ScreenArea shot = ScreenArea::read(bar);
-    const Census shown(shot);
-    EXPECT_LT(shown.textBottom - shown.textTop, 36) << "more than one line of text";
-    EXPECT_LT(shown.textLeft, 40) << "the cut text fills the bar from its left";
-    // The text has no full stops: a few rows of dots at its right end can only be the ellipsis,
-    // where a letter cut off at the edge would span the whole x-height.
-    int top = shot.height, bottom = -1;
-    for (int x = std::max(0, shown.textRight - 6); x <= shown.textRight; ++x) {
-        for (int y = 0; y < shot.height; ++y) {
-            if (!isTextColour(shot.atOffset(x, y))) continue;
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+    const RECT place = bar();
+    ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(place)).showsNotice(); }));
+    const Census shown(ScreenArea::read(place));
+    EXPECT_GT(shown.textBottom - shown.textTop, 2 * noticeLength(kNoticeFontHeight, systemDpi()))
+        << "fewer than three lines";
+    expectTextInsideTheBar(shown, place, "long text");
+}
+
+TEST_F(NoticeWindowTest, TheHotkeyNoticeShowsWholeInBothLanguages) {
+    MagnifierSettings settings;
+    setDefaultHotkeys(settings);
+    const UiLanguage saved = currentUiLanguage();
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Russian}) {
+        const char* code = language == UiLanguage::English ? "en" : "ru";
+        setUiLanguage(language);
+        notice_.show(nullptr, hotkeyNoticeText(settings), 60000);
+        const RECT place = bar();
+        ASSERT_TRUE(waitFor([&] { return Census(ScreenArea::read(place)).showsNotice(); })) << code;
+        // Painted anew for each language: wait until the text no longer changes.
+        const Census shown(readWhenSteady(place, [] {}));
+        std::printf("notice at %u dpi, %s: %ld x %ld, text %d..%d x %d..%d\n", systemDpi(), code,
+                    place.right - place.left, place.bottom - place.top, shown.textLeft, shown.textRight,
+                    shown.textTop, shown.textBottom);
+        expectTextInsideTheBar(shown, place, code);
     }
-    EXPECT_LE(bottom - top, 6) << "the text is cut without an ellipsis";
+    setUiLanguage(saved);
 }
 
 TEST_F(NoticeWindowTest, ANewerNoticeReplacesTheTextAndRestartsTheTime) {

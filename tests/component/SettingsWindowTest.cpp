@@ -1,5 +1,8 @@
 #include "ui/SettingsWindow.h"
 
+#include "app/StatusText.h"
+#include "text/FilePaths.h"
+#include "text/Log.h"
 #include "settings/HotkeyText.h"
 #include "ui/CursorPreview.h"
 #include "ui/SettingsForm.h"
@@ -46,10 +49,14 @@ public:
         events.push_back(active ? "capture on" : "capture off");
     }
     std::wstring statusText() const override { return L"status of " + settings.gameProcess; }
+    TrayFacts trayFacts() const override { return tray; }
+    void trayAction(TrayAction action) override { trayActions.push_back(action); }
 
     MagnifierSettings settings;
     bool saveFails = false;
     std::vector<MagnifierSettings> applied;
+    TrayFacts tray;
+    std::vector<TrayAction> trayActions;
     std::vector<bool> captureCalls;
     // Applies and capture switches in the order they came.
     std::vector<std::string> events;
@@ -190,23 +197,94 @@ TEST_F(SettingsWindowTest, TabsShowOnlyTheirPageAndMoveNothing) {
     EXPECT_TRUE(sameRect(windowRectOf(window.control(148)), before));
 }
 
+// What the file buttons and the reset asked of the system.
+std::vector<std::wstring> shellOpened;
+bool shellOpenWorks = true;
+std::vector<std::wstring> questionsAsked;
+bool answerYes = false;
+
+bool fakeShellOpen(const std::wstring& path) {
+    shellOpened.push_back(path);
+    return shellOpenWorks;
+}
+bool fakeQuestion(HWND, const std::wstring& question) {
+    questionsAsked.push_back(question);
+    return answerYes;
+}
+
+TEST_F(SettingsWindowTest, TheFileButtonsOpenTheLogAndTheFolderOrSayWhyNot) {
+    shellOpened.clear();
+    shellOpenWorks = true;
+    window.setSystemCalls(fakeShellOpen, fakeQuestion);
+    command(91);
+    const std::wstring before = window.status();
+    command(ControlId::OpenLog);
+    command(ControlId::OpenSettingsFolder);
+    ASSERT_EQ(shellOpened.size(), 2u);
+    EXPECT_EQ(shellOpened[0], Log::path());
+    EXPECT_EQ(shellOpened[1], executableDirectory());
+    EXPECT_EQ(window.status(), before);
+    shellOpenWorks = false;
+    command(ControlId::OpenLog);
+    EXPECT_EQ(window.status(), L"Could not open " + Log::path());
+    EXPECT_TRUE(client.applied.empty());
+}
+
+TEST_F(SettingsWindowTest, ResetAsksFirstThenAppliesTheDefaultsAndKeepsTheTarget) {
+    questionsAsked.clear();
+    window.setSystemCalls(fakeShellOpen, fakeQuestion);
+    client.settings.gameProcess = L"Game";
+    client.settings.gameWindowTitle = L"Игра";
+    client.settings.zoomMax = 12.0f;
+    client.settings.stretchWindowed = false;
+    window.refreshFromSettings();
+    command(91);
+    setText(110, L"3");  // an edit not saved: a reset drops it too
+
+    answerYes = false;
+    command(ControlId::ResetDefaults);
+    ASSERT_EQ(questionsAsked.size(), 1u);
+    EXPECT_EQ(questionsAsked[0], L"Put every setting back to its default? The chosen game stays.");
+    EXPECT_TRUE(client.applied.empty());
+    EXPECT_EQ(text(111), L"12");
+
+    answerYes = true;
+    command(ControlId::ResetDefaults);
+    ASSERT_EQ(client.applied.size(), 1u);
+    const MagnifierSettings& applied = client.applied[0];
+    EXPECT_EQ(applied.gameProcess, L"Game");
+    EXPECT_EQ(applied.gameWindowTitle, L"Игра");
+    EXPECT_EQ(applied.uiLanguage, L"en");
+    EXPECT_FLOAT_EQ(applied.zoomMax, 8.0f);
+    EXPECT_TRUE(applied.stretchWindowed);
+    EXPECT_EQ(text(110), L"1");
+    EXPECT_EQ(text(111), L"8");
+    EXPECT_EQ(window.status(), L"Settings reset to defaults");
+}
+
 TEST_F(SettingsWindowTest, SaveCollectsTheFormAppliesAndShowsWhatWasApplied) {
     command(91);
     setText(110, L"abc");
     setText(111, L"2.5x");
     setText(112, L"1,25");  // a decimal comma
+    setText(174, L"200");
+    setText(175, L"5000");
     command(117);  // Pass to game: pending until saved
     command(146);  // Lanczos
+    command(173);  // a windowed game no longer stretched
     EXPECT_TRUE(client.applied.empty());
     command(140);
     ASSERT_EQ(client.applied.size(), 1u);
     const MagnifierSettings& applied = client.applied[0];
+    EXPECT_FLOAT_EQ(applied.panSpeedMin, 200.0f);
+    EXPECT_FLOAT_EQ(applied.panSpeedMax, 5000.0f);
+    EXPECT_FALSE(applied.stretchWindowed);
     EXPECT_FLOAT_EQ(applied.zoomMin, 1.0f);
     EXPECT_FLOAT_EQ(applied.zoomMax, 2.5f);
     EXPECT_FLOAT_EQ(applied.zoomStep, 1.25f);
     EXPECT_EQ(applied.inputMode, InputMode::Passthrough);
     EXPECT_EQ(applied.scalerMode, ScalerMode::Lanczos);
-    EXPECT_EQ(text(110), L"1.00");
+    EXPECT_EQ(text(110), L"1");
     EXPECT_EQ(text(111), L"2.50");
     EXPECT_EQ(text(112), L"1.25");
     // The field that kept its value is named.
@@ -425,7 +503,7 @@ TEST_F(SettingsWindowTest, FieldsFollowSettingsChangedElsewhereAndUnsavedEditsSt
     client.settings.mouseSensitivity = 0.8333333f;
     client.settings.lastZoom = 3.5f;
     window.followSettings();
-    EXPECT_EQ(text(114), L"750.00");
+    EXPECT_EQ(text(114), L"750");
     EXPECT_EQ(text(115), L"0.83");
     EXPECT_EQ(text(112), L"0.75");
     EXPECT_TRUE(client.applied.empty());
@@ -547,7 +625,7 @@ TEST_F(SettingsWindowTest, HotkeyCaptureTakesTheNextSupportedKey) {
     EXPECT_EQ(window.captureIndex(), 6);
     SendMessageW(window.window(), WM_KEYDOWN, VK_F8, 0);
     EXPECT_EQ(text(126), L"F8");
-    EXPECT_EQ(window.status(), L"Shortcut saved. Press Save settings.");
+    EXPECT_EQ(window.status(), L"Shortcut set, not saved yet. Press Save settings.");
     EXPECT_TRUE(client.applied.empty());
 
     // Esc cancels; closing the window cancels too, and the stored hotkey stays.
@@ -623,21 +701,28 @@ void press(HWND target, WPARAM key, wchar_t character) {
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
 }
 
-TEST_F(SettingsWindowTest, TabMovesTheFocusAndNeitherTabNorEnterBecomesFieldText) {
+TEST_F(SettingsWindowTest, TabMovesTheFocusEnterSavesAndNeitherBecomesFieldText) {
     SetForegroundWindow(window.window());
     SetFocus(window.control(103));
     press(window.control(103), VK_TAB, L'\t');
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 104);
-    press(window.control(104), VK_RETURN, 0);
+    setText(104, L"Typed title");
+    press(window.control(104), VK_RETURN, L'\r');
     pumpLikeTheMainLoop(window);
+    ASSERT_EQ(client.applied.size(), 1u);
+    EXPECT_EQ(client.applied[0].gameWindowTitle, L"Typed title");
+    EXPECT_EQ(window.status(), L"Settings saved");
     EXPECT_EQ(text(103), client.settings.gameProcess);
-    EXPECT_EQ(text(104), client.settings.gameWindowTitle);
+    EXPECT_EQ(text(104), L"Typed title");
     press(window.control(104), VK_TAB, L'\t');
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 105);
-    // Hidden pages' controls are skipped: after the last control of the Game page come Hide and Exit.
     press(window.control(105), VK_TAB, 0);
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 173);
+    // Hidden pages' controls are skipped: after the last control of the Game page come Hide and Exit.
+    press(window.control(173), VK_TAB, 0);
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 141);
 
@@ -655,6 +740,28 @@ TEST_F(SettingsWindowTest, TabMovesTheFocusAndNeitherTabNorEnterBecomesFieldText
     pressWithModifiers(window.window(), {VK_CONTROL}, VK_TAB);
     EXPECT_EQ(window.captureIndex(), -1);
     EXPECT_EQ(text(124), L"Ctrl+TAB");
+}
+
+TEST_F(SettingsWindowTest, EscHidesTheWindowUnlessItEndsACapture) {
+    command(91);
+    command(130);
+    SetForegroundWindow(window.window());
+    press(window.window(), VK_ESCAPE, 0);
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(window.captureIndex(), -1);
+    ASSERT_NE(window.window(), nullptr);
+    // From a field, a button or the window itself.
+    for (int id : {110, 140, 0}) {
+        window.show();
+        command(91);
+        setText(110, L"3");
+        HWND target = id ? window.control(id) : window.window();
+        SetFocus(target);
+        press(target, VK_ESCAPE, 0);
+        pumpLikeTheMainLoop(window);
+        EXPECT_EQ(window.window(), nullptr) << id;
+    }
+    EXPECT_TRUE(client.applied.empty());
 }
 
 TEST_F(SettingsWindowTest, SwatchesWriteUpperCaseColourTextAndSaveStoresIt) {
@@ -741,6 +848,24 @@ TEST(SettingsTray, TheIconLastsFromSetUpToShutDownAndComesBackAfterTheShellResta
     PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_TRUE(waitFor([&] { return trayIconThere(owner); }, {}, 5000));
 
+    // The tip follows the state; the icon stays.
+    window.setTrayTip(L"Lumenvik — magnifying 2.0x, Demo");
+    EXPECT_EQ(window.trayTip(), L"Lumenvik — magnifying 2.0x, Demo");
+    EXPECT_TRUE(trayIconThere(owner));
+
+    // The menu's entries, as chosen.
+    window.runTrayCommand(kTraySwitchOnOrOff);
+    window.runTrayCommand(kTrayPlayMode);
+    window.runTrayCommand(kTrayPause);
+    window.runTrayCommand(0);  // dismissed
+    EXPECT_EQ(client.trayActions,
+              (std::vector<TrayAction>{TrayAction::SwitchOnOrOff, TrayAction::PlayMode, TrayAction::Pause}));
+    EXPECT_EQ(window.window(), nullptr);
+    window.runTrayCommand(kTrayOpenSettings);
+    EXPECT_NE(window.window(), nullptr);
+    window.runTrayCommand(kTrayExit);
+    EXPECT_EQ(client.exitRequests, 1);
+
     window.shutDown();
     EXPECT_FALSE(window.trayIconAdded());
     EXPECT_FALSE(trayIconThere(owner));
@@ -769,6 +894,36 @@ int textRoomOf(HWND control, ControlKind kind, unsigned dpi) {
     GetClientRect(control, &rect);
     const int padding = kind == ControlKind::Button ? 2 * scaleLength(kButtonTextPadding, dpi) : 0;
     return rect.right - rect.left - padding;
+}
+
+// The room the status line's text takes, wrapped as the window draws it, in its font.
+SIZE wrappedTextSize(HWND window, HFONT font, const std::wstring& text, int width) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT rect{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), -1, &rect, DT_WORDBREAK | DT_LEFT | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// A game whose every name runs long, found and not: the state must still show.
+std::vector<StatusFacts> longStatusFacts() {
+    StatusFacts found;
+    found.targetProcess = L"TheLongestGameProcessNameEverShipped-Win64-Shipping";
+    found.targetTitle = L"Очень длинное название окна игры — Глава 12: Возвращение домой (DirectX 12, HDR)";
+    found.gameTracked = true;
+    found.gameProcess = found.targetProcess + L".exe";
+    found.gameTitle = found.targetTitle;
+    found.exclusiveSuspected = true;
+    found.clientWidth = 3840;
+    found.clientHeight = 2160;
+    found.monitorWidth = 3840;
+    found.monitorHeight = 2160;
+    StatusFacts missing = found;
+    missing.gameTracked = false;
+    missing.targetTitle = L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    return {found, missing};
 }
 
 TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages) {
@@ -810,6 +965,25 @@ TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages)
                 EXPECT_LE(width, room) << entry.id << " " << code << " " << utf8;
                 if (width > room) ++clipped;
             }
+        }
+        // The status line, on the two lines of its row.
+        RECT area{};
+        GetClientRect(window.window(), &area);
+        const RECT line = computeSettingsLayout(area.right, area.bottom, window.dpi()).statusLine;
+        for (const StatusFacts& facts : longStatusFacts()) {
+            const std::wstring status = composeStatusText(facts);
+            const SIZE size = wrappedTextSize(window.window(), window.statusFont(), status, line.right - line.left);
+            const std::wstring state = facts.gameTracked ? uiText(66) : uiText(67);
+            char utf8[512] = {};
+            WideCharToMultiByte(CP_UTF8, 0, status.substr(status.size() - 40).c_str(), -1, utf8, sizeof utf8, nullptr,
+                                nullptr);
+            const bool fits = size.cx <= line.right - line.left && size.cy <= line.bottom - line.top;
+            std::printf("%-5s %-4s %-44s %6ld %6ld  (%ld x %ld in %ld x %ld)%s\n", "stat", code, utf8, size.cy,
+                        line.bottom - line.top, size.cx, size.cy, line.right - line.left, line.bottom - line.top,
+                        fits ? "" : "  CLIPPED");
+            EXPECT_TRUE(fits) << code << " " << utf8;
+            EXPECT_EQ(status.substr(status.size() - state.size()), state);
+            if (!fits) ++clipped;
         }
     }
     std::printf("%d clipped\n", clipped);

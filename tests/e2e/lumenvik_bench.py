@@ -240,6 +240,16 @@ def system_dpi(dpi):
             WinProcess(WINE_REG, ["delete", key, "/v", "LogPixels", "/f"]).wait()
 
 
+def component_test_at_dpi(name, dpi, marker, gtest_filter=None):
+    """Runs the component test executable `name` with the system at `dpi`; it must print
+    `marker` (proof that it saw that DPI) and pass."""
+    with system_dpi(dpi):
+        test = WinProcess(BUILD_DIR / "tests" / f"{name}.exe", [f"--gtest_filter={gtest_filter}"] if gtest_filter else [])
+        code = test.wait()
+        assert marker in test.text(), test.text()
+        assert code == 0, test.text()
+
+
 # Binary PPM: "P6", width, height and maximum value, separated by white space or comments,
 # then one white-space byte before the pixels.
 _PPM_GAP = rb"(?:\s|#[^\n]*\n)+"

@@ -2,12 +2,14 @@
 Hide, the tray and a second start, Exit, hotkey capture, and edits that apply live."""
 
 import json
+import time
 from contextlib import contextmanager
 
 import pytest
 
-from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, Screenshot, WinProcess, click, mouse_move,
-                            overlay_visible, press_chord, press_key, system_dpi, wait_until, wintool, xdotool)
+from lumenvik_bench import (BUILD_DIR, WINTOOL_EXE, DemoGame, Screenshot, WinProcess, click, component_test_at_dpi,
+                            mouse_move, overlay_visible, press_chord, press_key, system_dpi, wait_until, wintool,
+                            xdotool)
 
 SETTINGS = "LumenvikSettings"
 TRAY_CALLBACK = 0x8015
@@ -58,7 +60,7 @@ def type_into(control, text):
     click_control(control)
     press_key("End")
     press_chord("shift", "Home")
-    xdotool("type", "--delay", 80, text)
+    xdotool("type", "--delay", 80, "--", text)
 
 
 def capture_shortcut(set_button, field, *keys):
@@ -92,6 +94,48 @@ def apply_listed_target(process_name):
 
 def tray_click(mouse_message):
     assert wintool("post-message", "LumenvikMessage", TRAY_CALLBACK, 0, mouse_message)[0] == 0
+
+
+def tray_menu():
+    """(left, top, right, bottom) of the visible tray menu, or None."""
+    code, out = wintool("list-windows", "#32768")
+    rows = [line.split() for line in out.splitlines() if line.split()[1] == "1"] if code == 0 else []
+    return tuple(map(int, rows[0][2:6])) if rows else None
+
+
+def choose_in_tray_menu(downs):
+    """Opens the tray menu and picks its entry `downs` steps down with the keys, as a player may:
+    Open settings, Switch on or off, Play mode, Pause, Exit (separators are skipped)."""
+    tray_click(WM_RBUTTONUP)
+    wait_until(tray_menu, interval=0.3, what="the tray menu")
+    for _ in range(downs):
+        press_key("Down")
+    press_key("Return")
+    wait_until(lambda: tray_menu() is None, interval=0.3, what="the tray menu to close")
+
+
+def test_the_tray_menu_switches_on_holds_a_pause_toggles_play_mode_and_switches_off(lumenvik, run_folder):
+    with running_with_the_game(lumenvik, run_folder) as (process, game):
+        lumenvik.hide_settings_window()
+        mouse_move(*game.screen_point(400, 300))
+        choose_in_tray_menu(2)  # Switch on
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        choose_in_tray_menu(4)  # Pause
+        lumenvik.log.wait_for("Лупа на паузе: выбрано в меню трея")
+        # The game in front again does not end a pause the player chose.
+        click(*game.screen_point(400, 580))
+        time.sleep(1.5)
+        assert "Лупа возобновлена" not in lumenvik.log.text()
+        choose_in_tray_menu(4)  # Pause again: the view is back
+        lumenvik.log.wait_for("Лупа возобновлена")
+        choose_in_tray_menu(3)  # Play mode, on and off
+        lumenvik.log.wait_for("Play mode on: overlay hidden, cursor released")
+        choose_in_tray_menu(3)
+        lumenvik.log.wait_for("Play mode off: cursor map on")
+        choose_in_tray_menu(2)  # Switch off
+        lumenvik.log.wait_for("Zoom off")
+        lumenvik.quit()
+        assert process.wait() == 0
 
 
 def test_hide_tray_second_start_and_exit(lumenvik):
@@ -139,14 +183,9 @@ def test_tray_menu_exit_ends_the_program(lumenvik):
 
     mouse_move(900, 500)
     tray_click(WM_RBUTTONUP)
-
-    def menu():
-        code, out = wintool("list-windows", "#32768")
-        rows = [line.split() for line in out.splitlines() if line.split()[1] == "1"] if code == 0 else []
-        return tuple(map(int, rows[0][2:6])) if rows else None
-    left, top, right, bottom = wait_until(menu, interval=0.3, what="the tray menu")
-    # Two entries: Open settings, then Exit.
-    click((left + right) // 2, top + 3 * (bottom - top) // 4)
+    left, top, right, bottom = wait_until(tray_menu, interval=0.3, what="the tray menu")
+    # Exit is the last entry.
+    click((left + right) // 2, bottom - 10)
     assert process.wait() == 0
     lumenvik.log.wait_for("Shutdown complete, overlay and capture released")
 
@@ -222,6 +261,72 @@ def test_a_capture_left_running_ends_when_the_game_is_clicked_and_exit_during_on
         assert sum("Hotkeys registered" in line for line in lumenvik.log.lines()) == registered
 
 
+def test_stretch_and_the_pan_speed_bounds_are_set_in_the_window_enter_saves_and_esc_hides(lumenvik):
+    # No game to find, so that a stretched windowed game does not come up over the window.
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    click_control(173)  # Game page: a windowed game on the whole monitor
+    click_control(91)
+    wait_text(174, "150")
+    wait_text(175, "3600")
+    type_into(174, "300")
+    type_into(175, "1000")
+    press_key("Return")
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'")
+    config = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (config["stretchWindowed"], config["panSpeedMin"], config["panSpeedMax"], config["panSpeed"]) == \
+        (True, 300, 1000, 900)
+
+    # What people type: nothing, not a number, below the lower bound.
+    for typed, shown_min, shown_max, speed in (("", "300", "1000", "900"), ("nan", "300", "1000", "900"),
+                                               ("-5", "300", "300", "300")):
+        saves = lumenvik.log.text().count("Настройки применены")
+        type_into(175, typed)
+        press_key("Return")
+        wait_until(lambda: lumenvik.log.text().count("Настройки применены") > saves, what="the save")
+        wait_text(174, shown_min)
+        wait_text(175, shown_max)
+        wait_text(114, speed)
+
+    press_key("Escape")
+    wait_gone(lumenvik)
+    assert process.running()
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def test_reset_to_defaults_asks_first_and_keeps_the_game(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game", zoomMax=12, panSpeedMin=400,
+                 uiLanguage="en")
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    click_control(91)
+    wait_text(111, "12")
+
+    def question():
+        code, out = wintool("list-windows", "#32770")
+        return [line for line in out.splitlines() if line.split()[1] == "1"] if code == 0 else []
+
+    for answer in ("n", "y"):
+        click_control(178)
+        wait_until(question, interval=0.3, what="the reset question")
+        press_key(answer)
+        wait_until(lambda: not question(), interval=0.3, what="the question to close")
+        if answer == "n":
+            # No: nothing changed, nothing saved.
+            time.sleep(0.5)
+            assert child_text(111) == "12"
+            assert json.loads(lumenvik.config.read_text(encoding="utf-8"))["zoomMax"] == 12
+    wait_text(111, "8")
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'")
+    config = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (config["gameProcess"], config["gameWindowTitle"], config["zoomMax"], config["panSpeedMin"],
+            config["stretchWindowed"], config["uiLanguage"]) == ("NoSuchGame", "No Such Game", 8, 150, True, "en")
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
 def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lumenvik, run_folder):
     with running_with_the_game(lumenvik, run_folder) as (process, game):
         wait_shown(lumenvik)
@@ -230,7 +335,7 @@ def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lum
         click_control(91)  # away from the field, so that the hotkey types nothing into it
         press_chord("ctrl", "4")
         lumenvik.log.wait_for("Pan speed -> 750 mouse=0.83")
-        wait_text(114, "750.00")
+        wait_text(114, "750")
         wait_text(112, "0.75")
         click_control(140)
         lumenvik.log.wait_for("Настройки применены: process='LumenvikDemoGame'")
@@ -339,7 +444,7 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
         wait_text(150, "#39FF14")
         click_control(167)  # Save settings on the Cursor page saves every page
         lumenvik.log.wait_for("step=1.00")
-        wait_text(112, "1.00")
+        wait_text(112, "1")
         text = lumenvik.config.read_text(encoding="utf-8")
         for line in ('"gameProcess": "LumenvikDemoGame",', '"zoomStep": 1,', '"scalerMode": 1,',
                      '"cursorColor": "#39FF14",'):
@@ -357,18 +462,15 @@ def test_edits_apply_live_and_land_in_config_json(lumenvik, run_folder):
         assert process.wait() == 0
 
 
-def test_every_control_sits_at_the_layout_and_every_caption_fits_at_144_dpi():
+@pytest.mark.parametrize("dpi", [120, 144])
+def test_every_control_sits_at_the_layout_and_every_caption_fits_at_other_dpis(dpi):
     """The component tests that compare every child's rectangle with the pure layout and measure
     every caption in its control and every status message in the status line, run once more with
-    the system at 144 dpi. bench/test puts LogPixels back first should a killed run have left it
-    changed."""
-    with system_dpi(144):
-        test = WinProcess(BUILD_DIR / "tests" / "SettingsWindowTest.exe",
-                          ["--gtest_filter=SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*:"
-                           "SettingsWindowTest.EveryStatusMessage*"])
-        code = test.wait()
-        assert "settings window at 144 dpi" in test.text(), test.text()
-        assert code == 0, test.text()
+    the system at 120 and at 144 dpi. bench/test puts LogPixels back first should a killed run have
+    left it changed."""
+    component_test_at_dpi("SettingsWindowTest", dpi, f"settings window at {dpi} dpi",
+                          "SettingsWindowTest.OpensOnTheGamePage*:SettingsWindowTest.EveryCaption*:"
+                          "SettingsWindowTest.EveryStatusMessage*")
 
 
 def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik):

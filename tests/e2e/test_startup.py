@@ -1,6 +1,9 @@
 """The real program started as its own Wine process: first start, exit, single instance."""
 
+import json
 import re
+
+import pytest
 
 from lumenvik_bench import Screenshot, WinProcess, WINTOOL_EXE, project_version, wait_until, wintool
 
@@ -81,16 +84,30 @@ def notice_windows():
     return [line.split() for line in out.splitlines()]
 
 
-def test_hotkey_notice_shows_at_the_top_of_the_monitor_and_expires(lumenvik):
+HOTKEY_NOTICES = {
+    # English: bench/test pins the locale Wine takes its user interface language from, and a first
+    # start has no config.json to say otherwise.
+    "en": "Magnifier: Alt+Q on/+Alt+S -, Alt+W off, Ctrl+4 slower, Ctrl+5 faster, Ctrl+Alt+Q game/camera, "
+          "Alt+E overview",
+    "ru": "Лупа: Alt+Q вкл/+Alt+S -, Alt+W выкл, Ctrl+4 медленнее, Ctrl+5 быстрее, Ctrl+Alt+Q игра/камера, "
+          "Alt+E обзор",
+}
+
+
+@pytest.mark.parametrize("language", ["en", "ru"])
+def test_hotkey_notice_names_every_hotkey_at_the_top_of_the_monitor_and_expires(lumenvik, language):
+    if language == "ru":
+        lumenvik.config.write_text(json.dumps({"uiLanguage": "ru"}), encoding="utf-8")
     process = lumenvik.start()
     lumenvik.wait_for_message_window()
-    # English: bench/test pins the locale Wine takes its user interface language from.
-    lumenvik.log.wait_for("[INFO] Notice: Magnifier: Alt+Q on/+Alt+S -, Alt+W off, Ctrl+4 slower, Ctrl+5 faster")
+    line = lumenvik.log.wait_for("[INFO] Notice: ")
+    assert line.endswith("Notice: " + HOTKEY_NOTICES[language]), line
     notice = wait_until(lambda: [w for w in notice_windows() if w[1] == "1"], what="a visible notice")
     assert len(notice) == 1
     left, top, right, bottom = map(int, notice[0][2:6])
-    # 920 x 72, centred, 36 pixels below the top of the 1920 x 1080 screen.
-    assert (left, top, right, bottom) == (500, 36, 1420, 108)
+    # As wide as its text, centred, 36 pixels below the top of the 1920 x 1080 screen.
+    assert top == 36 and bottom - top >= 72, notice
+    assert 0 <= left and right <= 1920 and abs((left + right) / 2 - 960) <= 1, notice
 
     def bar_on_screen():
         # The window is visible before its picture reaches the screen.

@@ -168,6 +168,10 @@ TEST(FocusWatch, PausesForAForeignWindowOrTheSettingsWindowAndResumesOnTheGame) 
         EXPECT_EQ(step.action, c.action) << c.what;
         EXPECT_EQ(step.focusAwaySince, c.sinceAfter) << c.what;
         EXPECT_EQ(step.pausedForSettings, c.forSettingsAfter) << c.what;
+        // A pause the player holds outlasts everything the watch sees.
+        in.held = true;
+        const FocusAction held = watchFocusStep(in).action;
+        EXPECT_EQ(held, c.paused ? FocusAction::None : c.action) << c.what << ", held";
     }
 }
 

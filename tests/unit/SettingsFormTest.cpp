@@ -30,10 +30,10 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
         EXPECT_TRUE(ids.insert(entry.id).second) << entry.id;
         ++perPage[entry.page];
     }
-    EXPECT_EQ(ids.size(), 94u);
+    EXPECT_EQ(ids.size(), 101u);
     EXPECT_EQ(perPage[kAllPages], 10);
-    EXPECT_EQ(perPage[kGamePage], 8);
-    EXPECT_EQ(perPage[kSettingsPage], 53);
+    EXPECT_EQ(perPage[kGamePage], 9);
+    EXPECT_EQ(perPage[kSettingsPage], 59);
     EXPECT_EQ(perPage[kCursorPage], 23);
 
     // The hotkey rows come together, label, field, Set, after the Cursor page's Save.
@@ -62,7 +62,7 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
     EXPECT_EQ(findControlEntry(999), nullptr);
 }
 
-TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {
+TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsOrNoneAndTheChoices) {
     MagnifierSettings settings = defaults();
     settings.zoomStep = 0.25f;
     settings.panSpeed = 1234.5f;
@@ -71,9 +71,11 @@ TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {
     settings.cursorOutline = CursorOutline::WhiteBlack;
     settings.cursorColor = "#ff8a1f";
     const SettingsForm form = fillForm(settings);
-    EXPECT_EQ(form.texts.numbers[0], L"1.00");
+    EXPECT_EQ(form.texts.numbers[0], L"1");
+    EXPECT_EQ(form.texts.numbers[1], L"8");
     EXPECT_EQ(form.texts.numbers[2], L"0.25");
     EXPECT_EQ(form.texts.numbers[4], L"1234.50");
+    EXPECT_EQ(form.texts.zoomAnimation, L"120");
     EXPECT_EQ(form.texts.sharpness, L"0.60");
     EXPECT_EQ(form.texts.size, L"1.50");
     EXPECT_EQ(form.texts.outlineWidth, L"2.50");
@@ -88,6 +90,16 @@ TEST(SettingsForm, FillShowsNumbersWithTwoDecimalsAndTheChoices) {
     MagnifierSettings expected = settings;
     expected.cursorColor = "#FF8A1F";
     EXPECT_EQ(collectForm(form, settings, settings.uiTheme, UiLanguage::English), expected);
+}
+
+TEST(SettingsForm, WholeNumbersShowWithoutDecimals) {
+    const struct {
+        float value;
+        const wchar_t* shown;
+    } cases[] = {{900.0f, L"900"},     {120.0f, L"120"}, {0.0f, L"0"},   {-0.0f, L"0"},     {1.5f, L"1.50"},
+                 {0.05f, L"0.05"},     {2.999f, L"3"},   {-2.0f, L"-2"}, {-0.001f, L"0"},   {1e7f, L"10000000"},
+                 {1234.5f, L"1234.50"}};
+    for (const auto& c : cases) EXPECT_EQ(formatFieldNumber(c.value), c.shown) << c.value;
 }
 
 TEST(SettingsForm, NumberFieldsReadLikeTheCLibrary) {
@@ -114,6 +126,7 @@ TEST(SettingsForm, TheFirstFieldWithoutANumberIsNamedByItsCaption) {
         UiText caption;
     } fields[] = {
         {nullptr, 0, 13}, {nullptr, 1, 14}, {nullptr, 2, 15}, {nullptr, 3, 16}, {nullptr, 4, 17}, {nullptr, 5, 18},
+        {&FormTexts::panSpeedMin, 0, kUiTextPanSpeedLimits}, {&FormTexts::panSpeedMax, 0, kUiTextPanSpeedLimits},
         {&FormTexts::sharpness, 0, 32}, {&FormTexts::zoomAnimation, 0, 90}, {&FormTexts::size, 0, 45},
         {&FormTexts::outlineWidth, 0, 46},
     };
@@ -230,6 +243,8 @@ TEST(SettingsForm, CommandsChangeOnlyPendingChoicesOrNameAnAction) {
         {140, 0, FormAction::Save, 0},           {167, 0, FormAction::Save, 0},
         {141, 0, FormAction::Close, 0},          {142, 0, FormAction::Exit, 0},
         {300, 0, FormAction::None, 0},           {103, kEditChange, FormAction::None, 0},
+        {176, 0, FormAction::OpenLog, 0},        {177, 0, FormAction::OpenSettingsFolder, 0},
+        {178, 0, FormAction::ResetDefaults, 0},  {174, kEditChange, FormAction::None, 0},
     };
     for (const auto& c : cases) {
         FormChoices choices;
@@ -255,6 +270,10 @@ TEST(SettingsForm, CommandsChangeOnlyPendingChoicesOrNameAnAction) {
     EXPECT_TRUE(choices.stretchToMonitor);
     EXPECT_EQ(choices.scalerMode, 0);
     EXPECT_EQ(choices.outlineMode, 0);
+    EXPECT_EQ(reactToCommand(173, 0, choices).action, FormAction::Repaint);
+    EXPECT_FALSE(choices.stretchWindowed);
+    reactToCommand(173, 0, choices);
+    EXPECT_TRUE(choices.stretchWindowed);  // a toggle
     for (int id : {170, 171}) EXPECT_EQ(reactToCommand(id, 0, choices).action, FormAction::Repaint) << id;
     EXPECT_EQ(choices.scalerMode, 3);
     EXPECT_TRUE(choices.pixelExactZoom);
@@ -273,7 +292,7 @@ TEST(SettingsForm, NearestPixelExactAndTheZoomAnimationTimeGoInAndOut) {
     SettingsForm form = fillForm(current);
     EXPECT_EQ(form.choices.scalerMode, 3);
     EXPECT_TRUE(form.choices.pixelExactZoom);
-    EXPECT_EQ(form.texts.zoomAnimation, L"250.00");
+    EXPECT_EQ(form.texts.zoomAnimation, L"250");
     EXPECT_EQ(collectForm(form, MagnifierSettings{}, L"dark", UiLanguage::English).zoomAnimationMs, 250.0f);
     const struct {
         const wchar_t* typed;
@@ -283,6 +302,56 @@ TEST(SettingsForm, NearestPixelExactAndTheZoomAnimationTimeGoInAndOut) {
         form.texts.zoomAnimation = c.typed;
         EXPECT_FLOAT_EQ(collectForm(form, current, L"dark", UiLanguage::English).zoomAnimationMs, c.ms) << c.typed;
     }
+}
+
+TEST(SettingsForm, StretchingAWindowedGameAndThePanSpeedBoundsGoInAndOut) {
+    MagnifierSettings current = defaults();
+    current.stretchWindowed = false;
+    current.panSpeedMin = 300.0f;
+    current.panSpeedMax = 2400.5f;
+    SettingsForm form = fillForm(current);
+    EXPECT_FALSE(form.choices.stretchWindowed);
+    EXPECT_EQ(form.texts.panSpeedMin, L"300");
+    EXPECT_EQ(form.texts.panSpeedMax, L"2400.50");
+    EXPECT_EQ(collectDefaults(form).stretchWindowed, false);
+    EXPECT_EQ(collectForm(form, current, L"dark", UiLanguage::English), current);
+    // Read like every number field; applying brings them into range.
+    const struct {
+        const wchar_t* min;
+        const wchar_t* max;
+        float readMin, readMax;
+    } cases[] = {{L"200", L"5000", 200.0f, 5000.0f}, {L"", L"nan", 300.0f, 2400.5f},
+                 {L"-5", L"1e40", -5.0f, 2400.5f},  {L"75x", L"  8000", 75.0f, 8000.0f}};
+    for (const auto& c : cases) {
+        form.texts.panSpeedMin = c.min;
+        form.texts.panSpeedMax = c.max;
+        const MagnifierSettings r = collectForm(form, current, L"dark", UiLanguage::English);
+        EXPECT_FLOAT_EQ(r.panSpeedMin, c.readMin) << c.min;
+        EXPECT_FLOAT_EQ(r.panSpeedMax, c.readMax) << c.max;
+    }
+}
+
+TEST(SettingsForm, ResetGivesTheDefaultsButKeepsTheTargetTheLookAndTheLog) {
+    MagnifierSettings current = defaults();
+    current.gameProcess = L"Game";
+    current.gameWindowTitle = L"Игра";
+    current.uiTheme = L"light";
+    current.uiLanguage = L"ru";
+    current.logFile = L"logs/run.log";
+    current.zoomMax = 12.0f;
+    current.stretchWindowed = false;
+    current.panSpeedMin = 400.0f;
+    current.lastZoom = 5.0f;
+    Hotkey f9;
+    ASSERT_TRUE(parseHotkey(L"F9", f9));
+    current.hotkeyOff = f9;
+    MagnifierSettings expected = defaults();
+    expected.gameProcess = L"Game";
+    expected.gameWindowTitle = L"Игра";
+    expected.uiTheme = L"light";
+    expected.uiLanguage = L"ru";
+    expected.logFile = L"logs/run.log";
+    EXPECT_EQ(resetSettings(current), expected);
 }
 
 TEST(SettingsForm, PassToGameThenThemeSavesBothTogether) {
@@ -339,7 +408,7 @@ TEST(SettingsForm, FollowingAChangeElsewhereKeepsEveryEditOfTheUser) {
     const SettingsForm followed = followedForm(shown, before, after);
 
     SettingsForm expected = shown;
-    expected.texts.numbers[4] = L"750.00";
+    expected.texts.numbers[4] = L"750";
     expected.texts.numbers[5] = L"0.83";
     expected.choices.rememberView = false;
     EXPECT_EQ(followed.texts, expected.texts);

@@ -52,16 +52,18 @@ TEST(SettingsLayout, At96DpiUsesTheDesignedLengths) {
                     {94, {908, 28, 132, 32}},   {93, {768, 28, 132, 32}},   {92, {628, 28, 132, 32}},
                     {169, {576, 28, 44, 32}},   {168, {526, 28, 44, 32}},   {90, {24, 68, 120, 36}},
                     {91, {152, 68, 140, 36}},   {95, {300, 68, 120, 36}},   {141, {24, 825, 140, 38}},
-                    {142, {176, 825, 140, 38}},
+                    {142, {176, 825, 140, 38}}, {176, {384, 825, 200, 38}}, {177, {592, 825, 240, 38}},
+                    {178, {840, 825, 200, 38}},
                     // Game page
                     {300, {44, 132, 976, 36}},  {101, {47, 176, 970, 210}}, {102, {44, 398, 180, 38}},
                     {105, {236, 398, 180, 38}}, {301, {44, 458, 160, 36}},  {103, {217, 452, 800, 36}},
-                    {302, {44, 504, 160, 36}},  {104, {217, 498, 800, 36}},
+                    {302, {44, 504, 160, 36}},  {104, {217, 498, 800, 36}}, {173, {44, 550, 420, 38}},
                     // Settings page, left
                     {310, {44, 138, 216, 36}},  {110, {263, 132, 214, 36}}, {115, {263, 362, 214, 36}},
-                    {316, {44, 412, 436, 36}},  {116, {44, 448, 213, 38}},  {117, {267, 448, 213, 38}},
-                    {118, {44, 498, 436, 38}},  {143, {44, 546, 436, 38}},  {149, {44, 594, 436, 38}},
-                    {171, {44, 642, 436, 38}},  {140, {44, 696, 220, 38}},
+                    {334, {44, 414, 216, 36}},  {174, {263, 408, 99, 36}},  {175, {378, 408, 99, 36}},
+                    {316, {44, 458, 436, 36}},  {116, {44, 494, 213, 38}},  {117, {267, 494, 213, 38}},
+                    {118, {44, 544, 436, 38}},  {143, {44, 592, 436, 38}},  {149, {44, 640, 436, 38}},
+                    {171, {44, 688, 436, 38}},  {140, {44, 736, 220, 38}},
                     // Settings page, right
                     {320, {512, 138, 196, 36}}, {120, {719, 132, 210, 36}}, {130, {940, 132, 80, 36}},
                     {125, {719, 362, 210, 36}}, {135, {940, 362, 80, 36}},  {326, {512, 414, 196, 36}},
@@ -82,8 +84,8 @@ TEST(SettingsLayout, At96DpiUsesTheDesignedLengths) {
     expectRect(layout.preview, {513, 172, 1019, 502}, "preview");
     expectRect(layout.title, {24, 18, 518, 52}, "title");
     expectRect(layout.accentBar, {24, 58, 88, 62}, "accent bar");
-    expectRect(layout.card, {24, 114, 1040, 791}, "card");
-    expectRect(layout.statusLine, {24, 797, 1040, 821}, "status line");
+    expectRect(layout.card, {24, 114, 1040, 785}, "card");
+    expectRect(layout.statusLine, {24, 787, 1040, 823}, "status line");
     EXPECT_EQ(layout.cardCorner, 16);
     EXPECT_EQ(layout.frameGrow, 2);
     EXPECT_EQ(layout.listRowHeight, 36);
@@ -97,15 +99,15 @@ TEST(SettingsLayout, At144DpiScalesEveryConstantBeforeCombining) {
                     {169, {864, 42, 66, 48}},    {168, {789, 42, 66, 48}},   {91, {228, 102, 210, 54}},
                     {141, {36, 1237, 210, 57}},  {142, {264, 1237, 210, 57}}, {101, {70, 264, 1456, 315}},
                     {105, {354, 597, 270, 57}},  {104, {325, 747, 1201, 54}}, {302, {66, 756, 240, 54}},
-                    {115, {394, 543, 322, 54}},  {117, {400, 672, 320, 57}},  {149, {66, 891, 654, 57}},
-                    {171, {66, 963, 654, 57}},   {140, {66, 1044, 330, 57}},  {135, {1410, 543, 120, 54}},
+                    {115, {394, 543, 322, 54}},  {117, {400, 741, 320, 57}},  {149, {66, 960, 654, 57}},
+                    {171, {66, 1032, 654, 57}},  {140, {66, 1104, 330, 57}},  {135, {1410, 543, 120, 54}},
                     {125, {1078, 543, 316, 54}}, {147, {768, 948, 373, 57}},  {148, {1078, 1023, 448, 54}},
                     {159, {570, 327, 60, 60}},   {136, {1410, 612, 120, 54}},
                     {166, {400, 684, 320, 57}},  {167, {66, 771, 330, 57}},
                 },
                 "144 dpi");
     expectRect(layout.preview, {769, 258, 1529, 753}, "preview");
-    expectRect(layout.card, {36, 171, 1560, 1186}, "card");
+    expectRect(layout.card, {36, 171, 1560, 1177}, "card");
     EXPECT_EQ(layout.frameGrow, 3);
     EXPECT_EQ(layout.listRowHeight, 54);
 }
@@ -161,16 +163,21 @@ TEST(SettingsLayout, EdgesLineUpAndNothingOverlapsAtEveryDpi) {
         const int content = sameRightEdge({101, 103, 104, 130, 131, 132, 133, 134, 135, 144, 146, 170, 148, 172}, "right edge");
         EXPECT_EQ(layout.card.right - 1 - content, scaleLength(20, size.dpi) + 1) << at;
         EXPECT_EQ(layout.preview.right - 1, content) << at;
-        sameLeftEdge({101, 102, 116, 118, 140, 150, 162, 165, 167}, "left edge");
+        sameLeftEdge({101, 102, 173, 116, 118, 140, 150, 162, 165, 167}, "left edge");
         EXPECT_EQ(seenEdges(layout, 101).left - layout.card.left, scaleLength(20, size.dpi) + 1) << at;
         // The left column's fields end where its buttons do.
-        sameRightEdge({110, 111, 112, 113, 114, 115, 117, 118, 143, 149, 171, 160, 161, 164, 166}, "left column");
+        sameRightEdge({110, 111, 112, 113, 114, 115, 175, 117, 118, 143, 149, 171, 160, 161, 164, 166}, "left column");
         sameLeftEdge({120, 121, 122, 123, 124, 125, 148, 172}, "shortcut fields");
         sameLeftEdge({119, 145, 147}, "right column buttons");
 
         // The status line has its own row: below the card, above Hide and Exit.
         EXPECT_LE(layout.card.bottom, layout.statusLine.top) << at;
         EXPECT_LE(layout.statusLine.bottom, findControlBox(layout, 141)->y) << at;
+        EXPECT_LE(layout.statusLine.bottom, findControlBox(layout, 176)->y) << at;
+        const ControlBox& reset = *findControlBox(layout, 178);
+        EXPECT_EQ(reset.x + reset.width, layout.card.right) << at;
+        EXPECT_LT(findControlBox(layout, 142)->x + findControlBox(layout, 142)->width, findControlBox(layout, 176)->x)
+            << at;
         EXPECT_GE(layout.statusLine.bottom - layout.statusLine.top, scaleLength(20, size.dpi)) << at;
 
         // Nothing one page shows overlaps anything else it shows, and each page's controls lie
@@ -183,7 +190,7 @@ TEST(SettingsLayout, EdgesLineUpAndNothingOverlapsAtEveryDpi) {
                 for (size_t j = i + 1; j < shown.size(); ++j)
                     EXPECT_FALSE(overlaps(shown[i]->box, shown[j]->box))
                         << shown[i]->id << " and " << shown[j]->id << " on page " << page << " " << at;
-                if (findControlEntry(shown[i]->id)->page == kAllPages) continue;
+                if (buttonOnWindowBackground(shown[i]->id)) continue;
                 const Edges seen = seenEdges(layout, shown[i]->id);
                 const ControlBox& box = shown[i]->box;
                 EXPECT_GT(seen.left, layout.card.left) << shown[i]->id << " " << at;

@@ -3,6 +3,8 @@
 #include "LumenvikVersion.h"
 #include "text/UiText.h"
 
+#include "UiLanguageTest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,14 +32,7 @@ StatusFacts foundDemoGame() {
     return facts;
 }
 
-class StatusText : public testing::Test {
-protected:
-    void SetUp() override { saved_ = currentUiLanguage(); }
-    void TearDown() override { setUiLanguage(saved_); }
-
-private:
-    UiLanguage saved_ = UiLanguage::Russian;
-};
+class StatusText : public UiLanguageTest {};
 
 TEST_F(StatusText, TellsTheTargetAndWhatWasFound) {
     struct Case {
@@ -82,6 +77,33 @@ TEST_F(StatusText, TellsTheTargetAndWhatWasFound) {
         setUiLanguage(c.language);
         EXPECT_EQ(composeStatusText(c.facts), c.expected) << c.name;
     }
+}
+
+TEST_F(StatusText, LongNamesAreCutSoThatTheStateStillShows) {
+    const struct {
+        std::wstring text;
+        size_t limit;
+        std::wstring cut;
+    } parts[] = {
+        {L"Short", 8, L"Short"},
+        {L"Exactly8", 8, L"Exactly8"},
+        {L"NineChars", 8, L"NineCha\u2026"},
+        {L"", 8, L""},
+        // A character outside the basic plane is kept whole or left out, never halved.
+        {L"abcdef\U0001F3AEgh", 8, L"abcdef\u2026"},
+        {L"abcde\U0001F3AEgh", 8, L"abcde\U0001F3AE\u2026"},
+    };
+    for (const auto& p : parts) EXPECT_EQ(elidedStatusPart(p.text, p.limit), p.cut);
+
+    StatusFacts facts = foundDemoGame();
+    facts.gameProcess = std::wstring(100, L'p');
+    facts.gameTitle = std::wstring(300, L'\u0416');
+    facts.exclusiveSuspected = true;
+    setUiLanguage(UiLanguage::Russian);
+    const std::wstring text = composeStatusText(facts);
+    const std::wstring found = L"  |  найдено: " + std::wstring(kStatusProcessLimit - 1, L'p') + L"\u2026 / " +
+                               std::wstring(kStatusTitleLimit - 1, L'\u0416') + L"\u2026  |  нужен режим без рамки";
+    EXPECT_EQ(text.substr(text.size() - found.size()), found);
 }
 
 }  // namespace

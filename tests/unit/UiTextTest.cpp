@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 94;
+constexpr int kEntryCount = 111;
 
 class UiTextTest : public testing::Test {
 protected:
@@ -52,8 +52,8 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         {59, L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},
         {60, L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.",
          L"That key is not supported. Use letters, digits, F1-F24, Space, Tab, or Esc."},
-        {62, L"Сочетание записано. Нажми «Сохранить настройки».",
-         L"Shortcut saved. Press Save settings."},
+        {62, L"Сочетание задано, но ещё не сохранено. Нажми «Сохранить настройки».",
+         L"Shortcut set, not saved yet. Press Save settings."},
         {63, L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},
         {64, L"Цель: ", L"Target: "},
         {65, L"  |  найдено: ", L"  |  found: "},
@@ -78,6 +78,9 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
          L"Saved, but \"%s\" is not a number: it keeps its value."},
         {kUiTextSaveFailed, L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)",
          L"Applied but not saved: config.json could not be written (see Lumenvik.log)"},
+        {kUiTextStretchWindowed, L"Игру в окне — на весь монитор", L"Windowed game on the whole monitor"},
+        {kUiTextResetDefaults, L"Сбросить настройки", L"Reset to defaults"},
+        {kUiTextTipOff, L"Lumenvik — выключена", L"Lumenvik — off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -127,6 +130,7 @@ TEST_F(UiTextTest, FormatEntriesTakeTheirArgumentsInOrder) {
     EXPECT_EQ(formatUiText(83, 3.0), L"скорость 3");
     EXPECT_EQ(formatUiText(85, L"Выключить", L"Медленнее", L"Ctrl+4"),
               L"«Выключить» и «Медленнее» на одном сочетании Ctrl+4. Выбери другое.");
+    EXPECT_EQ(formatUiText(kUiTextTipMagnifying, 2.0, L"Демо"), L"Lumenvik — лупа 2.0x, Демо");
     // Cut, never overrun.
     EXPECT_EQ(formatUiText(85, std::wstring(400, L'x').c_str(), L"", L"").size(), 255u);
 }

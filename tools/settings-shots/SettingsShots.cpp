@@ -1,5 +1,5 @@
-// SettingsShots: pictures of the settings window, every page in every theme and language, as
-// BMP files into the folder given on the command line. The window runs against a stand-in for
+// SettingsShots: pictures of the settings window, every page in every theme and language, and of
+// the tray menu in both languages, as BMP files into the folder given on the command line. The window runs against a stand-in for
 // the application, so nothing is saved anywhere. Run it on the bench display (make-shots).
 #include "settings/HotkeyText.h"
 #include "ui/SettingsForm.h"
@@ -26,6 +26,16 @@ public:
     std::wstring statusText() const override {
         return uiText(64) + settings.gameProcess + L" / " + settings.gameWindowTitle + uiText(67);
     }
+    // The menu as it is while the demo game is magnified.
+    TrayFacts trayFacts() const override {
+        TrayFacts facts;
+        facts.gameFound = true;
+        facts.magnifierOn = true;
+        facts.zoom = 2.0f;
+        facts.gameTitle = L"Lumenvik Demo Game";
+        return facts;
+    }
+    void trayAction(TrayAction) override {}
 
     MagnifierSettings settings;
 };
@@ -42,10 +52,8 @@ void pump(DWORD ms) {
     } while (static_cast<int>(until - GetTickCount()) > 0);
 }
 
-bool writeBmp(const std::wstring& path, HWND window) {
-    RECT rect{};
-    GetClientRect(window, &rect);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+// A screen rectangle as a 32-bit BMP file.
+bool writeBmp(const std::wstring& path, const RECT& rect) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     HDC screen = GetDC(nullptr);
@@ -82,6 +90,25 @@ bool writeBmp(const std::wstring& path, HWND window) {
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return ok;
+}
+
+bool writeBmp(const std::wstring& path, HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return writeBmp(path, rect);
+}
+
+// The tray menu runs its own modal loop: a timer inside it takes the picture and closes it.
+std::wstring menuShotPath;
+bool menuShotTaken = false;
+
+void CALLBACK shootMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    RECT rect{};
+    if (menu && IsWindowVisible(menu) && GetWindowRect(menu, &rect)) menuShotTaken = writeBmp(menuShotPath, rect);
+    EndMenu();
 }
 
 }  // namespace
@@ -121,6 +148,12 @@ int wmain(int argc, wchar_t** argv) {
                 if (!writeBmp(path, window.window())) ++failures;
             }
         }
+        menuShotPath = folder + L"\\tray-menu-" + language.name + L".bmp";
+        menuShotTaken = false;
+        SetCursorPos(1300, 200);
+        SetTimer(nullptr, 0, 600, shootMenu);
+        window.handleTrayMessage(WM_RBUTTONUP);
+        if (!menuShotTaken) ++failures;
     }
     window.shutDown();
     return failures == 0 ? 0 : 2;
