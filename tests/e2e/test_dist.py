@@ -9,7 +9,7 @@ from pathlib import Path
 import pefile
 import pytest
 
-from lumenvik_bench import BUILD_DIR, LUMENVIK_EXE, LumenvikRun, project_version, wait_until, wintool
+from lumenvik_bench import BUILD_DIR, LUMENVIK_EXE, LumenvikRun, project_version, wait_until, wine_path, wintool
 
 VERSION = project_version()
 ZIP = BUILD_DIR / "dist" / f"Lumenvik-{VERSION}-win64.zip"
@@ -109,6 +109,9 @@ def test_the_program_carries_its_version_icon_and_manifest(program):
     assert WINDOWS_10 in [os.get("Id") for os in manifest.iter(f"{COMPATIBILITY}supportedOS")]
     awareness = next(manifest.iter("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness"))
     assert awareness.text.split(",")[0].strip() == "PerMonitorV2"
+    # Without it Windows refuses a path past MAX_PATH to the program's own file calls.
+    long_paths = next(manifest.iter("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware"), None)
+    assert long_paths is not None and long_paths.text.strip() == "true"
 
 
 def test_the_program_holds_no_path_of_the_build(archive):
@@ -118,8 +121,19 @@ def test_the_program_holds_no_path_of_the_build(archive):
             assert form not in exe, f"{path} in Lumenvik.exe"
 
 
-def test_unpacked_anywhere_it_starts_and_its_readme_names_its_hotkeys(archive, run_folder):
-    folder = run_folder / "Игры и программы" / f"Lumenvik {VERSION}"
+# Folders a player unpacks into, and how long the exe's path there is at least: spaces and
+# Cyrillic letters, and a folder so deep that the exe's path is far past MAX_PATH (260).
+UNPACK_FOLDERS = {
+    "cyrillic": (["Игры и программы", f"Lumenvik {VERSION}"], 0),
+    "deeper than MAX_PATH": ([f"Папка для игр номер {n} с длинным именем" for n in range(8)] + [f"Lumenvik {VERSION}"],
+                             300),
+}
+
+
+@pytest.mark.parametrize("steps, path_length", UNPACK_FOLDERS.values(), ids=UNPACK_FOLDERS.keys())
+def test_unpacked_anywhere_it_starts_and_its_readme_names_its_hotkeys(archive, run_folder, steps, path_length):
+    folder = run_folder.joinpath(*steps)
+    assert len(wine_path(folder / "Lumenvik.exe")) > path_length
     archive.extractall(folder)
     run = LumenvikRun(folder, source=None)
     try:
