@@ -10,9 +10,10 @@
 //
 // Checked every kCheckMs: a key is healed when the key state has said up at two checks in a row
 // with no event of the key between them, so after one to two seconds. The key state trails the
-// hook's events by far less: under Wine 0.13 ms at the median and 0.19 ms at most over 200
-// injected presses, and on Windows a key's state changes once the low-level hooks have answered,
-// which the system waits for at most LowLevelHooksTimeout (1 s at most since Windows 7).
+// hook's events by far less: under Wine 0.2 ms at the median and 1.5 ms at most over 1000
+// injected presses and releases (tools/bench/KeyStateLag.cpp), and on Windows a key's state
+// changes once the low-level hooks have answered, which the system waits for at most
+// LowLevelHooksTimeout (1 s at most since Windows 7).
 class KeyHealing {
 public:
     static constexpr uint32_t kCheckMs = 1000;
