@@ -12,8 +12,8 @@
 // with no event of the key between them, so after one to two seconds. The key state trails the
 // hook's events by far less: under Wine 0.2 ms at the median and 1.5 ms at most over 1000
 // injected presses and releases (tools/bench/KeyStateLag.cpp), and on Windows a key's state
-// changes once the low-level hooks have answered, which the system waits for at most
-// LowLevelHooksTimeout (1 s at most since Windows 7).
+// changes once the low-level hooks have answered, each of which the system waits for at most
+// LowLevelHooksTimeout (1 s at most since Windows 10 1709; a hook that takes longer is removed).
 class KeyHealing {
 public:
     static constexpr uint32_t kCheckMs = 1000;
