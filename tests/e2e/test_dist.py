@@ -136,7 +136,8 @@ def test_the_program_carries_its_version_icon_and_manifest(program):
     assert WINDOWS_10 in [os.get("Id") for os in manifest.iter(f"{COMPATIBILITY}supportedOS")]
     awareness = next(manifest.iter("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness"))
     assert awareness.text.split(",")[0].strip() == "PerMonitorV2"
-    # Without it Windows refuses a path past MAX_PATH to the program's own file calls.
+    # Without it Windows refuses a path past MAX_PATH to the program's own file calls, even where
+    # long paths are enabled.
     long_paths = next(manifest.iter("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware"), None)
     assert long_paths is not None and long_paths.text.strip() == "true"
 
