@@ -1,9 +1,9 @@
 # Finds the two shader headers of FSR 1.0.2 (ffx_a.h, ffx_fsr1.h) with their licence, which the
 # program carries as text: from LUMENVIK_FSR_DIR when given, else from the shared third-party
 # folder beside the source tree, else from a download of the pinned upstream commit. Every copy is
-# checked against the release's SHA-256 sums. Sets LUMENVIK_FSR_A, LUMENVIK_FSR_FSR1 and
-# LUMENVIK_FSR_LICENSE to the files, or leaves them empty (one line says why) so that the program
-# is built without FSR and draws bilinear instead.
+# checked against the release's SHA-256 sums, and taken only with its licence. Sets LUMENVIK_FSR_A,
+# LUMENVIK_FSR_FSR1 and LUMENVIK_FSR_LICENSE to the files, or leaves all three empty (one line says
+# why) so that the program is built without FSR and draws bilinear instead.
 set(LUMENVIK_FSR_DIR "" CACHE PATH
   "Folder with the FSR 1.0.2 headers (flat, or an upstream checkout with ffx-fsr/)")
 
@@ -54,15 +54,24 @@ else()
   endif()
 endif()
 
+# The library goes into the program only with its licence, which travels with it.
+set(fsrLicense "")
+if(fsrHeaders)
+  foreach(candidate ${fsrHeaders}/license.txt ${fsrHeaders}/../license.txt)
+    if(EXISTS ${candidate} AND NOT fsrLicense)
+      get_filename_component(fsrLicense ${candidate} ABSOLUTE)
+    endif()
+  endforeach()
+  if(NOT fsrLicense)
+    set(fsrWhy "no license.txt beside the headers in ${fsrHeaders} or above them")
+    set(fsrHeaders "")
+  endif()
+endif()
+
 if(fsrHeaders)
   set(LUMENVIK_FSR_A ${fsrHeaders}/ffx_a.h)
   set(LUMENVIK_FSR_FSR1 ${fsrHeaders}/ffx_fsr1.h)
-  set(LUMENVIK_FSR_LICENSE "")
-  foreach(candidate ${fsrHeaders}/license.txt ${fsrHeaders}/../license.txt)
-    if(EXISTS ${candidate} AND NOT LUMENVIK_FSR_LICENSE)
-      get_filename_component(LUMENVIK_FSR_LICENSE ${candidate} ABSOLUTE)
-    endif()
-  endforeach()
+  set(LUMENVIK_FSR_LICENSE ${fsrLicense})
   message(STATUS "FSR 1.0.2 headers: ${fsrHeaders}")
 else()
   set(LUMENVIK_FSR_A "")

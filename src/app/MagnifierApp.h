@@ -16,6 +16,7 @@
 #include "core/ViewModel.h"
 #include "core/ZoomAnimation.h"
 #include "input/InputHooks.h"
+#include "input/RawMouseMotion.h"
 #include "render/NoticeWindow.h"
 #include "render/OverlayRenderer.h"
 #include "render/OverlayWindow.h"
@@ -195,6 +196,8 @@ private:
     SettingsWindow settingsWindow;
 
     InputHooks inputHooks;
+    // Main thread: raw mouse records to movement (absolute pointers move by differences).
+    RawMouseMotion rawMouseMotion;
     // The system cursor shapes, replaced by a blank one while the program steers its own.
     SystemCursors systemCursors;
 

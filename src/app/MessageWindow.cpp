@@ -40,8 +40,16 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
     UINT got = size;
     if (GetRawInputData(handle, RID_INPUT, buffer, &got, sizeof(RAWINPUTHEADER)) != size) return;
     const auto* input = reinterpret_cast<const RAWINPUT*>(buffer);
-    if (input->header.dwType != RIM_TYPEMOUSE || (input->data.mouse.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) return;
-    inputHooks.addRawMouseDelta(input->data.mouse.lLastX, input->data.mouse.lLastY);
+    if (input->header.dwType != RIM_TYPEMOUSE) return;
+    const RAWMOUSE& mouse = input->data.mouse;
+    RawMouseAreas areas;
+    if ((mouse.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) {
+        areas = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                 GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    }
+    const RawMouseDelta delta = rawMouseMotion.take(
+        {reinterpret_cast<uintptr_t>(input->header.hDevice), mouse.usFlags, mouse.lLastX, mouse.lLastY}, areas);
+    inputHooks.addRawMouseDelta(delta.dx, delta.dy);
 }
 
 LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,8 @@
 
 #include "text/Log.h"
 
+#include <wtsapi32.h>
+
 namespace {
 
 constexpr DWORD kThreadWaitMs = 3000;
@@ -11,7 +13,9 @@ constexpr USHORT kMouseUsage = 0x02;
 // The record the hook procedures work on; null while no thread runs, and then they only pass.
 std::atomic<InputHooks*> publishedHooks{nullptr};
 
-bool keyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+std::atomic<InputHooks::KeyStateReader> keyStateReader{&GetAsyncKeyState};
+
+bool keyDown(int virtualKey) { return (keyStateReader.load()(virtualKey) & 0x8000) != 0; }
 
 // A digit hotkey is also pressed on the keypad.
 bool hotkeyKeyDown(uint32_t key) {
@@ -36,9 +40,39 @@ POINT cursorPosition() {
     return point;
 }
 
+constexpr UINT_PTR kHealTimer = 1;
+
+// On the hook thread: a message-only window for the session's lock and unlock, with the timer of
+// the key healing; none when it cannot be made (the record is then never healed).
+HWND createSessionWindow(WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = InputHooks::kSessionWindowClass;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    const HWND window = CreateWindowExW(0, InputHooks::kSessionWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, windowClass.hInstance, nullptr);
+    if (!window) return nullptr;
+    WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION);
+    SetTimer(window, kHealTimer, KeyHealing::kCheckMs, nullptr);
+    return window;
+}
+
+void destroySessionWindow(HWND window) {
+    if (!window) return;
+    KillTimer(window, kHealTimer);
+    WTSUnRegisterSessionNotification(window);
+    DestroyWindow(window);
+}
+
 }  // namespace
 
 InputHooks::~InputHooks() { stop(); }
+
+void InputHooks::useKeyStateReader(KeyStateReader reader) {
+    keyStateReader.store(reader ? reader : &GetAsyncKeyState);
+}
 
 const Hotkey& InputHooks::hotkey(int index) const { return settings_.*kHotkeyFields[index]; }
 
@@ -139,6 +173,7 @@ DWORD WINAPI InputHooks::threadMain(void* parameter) {
     self->mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, &InputHooks::mouseProc, module, 0);
     const HHOOK keyboard = self->keyboardHook_;
     const HHOOK mouse = self->mouseHook_;
+    const HWND session = keyboard && mouse ? createSessionWindow(&InputHooks::sessionWindowProc) : nullptr;
     SetEvent(self->readyEvent_);
     if (!keyboard || !mouse) {
         if (keyboard) UnhookWindowsHookEx(keyboard);
@@ -150,6 +185,7 @@ DWORD WINAPI InputHooks::threadMain(void* parameter) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    destroySessionWindow(session);
     UnhookWindowsHookEx(keyboard);
     UnhookWindowsHookEx(mouse);
     return 0;
@@ -167,6 +203,29 @@ LRESULT CALLBACK InputHooks::mouseProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && self && self->onMouse(wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)))
         return 1;
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK InputHooks::sessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    InputHooks* self = publishedHooks.load(std::memory_order_acquire);
+    const bool locking = message == WM_WTSSESSION_CHANGE && (wParam == WTS_SESSION_LOCK || wParam == WTS_SESSION_UNLOCK);
+    if (self && locking) self->healKeys(true);
+    if (self && message == WM_TIMER && wParam == kHealTimer) self->healKeys(false);
+    if (locking || message == WM_TIMER) return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void InputHooks::healKeys(bool sessionChanged) {
+    for (uint32_t key = VK_BACK; key < 0xFF; ++key) {
+        const bool recordHeld = (keyTrack_[key].load() & KeyReachedGame) != 0 && keyHeld(key);
+        // The key state is read only for keys the record holds: few, if any.
+        const bool stateDown = recordHeld && keyDown(static_cast<int>(key));
+        const bool due = sessionChanged ? recordHeld && !stateDown : healing_.dueAtCheck(key, recordHeld, stateDown);
+        if (!due) continue;
+        // The up the hook missed, as if it had come: modifiers, pan flags, latches and the record.
+        KBDLLHOOKSTRUCT up{};
+        up.vkCode = key;
+        onKey(WM_KEYUP, up);
+    }
 }
 
 bool InputHooks::modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const {
@@ -219,6 +278,7 @@ bool InputHooks::onKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
     if (!down && !up) return false;
+    healing_.noteEvent(event.vkCode);
     switch (event.vkCode) {
     case VK_SHIFT:
     case VK_LSHIFT:

@@ -2,6 +2,7 @@
 
 #include "input/Gamepad.h"
 #include "input/InputRules.h"
+#include "input/KeyHealing.h"
 #include "settings/MagnifierSettings.h"
 
 #include <windows.h>
@@ -96,8 +97,19 @@ public:
     static LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK mouseProc(int code, WPARAM wParam, LPARAM lParam);
 
+    // Where every part reads the key state: GetAsyncKeyState, or a test's stand-in (null gives
+    // the system's back). Process-wide, as the hook procedures are.
+    using KeyStateReader = SHORT(WINAPI*)(int virtualKey);
+    static void useKeyStateReader(KeyStateReader reader);
+    // The hook thread's message-only window of this class gets the session's lock and unlock.
+    static constexpr const wchar_t* kSessionWindowClass = L"LumenvikInputSession";
+
 private:
     static DWORD WINAPI threadMain(void* self);
+    static LRESULT CALLBACK sessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Hook thread: gives the record an up of every key it holds down whose down reached the game
+    // while the key state says it is up; after a session change at once, else by KeyHealing's rule.
+    void healKeys(bool sessionChanged);
     bool onKey(WPARAM message, const KBDLLHOOKSTRUCT& event);
     bool onMouse(WPARAM message, const MSLLHOOKSTRUCT& event);
     const Hotkey& hotkey(int index) const;
@@ -150,6 +162,7 @@ private:
     // Wine, and the pan poll on every tick and the hook on every key event needed several.
     std::atomic<bool> heldAtStart_[256] = {};
     std::atomic<bool> keysReadAtStart_{false};
+    KeyHealing healing_;
     std::atomic<bool> panLeft_{false};
     std::atomic<bool> panRight_{false};
     std::atomic<bool> panUp_{false};

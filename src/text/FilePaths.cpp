@@ -14,9 +14,21 @@ std::wstring fileNameOfPath(const std::wstring& path) {
 }
 
 std::wstring executablePath() {
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    return std::wstring(buffer, length);
+    // A folder deeper than MAX_PATH is allowed with long paths; a cut path would put the
+    // settings and the log into some parent folder. The longest a path can be is 32767 units.
+    constexpr DWORD kLongestPath = 32768;
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
+        if (length == 0) return {};
+        if (length < size) {
+            buffer.resize(length);
+            return buffer;
+        }
+        if (size >= kLongestPath) return {};
+        buffer.resize(size * 2 > kLongestPath ? kLongestPath : size * 2);
+    }
 }
 
 std::wstring executableDirectory() { return directoryOfPath(executablePath()); }

@@ -1,5 +1,6 @@
 #include "ui/SettingsForm.h"
 
+#include "render/ShaderSources.h"
 #include "settings/HotkeyText.h"
 #include "settings/SettingsRanges.h"
 #include "ui/ColorText.h"
@@ -100,7 +101,28 @@ const ControlEntry* findControlEntry(int id) {
     return nullptr;
 }
 
-bool controlShownOnPage(const ControlEntry& entry, int page) { return entry.page == kAllPages || entry.page == page; }
+namespace {
+
+constexpr int kSharpnessLabel = 332;
+
+// A build without the FSR library offers neither its scaler nor its sharpening.
+bool offeredByThisBuild(int id) {
+    if (fsrLibraryBuiltIn()) return true;
+    return id != ControlId::FirstScaler + static_cast<int>(ScalerMode::Fsr) && id != ControlId::SharpnessField &&
+           id != kSharpnessLabel;
+}
+
+// The scaler the overlay draws with for a chosen one: FSR without its library draws bilinear.
+int drawnScaler(int scalerMode) {
+    const bool fsrMissing = scalerMode == static_cast<int>(ScalerMode::Fsr) && !fsrLibraryBuiltIn();
+    return fsrMissing ? static_cast<int>(ScalerMode::Bilinear) : scalerMode;
+}
+
+}  // namespace
+
+bool controlShownOnPage(const ControlEntry& entry, int page) {
+    return (entry.page == kAllPages || entry.page == page) && offeredByThisBuild(entry.id);
+}
 
 bool parseColorField(const std::wstring& text, ColorChannels& color) {
     std::string bytes;
@@ -337,13 +359,14 @@ bool buttonHighlighted(int id, const ButtonState& state) {
     case ControlId::WasdPan: return c.wasdPan;
     case ControlId::PixelExact: return c.pixelExactZoom;
     case ControlId::StretchWindowed: return c.stretchWindowed;
-    case ControlId::NearestScaler: return c.scalerMode == static_cast<int>(ScalerMode::Nearest);
+    case ControlId::NearestScaler: return drawnScaler(c.scalerMode) == static_cast<int>(ScalerMode::Nearest);
     case ControlId::ApplyTarget:
     case ControlId::SaveSettings:
     case ControlId::SaveCursor: return true;
     default: break;
     }
-    if (id >= ControlId::FirstScaler && id < ControlId::FirstScaler + 3) return c.scalerMode == id - ControlId::FirstScaler;
+    if (id >= ControlId::FirstScaler && id < ControlId::FirstScaler + 3)
+        return drawnScaler(c.scalerMode) == id - ControlId::FirstScaler;
     if (id >= ControlId::FirstOutline && id < ControlId::FirstOutline + 5)
         return c.outlineMode == id - ControlId::FirstOutline;
     if (id >= ControlId::FirstSetButton && id < ControlId::FirstSetButton + kHotkeyCount)

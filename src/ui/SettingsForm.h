@@ -31,7 +31,9 @@ struct ControlEntry {
 // Every control in creation order, which is also the Tab order.
 std::span<const ControlEntry> settingsControls();
 const ControlEntry* findControlEntry(int id);
-// Whether a control is shown while `page` is the current page.
+// Whether a control is shown while `page` is the current page. A build without the FSR library
+// shows neither the FSR scaler nor the sharpness, and highlights an FSR choice as the bilinear
+// it draws (the choice itself is kept).
 bool controlShownOnPage(const ControlEntry& entry, int page);
 
 // Control ids the window needs by name.

@@ -186,7 +186,7 @@ void SettingsWindow::showPage(int page) {
     page_ = page;
     for (const ControlEntry& entry : settingsControls()) {
         if (entry.page == kAllPages) continue;
-        if (HWND child = control(entry.id)) ShowWindow(child, entry.page == page ? SW_SHOW : SW_HIDE);
+        if (HWND child = control(entry.id)) ShowWindow(child, controlShownOnPage(entry, page) ? SW_SHOW : SW_HIDE);
     }
     repaint(true);
 }

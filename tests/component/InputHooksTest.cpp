@@ -12,7 +12,9 @@
 #include <dbt.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,7 @@ protected:
     void TearDown() override {
         for (int id = 1; id <= kHotkeyCount; ++id) UnregisterHotKey(messageWindow_, id);
         hooks_.stop();
+        InputHooks::useKeyStateReader(nullptr);
         DestroyWindow(game_);
         DestroyWindow(messageWindow_);
     }
@@ -496,6 +499,88 @@ TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfter
         for (int key : rowKeys)
             if (keyStateDown(key)) type({key, -key});
     }
+}
+
+// The key state as a test sets it, for the hook fed directly: what Windows shows after keys
+// came up on the secure desktop, where no hook sees them.
+std::atomic<bool> fakeKeysDown[256];
+
+SHORT WINAPI fakeKeyState(int virtualKey) {
+    return fakeKeysDown[virtualKey & 0xFF].load() ? static_cast<SHORT>(0x8000) : 0;
+}
+
+// One key event handed to the hook's key procedure as the system would; true when swallowed.
+bool feedKey(int stroke) {
+    KBDLLHOOKSTRUCT event{};
+    event.vkCode = static_cast<DWORD>(stroke < 0 ? -stroke : stroke);
+    event.flags = stroke < 0 ? LLKHF_UP : 0;
+    const WPARAM message = stroke < 0 ? WM_KEYUP : WM_KEYDOWN;
+    return InputHooks::keyboardProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&event)) != 0;
+}
+
+// The hooks' session window in this process.
+HWND sessionWindow() {
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, InputHooks::kSessionWindowClass, nullptr); window;
+         window = FindWindowExW(HWND_MESSAGE, window, InputHooks::kSessionWindowClass, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId()) return window;
+    }
+    return nullptr;
+}
+
+TEST_F(InputHooksTest, AKeyReleasedWhereNoHookSeesItIsHealedOnlyWhenItReachedTheGame) {
+    enum class Healing { SessionLocked, SessionUnlocked, KeyStateSaidUpForAWhile };
+    const std::pair<const char*, Healing> rows[] = {
+        {"session locked", Healing::SessionLocked},
+        {"session unlocked", Healing::SessionUnlocked},
+        {"the key state said up for a while", Healing::KeyStateSaidUpForAWhile},
+    };
+    for (auto& down : fakeKeysDown) down.store(false);
+    InputHooks::useKeyStateReader(&fakeKeyState);
+    settings_.inputMode = InputMode::Swallow;
+    const auto heal = [](Healing healing) {
+        if (healing == Healing::KeyStateSaidUpForAWhile) {
+            runFor(2 * KeyHealing::kCheckMs + 500);
+            return;
+        }
+        const HWND window = sessionWindow();
+        ASSERT_NE(window, nullptr);
+        PostMessageW(window, WM_WTSSESSION_CHANGE, healing == Healing::SessionLocked ? WTS_SESSION_LOCK : WTS_SESSION_UNLOCK, 0);
+        runFor(200);
+    };
+    for (const auto& [what, healing] : rows) {
+        SCOPED_TRACE(what);
+        startHooks();
+        magnify();
+        // Left Ctrl went down in the game; its up came while the secure desktop was up.
+        EXPECT_FALSE(feedKey(VK_LCONTROL));
+        heal(healing);
+        for (int stroke : std::vector<int>{VK_LMENU, 'Q', -'Q', -VK_LMENU}) feedKey(stroke);
+        waitForHotkeys(1);
+        EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1})) << "Alt+Q, not Ctrl+Alt+Q";
+        EXPECT_TRUE(feedKey('W')) << "W pans, kept from the game";
+        EXPECT_EQ(hooks_.pollPanInput().keyY, -1.0f);
+        // The key state never shows a key the hook kept from the system: W stays held.
+        heal(healing);
+        EXPECT_EQ(hooks_.pollPanInput().keyY, -1.0f) << "a held W that was swallowed";
+        feedKey(-'W');
+        EXPECT_EQ(hooks_.pollPanInput().keyY, 0.0f);
+        hooks_.stop();
+        postedHotkeys.clear();
+    }
+
+    // A key the key state shows held is held, however long.
+    startHooks();
+    magnify();
+    fakeKeysDown[VK_LCONTROL].store(true);
+    fakeKeysDown[VK_CONTROL].store(true);
+    feedKey(VK_LCONTROL);
+    heal(Healing::KeyStateSaidUpForAWhile);
+    for (int stroke : std::vector<int>{VK_LMENU, 'Q', -'Q', -VK_LMENU}) feedKey(stroke);
+    waitForHotkeys(1);
+    EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{6})) << "Ctrl+Alt+Q";
+    feedKey(-VK_LCONTROL);
 }
 
 TEST_F(InputHooksTest, OnlyTheProgramsOwnInjectedClicksAreReportedAndAllPass) {

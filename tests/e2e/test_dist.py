@@ -9,10 +9,14 @@ from pathlib import Path
 import pefile
 import pytest
 
-from lumenvik_bench import BUILD_DIR, LUMENVIK_EXE, LumenvikRun, project_version, wait_until, wintool
+from lumenvik_bench import BUILD_DIR, LUMENVIK_EXE, LumenvikRun, project_version, wait_until, wine_path, wintool
 
 VERSION = project_version()
-ZIP = BUILD_DIR / "dist" / f"Lumenvik-{VERSION}-win64.zip"
+# The zip's name by whether the program carries the FSR library.
+ZIP_NAMES = {True: f"Lumenvik-{VERSION}-win64.zip", False: f"Lumenvik-{VERSION}-win64-nofsr.zip"}
+FSR_LICENCE = "FidelityFX-FSR-license.txt"
+# Names that only the library's two headers define (ffx_a.h, ffx_fsr1.h), carried as text.
+FSR_LIBRARY_NAMES = [b"APrxLoRcpF1", b"FsrEasuTapF"]
 SOURCE_DIR = Path(__file__).resolve().parents[2]
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
@@ -24,10 +28,23 @@ WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 
 @pytest.fixture(scope="module")
-def archive():
-    assert ZIP.exists(), f"no {ZIP}: make test packs it (or run make dist)"
-    with zipfile.ZipFile(ZIP) as opened:
+def zip_path():
+    packed = [BUILD_DIR / "dist" / name for name in ZIP_NAMES.values() if (BUILD_DIR / "dist" / name).exists()]
+    assert len(packed) == 1, f"{packed} in {BUILD_DIR / 'dist'}: make test packs one zip (or run make dist)"
+    return packed[0]
+
+
+@pytest.fixture(scope="module")
+def archive(zip_path):
+    with zipfile.ZipFile(zip_path) as opened:
         yield opened
+
+
+def carries_fsr(archive):
+    exe = archive.read("Lumenvik.exe")
+    carried = [name in exe for name in FSR_LIBRARY_NAMES]
+    assert carried in ([True, True], [False, False]), "both of the library's headers or neither"
+    return carried[0]
 
 
 @pytest.fixture(scope="module")
@@ -48,8 +65,8 @@ def resource(pe, kind, number):
 
 def test_the_zip_holds_the_program_the_fsr_licence_and_the_players_readme(archive):
     names = ["Lumenvik.exe", "README.txt"]
-    if (BUILD_DIR / "FidelityFX-FSR-license.txt").exists():
-        names.insert(1, "FidelityFX-FSR-license.txt")
+    if carries_fsr(archive):
+        names.insert(1, FSR_LICENCE)
     assert archive.namelist() == names
     entries = archive.infolist()
     # Nothing of the machine that packed it: one date for all, MS-DOS attributes (archive), no
@@ -64,6 +81,16 @@ def test_the_zip_holds_the_program_the_fsr_licence_and_the_players_readme(archiv
     assert readme.startswith(b"\xef\xbb\xbf"), "Notepad takes it for UTF-8 by its byte-order mark"
     assert b"\n" not in readme.replace(b"\r\n", b""), "Windows line ends only"
     assert f"Lumenvik {VERSION}" in readme.decode("utf-8-sig")
+
+
+def test_a_zip_says_whether_its_program_carries_fsr(archive, zip_path):
+    fsr = carries_fsr(archive)
+    assert (FSR_LICENCE in archive.namelist()) == fsr, "the licence travels with the library"
+    assert zip_path.name == ZIP_NAMES[fsr]
+    readme = archive.read("README.txt").decode("utf-8-sig")
+    for text in ("is not built into this Lumenvik", "в эту сборку Lumenvik не встроен"):
+        assert (text in readme) == (not fsr), text
+    assert (FSR_LICENCE in readme) == fsr
 
 
 def test_the_program_carries_its_version_icon_and_manifest(program):
@@ -109,6 +136,10 @@ def test_the_program_carries_its_version_icon_and_manifest(program):
     assert WINDOWS_10 in [os.get("Id") for os in manifest.iter(f"{COMPATIBILITY}supportedOS")]
     awareness = next(manifest.iter("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness"))
     assert awareness.text.split(",")[0].strip() == "PerMonitorV2"
+    # Without it Windows refuses a path past MAX_PATH to the program's own file calls, even where
+    # long paths are enabled.
+    long_paths = next(manifest.iter("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware"), None)
+    assert long_paths is not None and long_paths.text.strip() == "true"
 
 
 def test_the_program_holds_no_path_of_the_build(archive):
@@ -134,8 +165,19 @@ def test_the_program_imports_only_dlls_every_windows_10_ships(program):
     assert not others, f"imports {others}: not on every Windows 10 (all imports: {imported})"
 
 
-def test_unpacked_anywhere_it_starts_and_its_readme_names_its_hotkeys(archive, run_folder):
-    folder = run_folder / "Игры и программы" / f"Lumenvik {VERSION}"
+# Folders a player unpacks into, and how long the exe's path there is at least: spaces and
+# Cyrillic letters, and a folder so deep that the exe's path is far past MAX_PATH (260).
+UNPACK_FOLDERS = {
+    "cyrillic": (["Игры и программы", f"Lumenvik {VERSION}"], 0),
+    "deeper than MAX_PATH": ([f"Папка для игр номер {n} с длинным именем" for n in range(8)] + [f"Lumenvik {VERSION}"],
+                             300),
+}
+
+
+@pytest.mark.parametrize("steps, path_length", UNPACK_FOLDERS.values(), ids=UNPACK_FOLDERS.keys())
+def test_unpacked_anywhere_it_starts_and_its_readme_names_its_hotkeys(archive, run_folder, steps, path_length):
+    folder = run_folder.joinpath(*steps)
+    assert len(wine_path(folder / "Lumenvik.exe")) > path_length
     archive.extractall(folder)
     run = LumenvikRun(folder, source=None)
     try:

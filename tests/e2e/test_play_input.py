@@ -5,6 +5,7 @@ import json
 import os
 import re
 import signal
+import time
 
 import pytest
 
@@ -104,6 +105,9 @@ def test_the_mouse_steers_the_arrow_and_clicks_land_under_it(lumenvik, game):
     # corner the view stays, further in it follows.
     expected = [((116, 96), (557, 346)), ((283, 263), (960, 540))]
     for step, (dx, dy) in enumerate([(40, 30), (400, 300)]):
+        # The log has one motion line per 200 ms at most: a move right after the last one's line
+        # would be made but never logged.
+        time.sleep(0.25)
         xdotool("mousemove_relative", "--", dx, dy)
         lumenvik.log.wait_for("Cursor d=", count=step + 1)
         visual, cursor, seen = click_here(lumenvik, game)

@@ -1,3 +1,4 @@
+#include "render/ShaderSources.h"
 #include "settings/HotkeyText.h"
 #include "ui/SettingsForm.h"
 
@@ -372,11 +373,13 @@ TEST(SettingsForm, SelectedButtonsFollowTheState) {
     state.choices.outlineMode = 3;
     state.choices.keepZoomOn = false;
     state.captureIndex = 4;
+    // FSR chosen: a build without its library draws, and shows, bilinear.
+    const bool fsr = fsrLibraryBuiltIn();
     const struct {
         int id;
         bool selected;
     } cases[] = {{90, false}, {91, true},  {92, false}, {93, true},  {94, false}, {168, true}, {169, false},
-                 {116, false}, {117, true}, {147, true}, {145, false}, {165, true}, {162, false}, {143, false},
+                 {116, false}, {117, true}, {147, fsr}, {145, !fsr}, {165, true}, {162, false}, {143, false},
                  {118, true}, {134, true},  {130, false}, {105, true}, {140, true}, {167, true}, {141, false},
                  {102, false}};
     for (const auto& c : cases) EXPECT_EQ(buttonHighlighted(c.id, state), c.selected) << c.id;
@@ -388,6 +391,21 @@ TEST(SettingsForm, SelectedButtonsFollowTheState) {
 
     for (int id : {90, 92, 168, 141, 142}) EXPECT_TRUE(buttonOnWindowBackground(id)) << id;
     for (int id : {102, 116, 140, 152}) EXPECT_FALSE(buttonOnWindowBackground(id)) << id;
+}
+
+TEST(SettingsForm, OnlyABuildWithTheFsrLibraryOffersFsrAndAnFsrChoiceIsKept) {
+    const bool fsr = fsrLibraryBuiltIn();
+    for (int id : {147, 148, 332})
+        EXPECT_EQ(controlShownOnPage(*findControlEntry(id), kSettingsPage), fsr) << id << " with FSR " << fsr;
+    for (int id : {145, 146, 170, 331}) EXPECT_TRUE(controlShownOnPage(*findControlEntry(id), kSettingsPage)) << id;
+
+    // Saved as it was chosen, whatever this build draws: the file serves other builds too.
+    MagnifierSettings settings = defaults();
+    settings.scalerMode = ScalerMode::Fsr;
+    EXPECT_EQ(collectDefaults(fillForm(settings)).scalerMode, ScalerMode::Fsr);
+    ButtonState state;
+    state.choices.scalerMode = static_cast<int>(ScalerMode::Lanczos);
+    for (int id : {145, 146, 147, 170}) EXPECT_EQ(buttonHighlighted(id, state), id == 146) << id;
 }
 
 TEST(SettingsForm, FollowingAChangeElsewhereKeepsEveryEditOfTheUser) {
