@@ -210,7 +210,7 @@ void MagnifierApp::clickStep() {
         const ClickSequence::Event& event = step.event;
         if (event.flag != MOUSEEVENTF_WHEEL) pinCursor(event.at);
         inputHooks.takeInjectedClickSeen();
-        INPUT input = mouseEvent(event.flag, 0, 0, static_cast<DWORD>(event.wheel));
+        INPUT input = mouseEvent(event.flag, 0, 0, event.data);
         if (SendInput(1, &input, sizeof(INPUT)) != 1 && event.flag != MOUSEEVENTF_WHEEL)
             Log::warn(L"SendInput click failed: %u", static_cast<unsigned>(GetLastError()));
     }
@@ -249,7 +249,7 @@ void MagnifierApp::letGoOfButtons() {
         if (game.window && under != game.window && processOf(under) != game.processId) {
             POINT client = at;
             ScreenToClient(game.window, &client);
-            PostMessageW(game.window, buttonUpMessage(ups[i].flag), heldButtonKeys(injectedButtons),
+            PostMessageW(game.window, buttonUpMessage(ups[i].flag), buttonUpWParam(ups[i], injectedButtons),
                          MAKELPARAM(client.x, client.y));
         }
     }

@@ -4,6 +4,8 @@
 
 #include <xinput.h>
 
+#include <bit>
+
 namespace {
 
 constexpr DWORD kThreadWaitMs = 3000;
@@ -271,7 +273,7 @@ void InputHooks::addMouseDelta(int32_t dx, int32_t dy) {
 bool InputHooks::onMouseButton(int button, bool down, bool captured) {
     const uint8_t bit = static_cast<uint8_t>(1u << button);
     const uint32_t code = static_cast<uint32_t>(LeftDown + 2 * button + (down ? 0 : 1));
-    const auto outstanding = [](uint8_t bits) { return static_cast<uint32_t>(((bits & 1) + ((bits >> 1) & 1) + ((bits >> 2) & 1))); };
+    const auto outstanding = [](uint8_t bits) { return static_cast<uint32_t>(std::popcount(bits)); };
     const uint8_t taken = takenButtons_.load();
     const uint8_t passed = passedButtons_.load();
     if (down) {
@@ -320,6 +322,9 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
     case WM_RBUTTONUP: return onMouseButton(1, false, captured);
     case WM_MBUTTONDOWN: return onMouseButton(2, true, captured);
     case WM_MBUTTONUP: return onMouseButton(2, false, captured);
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+        return onMouseButton(HIWORD(event.mouseData) == XBUTTON2 ? 4 : 3, message == WM_XBUTTONDOWN, captured);
     default: break;
     }
     if (!tracking) return false;

@@ -152,7 +152,7 @@ private:
     std::atomic<int32_t> zoomSteps_{0};
     std::atomic<int32_t> wheelDelta_{0};
     ButtonQueue buttons_;
-    // Hook thread only, bit per button (left, right, middle): downs the mouse hook took from the
+    // Hook thread only, bit per button (buttonOfCode's numbers): downs the mouse hook took from the
     // system for the program, and downs it passed to the system, each until that button's up.
     std::atomic<uint8_t> takenButtons_{0};
     std::atomic<uint8_t> passedButtons_{0};

@@ -113,6 +113,6 @@ int32_t ButtonQueue::take(uint32_t* out, int32_t maxCount) {
 void ButtonQueue::drop() { readIndex_.store(writeIndex_.load(std::memory_order_acquire), std::memory_order_release); }
 
 int buttonOfCode(uint32_t code) {
-    if (code < LeftDown || code > MiddleUp) return -1;
+    if (code < LeftDown || code > X2Up) return -1;
     return static_cast<int>((code - 1) / 2);
 }

@@ -20,7 +20,14 @@ enum MouseButtonEvent : uint32_t {
     RightUp = 4,
     MiddleDown = 5,
     MiddleUp = 6,
+    X1Down = 7,
+    X1Up = 8,
+    X2Down = 9,
+    X2Up = 10,
 };
+
+// Left, right, middle and the two side buttons.
+constexpr int kMouseButtons = 5;
 
 // The modifier keys held, as RegisterHotKey modifier bits (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN).
 using ModifierBits = uint32_t;
@@ -127,7 +134,7 @@ private:
     std::atomic<uint32_t> readIndex_{0};
 };
 
-// Which of the left, right and middle buttons a MouseButtonEvent code is about (0, 1, 2), and
-// whether it is a down; -1 for anything else.
+// Which button a MouseButtonEvent code is about (0 left, 1 right, 2 middle, 3 and 4 the side
+// buttons X1 and X2), and whether it is a down; -1 for anything else.
 int buttonOfCode(uint32_t code);
 inline bool isButtonDown(uint32_t code) { return code % 2 == 1; }

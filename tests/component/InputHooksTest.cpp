@@ -470,9 +470,10 @@ TEST_F(InputHooksTest, TheProgramsOwnMovesPassWhileOthersAreTakenAsTheUsers) {
 
 // The mouse hook's answer to one button event of the user's (the system flags every event a
 // program injects, and the hook lets those through): whether it keeps it from the system.
-bool hookKeeps(UINT message) {
+bool hookKeeps(UINT message, WORD sideButton = 0) {
     MSLLHOOKSTRUCT event{};
     GetCursorPos(&event.pt);
+    event.mouseData = MAKELONG(0, sideButton);
     return InputHooks::mouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&event)) != 0;
 }
 
@@ -492,14 +493,30 @@ TEST_F(InputHooksTest, AButtonComesUpWhereItsDownWent) {
         {"through the view", true, true, true, true, 2},
         {"outside it", false, false, false, false, 0},
     };
-    for (const Case& c : cases) {
-        hooks_.setMouseCaptured(c.capturedAtDown);
-        EXPECT_EQ(hookKeeps(WM_RBUTTONDOWN), c.downKept) << c.what;
-        const int queuedAtDown = hooks_.takeMouseInput().count;
-        hooks_.setMouseCaptured(c.capturedAtUp);
-        EXPECT_EQ(hookKeeps(WM_RBUTTONUP), c.upKept) << c.what;
-        const int queuedAtUp = hooks_.takeMouseInput().count;
-        EXPECT_EQ(queuedAtDown + queuedAtUp, c.queued) << c.what;
+    // The side buttons as well as the main ones: players bind them (push-to-talk).
+    const struct {
+        UINT down, up;
+        WORD side;
+        uint32_t code;
+    } buttons[] = {{WM_RBUTTONDOWN, WM_RBUTTONUP, 0, RightDown},
+                   {WM_XBUTTONDOWN, WM_XBUTTONUP, XBUTTON1, X1Down},
+                   {WM_XBUTTONDOWN, WM_XBUTTONUP, XBUTTON2, X2Down}};
+    for (const auto& b : buttons) {
+        for (const Case& c : cases) {
+            hooks_.setMouseCaptured(c.capturedAtDown);
+            EXPECT_EQ(hookKeeps(b.down, b.side), c.downKept) << c.what << " " << b.code;
+            const MouseInput atDown = hooks_.takeMouseInput();
+            hooks_.setMouseCaptured(c.capturedAtUp);
+            EXPECT_EQ(hookKeeps(b.up, b.side), c.upKept) << c.what << " " << b.code;
+            const MouseInput atUp = hooks_.takeMouseInput();
+            EXPECT_EQ(atDown.count + atUp.count, c.queued) << c.what << " " << b.code;
+            if (atDown.count > 0) {
+                EXPECT_EQ(atDown.events[0], b.code) << c.what;
+            }
+            if (atUp.count > 0) {
+                EXPECT_EQ(atUp.events[0], b.code + 1) << c.what;
+            }
+        }
     }
     hooks_.setMouseCaptured(false);
 }
@@ -514,20 +531,24 @@ TEST_F(InputHooksTest, AFullQueueStillHoldsTheUpOfEveryDownInIt) {
         hookKeeps(WM_LBUTTONUP);
     }
     hookKeeps(WM_MBUTTONDOWN);
+    hookKeeps(WM_XBUTTONDOWN, XBUTTON1);
+    hookKeeps(WM_XBUTTONDOWN, XBUTTON2);
     hookKeeps(WM_RBUTTONDOWN);
     hookKeeps(WM_RBUTTONUP);
+    hookKeeps(WM_XBUTTONUP, XBUTTON2);
     hookKeeps(WM_MBUTTONUP);
+    hookKeeps(WM_XBUTTONUP, XBUTTON1);
     std::vector<uint32_t> codes;
     for (MouseInput input = hooks_.takeMouseInput(); input.count > 0; input = hooks_.takeMouseInput())
         codes.insert(codes.end(), input.events, input.events + input.count);
     EXPECT_GE(codes.size(), 28u);
-    bool down[3] = {};
+    bool down[kMouseButtons] = {};
     for (uint32_t code : codes) {
         const int button = buttonOfCode(code);
         EXPECT_NE(down[button], isButtonDown(code)) << "code " << code;
         down[button] = isButtonDown(code);
     }
-    EXPECT_FALSE(down[0] || down[1] || down[2]) << codes.size() << " codes";
+    for (bool held : down) EXPECT_FALSE(held) << codes.size() << " codes";
     hooks_.setMouseCaptured(false);
 }
 

@@ -302,6 +302,64 @@ def test_a_button_held_when_the_view_lets_go_comes_up_where_it_went_down(lumenvi
     assert process.wait() == 0
 
 
+def side_button_down_off_up_magnified(p):
+    xdotool("mousedown", 8)
+    p.wait_side_button("down")
+    p.magnify()
+    p.lumenvik.log.wait_for("Mapped cursor visual=", count=p.count("Zoom on"))
+    xdotool("mouseup", 8)
+
+
+def side_button_held_through(let_go):
+    def row(p):
+        p.magnify()
+        p.lumenvik.log.wait_for("Mapped cursor visual=", count=p.count("Zoom on"))
+        let_the_warp_settle()
+        xdotool("mousedown", 8)
+        p.wait_side_button("down")
+        let_go(p)
+        xdotool("mouseup", 8)
+        if p.count("Play mode on") > p.count("Play mode off"):
+            p.after("Play mode off", lambda: press_chord("ctrl", "alt", "q"))
+    return row
+
+
+# A side button (mouse 4, held for push-to-talk) going down in one state and up in another.
+SIDE_BUTTON_ROWS = [("down while off, up while magnifying", side_button_down_off_up_magnified),
+                    ("held across Ctrl+Alt+Q", side_button_held_through(let_go_by_play_mode)),
+                    ("held across the pause", side_button_held_through(let_go_by_losing_the_focus))]
+
+
+def test_a_side_button_held_across_a_change_of_state_comes_up_in_the_game(lumenvik, game):
+    process = start_on_game(lumenvik, game, cursor=START)
+    p = Player(lumenvik, game)
+    report = []
+    for name, row in SIDE_BUTTON_ROWS:
+        mouse_move(*game.screen_point(*START))
+        before = len(game.events())
+        p.wait_side_button = lambda action, before=before: wait_until(
+            lambda: ("x1", action) in [b[:2] for b in button_events(game.events()[before:])], timeout=20,
+            what=f"the side button {action} in the game")
+        row(p)
+        if p.count("Zoom on") > p.count("Zoom off"):
+            p.switch_off()
+        if getattr(p, "notepad", None):
+            p.notepad.kill()
+            p.notepad = None
+            wait_until(lambda: not wintool("list-windows", "Notepad")[1].strip(), what="Notepad gone")
+        marker = len(game.events())
+        click(*game.screen_point(*START), button=3)
+        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
+                   what="the right click in the game")
+        side = [b for b in button_events(game.events()[before:marker]) if b[0] == "x1"]
+        ok = [b[1] for b in side] == ["down", "up"] and side[0][2:] == side[1][2:]
+        report.append(f"side button {name}: {'ok' if ok else 'WRONG'}  [game: {side}]")
+    print("\n".join(report))
+    assert all(": ok" in line for line in report), "\n".join(report)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
 def test_clicks_still_queued_when_the_view_lets_go_leave_no_button_down(lumenvik, game):
     # More clicks than the program injects in one tick, and Alt+W right behind them: the switch-off
     # comes while some of them still wait in the queue. Alt is held from before the clicks, since

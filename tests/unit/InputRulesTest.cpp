@@ -251,13 +251,14 @@ TEST(ButtonCodes, EachNamesItsButtonAndWhetherItIsADown) {
         int button;
         bool down;
     } cases[] = {{LeftDown, 0, true}, {LeftUp, 0, false}, {RightDown, 1, true},
-                 {RightUp, 1, false}, {MiddleDown, 2, true}, {MiddleUp, 2, false}};
+                 {RightUp, 1, false}, {MiddleDown, 2, true}, {MiddleUp, 2, false},
+                 {X1Down, 3, true},   {X1Up, 3, false},      {X2Down, 4, true},    {X2Up, 4, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(buttonOfCode(c.code), c.button) << c.code;
         EXPECT_EQ(isButtonDown(c.code), c.down) << c.code;
     }
     EXPECT_EQ(buttonOfCode(0), -1);
-    EXPECT_EQ(buttonOfCode(7), -1);
+    EXPECT_EQ(buttonOfCode(11), -1);
 }
 
 }  // namespace
