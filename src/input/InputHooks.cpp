@@ -371,9 +371,9 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
     return settings_.inputMode == InputMode::Swallow;
 }
 
-bool InputHooks::keyHeld(uint32_t virtualKey) const {
+bool InputHooks::panKeyDown(uint32_t virtualKey) const {
     const uint8_t track = keyTrack_[virtualKey & 0xFF].load();
-    if ((track & KeySeen) != 0) return (track & KeyHeld) != 0;
+    if ((track & KeySeen) != 0) return panKeyHeld(track);
     return heldBeforeHook(virtualKey);
 }
 
@@ -557,7 +557,7 @@ PanInput InputHooks::pollPanInput() {
     // The hook's record of a key it has seen, not the key state: a key it swallowed may stay down
     // there after its up (or never show), and would pan for ever.
     const auto held = [&](int arrow, const std::atomic<bool>& hooked, int letter) {
-        return keyHeld(arrow) || (!modifierHeld && (hooked.load() || (wasd && keyHeld(letter))));
+        return panKeyDown(arrow) || (!modifierHeld && (hooked.load() || (wasd && panKeyDown(letter))));
     };
     const bool left = held(VK_LEFT, panLeft_, 'A');
     const bool right = held(VK_RIGHT, panRight_, 'D');

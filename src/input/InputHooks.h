@@ -99,7 +99,7 @@ private:
     void setHotkeyLatches(uint32_t key, bool latched);
     void setPanKey(PanKey pan, bool held);
     bool onMouseButton(int button, bool down, bool captured);
-    bool keyHeld(uint32_t virtualKey) const;
+    bool panKeyDown(uint32_t virtualKey) const;
     bool heldBeforeHook(uint32_t virtualKey) const;
     bool modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const;
     void readKeysHeldAtStart();

@@ -38,15 +38,24 @@ PanKey classifyPanKey(uint32_t key, bool wasdPan) {
     }
 }
 
+bool panKeyHeld(uint8_t track) { return (track & KeyHeld) != 0 && (track & KeyFiredHotkey) == 0; }
+
 KeyVerdict decideKey(const KeyFacts& in) {
     KeyVerdict out;
     const bool reachedGame = (in.track & KeyReachedGame) != 0;
+    const bool heldHere = (in.track & (KeySeen | KeyHeld)) == (KeySeen | KeyHeld);
     const bool pans = in.pan != PanKey::None && in.steering && !in.modifierHeld;
     if (!in.down) {
         out.panOff = in.pan;
         out.track = KeySeen;
-        // Kept from the game only what the game never got a down of.
-        out.swallow = !reachedGame && (in.hotkey >= 0 || (pans && in.swallowPans));
+        // Kept from the game only what the game never got a down of: a down the hook kept, or one
+        // it never saw of a key that would be kept now.
+        out.swallow = !reachedGame && (heldHere || in.hotkey >= 0 || (pans && in.swallowPans));
+        return out;
+    }
+    if (heldHere && (in.track & KeyFiredHotkey) != 0) {
+        out.swallow = true;
+        out.track = in.track;
         return out;
     }
     if (reachedGame) {
@@ -63,7 +72,7 @@ KeyVerdict decideKey(const KeyFacts& in) {
         out.panOn = in.pan;
         out.swallow = in.swallowPans;
     }
-    out.track = KeySeen | KeyHeld | (out.swallow ? 0 : KeyReachedGame);
+    out.track = KeySeen | KeyHeld | (out.swallow ? 0 : KeyReachedGame) | (out.post ? KeyFiredHotkey : 0);
     return out;
 }
 

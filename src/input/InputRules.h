@@ -52,7 +52,11 @@ enum KeyTrack : uint8_t {
     KeySeen = 1,         // the hook has seen an event of this key: its hotkeys are the hook's to fire
     KeyHeld = 2,         // its last event was a down
     KeyReachedGame = 4,  // a down of it (the first press or a repeat) was passed on to the game
+    KeyFiredHotkey = 8,  // this press fired a hotkey: until it comes up it is nobody else's
 };
+
+// Whether a key the hook has seen counts as held for the pan: held, and not taken by a hotkey.
+bool panKeyHeld(uint8_t track);
 
 // One key event as the keyboard hook sees it, after the modifiers were followed.
 struct KeyFacts {
@@ -77,8 +81,11 @@ struct KeyVerdict {
 // The keyboard hook's decision for one event. A key whose down reached the game gets its up
 // there; its repeats neither pan nor fire a hotkey (one that would, is kept from the system); an
 // up always clears its pan flag; a hotkey's down and up, and a pan key's while steering with
-// swallow, are kept from the game. The hook latches every hotkey on a key at each of its downs and
-// clears them at its up, so that one press, however long held, fires at most once.
+// swallow, are kept from the game, and so is the up of any key whose down was kept, whatever the
+// modifiers by then. A press that fired a hotkey is the hotkey's until it comes up: its repeats
+// neither reach the game nor pan nor fire, whichever modifiers were let go. The hook latches
+// every hotkey on a key at each of its downs and clears them at its up, so that one press,
+// however long held, fires at most once.
 KeyVerdict decideKey(const KeyFacts& facts);
 
 // The hotkey poll's decision for one hotkey whose key the hook has not seen, from the key state:

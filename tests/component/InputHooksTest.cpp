@@ -49,6 +49,23 @@ std::vector<int> keysLeftDown(const std::vector<int>& keys) {
     return down;
 }
 
+// The keys that came up in the game window while it did not hold them down.
+std::vector<int> upsWithoutDown(const std::vector<int>& keys) {
+    std::vector<int> down;
+    std::vector<int> stray;
+    for (int key : keys) {
+        if (key > 0 && std::find(down.begin(), down.end(), key) == down.end()) down.push_back(key);
+        if (key >= 0) continue;
+        const auto held = std::find(down.begin(), down.end(), -key);
+        if (held == down.end()) {
+            stray.push_back(-key);
+        } else {
+            down.erase(held);
+        }
+    }
+    return stray;
+}
+
 INPUT key(WORD virtualKey, bool up) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
@@ -320,6 +337,7 @@ TEST_F(InputHooksTest, PanKeysPanAndReachTheGameOnlyWithPassthrough) {
 constexpr int kMagnify = 1000;    // switched on (after its hotkey, as the application does)
 constexpr int kPlayMode = 1001;   // the view no longer steered
 constexpr int kBackToView = 1002;
+constexpr int kNoPan = 1003;      // nothing pans right now
 
 // The hook knows only the keys it has seen since it went in; one held from before is as it was then.
 TEST_F(InputHooksTest, KeysHeldBeforeTheHooksStartedCountUntilTheirUp) {
@@ -361,8 +379,13 @@ TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfter
         {"magnify, W down, Alt down, W repeats, W up, Alt up", {kMagnify, 'W', VK_MENU, 'W', 'W', -'W', -VK_MENU}, {}},
         {"play mode, W down, back, W up", {kMagnify, kPlayMode, 'W', 'W', kBackToView, -'W'}, {}},
         {"Alt+Q held through repeats", {VK_MENU, 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', -'Q', -VK_MENU}, {1}},
+        {"Alt+Q, Alt let go first, Q up", {VK_MENU, 'Q', -VK_MENU, -'Q'}, {1}},
+        {"magnify, Alt+S, Alt let go first, S repeats, S up",
+         {kMagnify, VK_MENU, 'S', -VK_MENU, kNoPan, 'S', 'S', kNoPan, -'S'}, {2}},
+        {"magnify, Alt+W, Alt let go first, W repeats, W up",
+         {kMagnify, VK_MENU, 'W', 'W', -VK_MENU, kNoPan, 'W', 'W', -'W'}, {3}},
     };
-    const int rowKeys[] = {'W', 'Q', VK_MENU, VK_SHIFT};
+    const int rowKeys[] = {'W', 'Q', 'S', VK_MENU, VK_SHIFT};
     startHooks();
     registerHotkeys();
     const auto poll = [this] { hooks_.pollHotkeys(); };
@@ -378,6 +401,10 @@ TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfter
                 hooks_.setSteering(false);
             } else if (step == kBackToView) {
                 hooks_.setSteering(true);
+            } else if (step == kNoPan) {
+                const PanInput pan = hooks_.pollPanInput();
+                EXPECT_EQ(pan.keyX, 0.0f) << row.what;
+                EXPECT_EQ(pan.keyY, 0.0f) << row.what;
             } else {
                 type({step}, poll);
             }
@@ -385,6 +412,7 @@ TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfter
         waitForHotkeys(row.hotkeys.size());
         EXPECT_EQ(postedHotkeys, row.hotkeys) << row.what;
         EXPECT_TRUE(keysLeftDown(gameKeys).empty()) << row.what;
+        EXPECT_EQ(upsWithoutDown(gameKeys), std::vector<int>{}) << row.what;
         for (int key : rowKeys) EXPECT_FALSE(keyStateDown(key)) << row.what << " " << key;
         const PanInput pan = hooks_.pollPanInput();
         EXPECT_EQ(pan.keyX, 0.0f) << row.what;

@@ -224,6 +224,59 @@ def test_every_key_the_game_saw_go_down_comes_up(lumenvik, game):
     assert process.wait() == 0
 
 
+def ups_without_down(events):
+    """(index, virtual key) of each key up in events whose down the game did not hold."""
+    down, stray = set(), []
+    for i, (action, vk) in enumerate(key_events(events)):
+        if action == "down":
+            down.add(vk)
+        elif vk in down:
+            down.discard(vk)
+        else:
+            stray.append((i, vk))
+    return stray
+
+
+def chords_modifier_first(letter, count):
+    """xdotool arguments for count presses of Alt+letter, Alt let go before the letter."""
+    return ["keydown", "alt", "keydown", letter, "keyup", "alt", "keyup", letter] * count
+
+
+def test_hotkeys_let_go_modifier_first_leave_the_game_no_stray_up_and_the_view_still(lumenvik, game):
+    process = start_on_game(lumenvik, game, cursor=START)
+    p = Player(lumenvik, game)
+    before = len(game.events())
+    # From off: each Alt+Q switches on or zooms, each Alt+W switches off, as fast as they come.
+    for _ in range(50):
+        xdotool(*chords_modifier_first("q", 1), *chords_modifier_first("w", 1))
+    time.sleep(1.0)
+    if p.count("Zoom on") > p.count("Zoom off"):
+        p.switch_off()
+    p.close_row()
+    off_burst = game.events()[before:]
+
+    # Magnifying: Alt+Q and Alt+S undo each other; S still held after Alt must not pan.
+    mapped = p.count("Mapped cursor visual=")
+    p.magnify()
+    lumenvik.log.wait_for("Mapped cursor visual=", count=mapped + 1)
+    let_the_warp_settle()
+    _, _, start = click_here(lumenvik, game)
+    before = len(game.events())
+    for _ in range(50):
+        xdotool(*chords_modifier_first("q", 1), *chords_modifier_first("s", 1))
+    time.sleep(1.0)
+    p.close_row()
+    zoom_burst = game.events()[before:]
+    let_the_warp_settle()
+    _, _, end = click_here(lumenvik, game)
+
+    assert ups_without_down(off_burst) == [], key_events(off_burst)
+    assert ups_without_down(zoom_burst) == [], key_events(zoom_burst)
+    assert abs(end[0] - start[0]) <= 1 and abs(end[1] - start[1]) <= 1, (start, end)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
 TRAY_CALLBACK, WM_LBUTTONUP, WM_CLOSE, WM_COMMAND = 0x8015, 0x0202, 0x0010, 0x0111
 # The settings window's Save and Hide buttons.
 SAVE_SETTINGS, HIDE = 140, 141
