@@ -47,6 +47,8 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
 LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_HOTKEY: {
+        // The hook and the poll post with lParam 0; the system's own report carries the keys.
+        if (lParam != 0 && !inputHooks.claimRegisteredHotkey(static_cast<int>(wParam) - 1)) return 0;
         const uint32_t now = GetTickCount();
         if (isHotkeyRepeat(wParam, lastHotkeyId, now, lastHotkeyTick)) return 0;
         lastHotkeyId = wParam;

@@ -426,10 +426,18 @@ void InputHooks::pollHotkeys() {
         // every down and clears them at the up, and it knows of presses it kept from the key state.
         if (seenByHook(key.key)) continue;
         const bool down = hotkeyKeyDown(key.key);
-        const PollVerdict verdict = pollHotkey(down, matchHotkey(key.key, modifiers, key), hotkeyLatched_[i].load());
-        hotkeyLatched_[i].store(verdict.latched);
+        bool latched = hotkeyLatched_[i].load();
+        const PollVerdict verdict = pollHotkey(down, matchHotkey(key.key, modifiers, key), latched);
+        // The hook, or the system's hotkey, may have taken the press since the read: theirs stands.
+        if (verdict.latched != latched && !hotkeyLatched_[i].compare_exchange_strong(latched, verdict.latched)) continue;
         if (verdict.post) PostMessageW(messageWindow_, WM_HOTKEY, static_cast<WPARAM>(i + 1), 0);
     }
+}
+
+bool InputHooks::claimRegisteredHotkey(int index) {
+    if (index < 0 || index >= kHotkeyCount) return true;
+    bool latched = false;
+    return hotkeyLatched_[index].compare_exchange_strong(latched, true);
 }
 
 void InputHooks::clearPanKeys() {

@@ -53,6 +53,11 @@ public:
     // The per-tick fall-back for hotkeys the hook cannot see: the key state read directly, for the
     // keys the hook has not seen (a key it swallowed never shows there).
     void pollHotkeys();
+    // The system reported hotkey index (0-based) through its registration, which it does only for
+    // a press the hook did not keep: the press is the program's unless the poll or the hook took it
+    // already, and then the poll does not fire it again. One press, one action, whichever of the
+    // three saw it.
+    bool claimRegisteredHotkey(int index);
 
     // From the crash filter: both hook procedures pass everything from now on, and raw input
     // ends, so that a crash dialog never leaves the desktop's mouse and keys taken. One store.

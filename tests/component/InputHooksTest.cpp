@@ -23,9 +23,19 @@ std::vector<WPARAM> gameKeysDown;
 // What the game window received: a positive entry a key's down, a negative one its up.
 std::vector<int> gameKeys;
 std::vector<UINT> gameButtons;
+// The hotkeys acted on as the application acts: the system's own reports only when claimed from
+// these hooks, each action taking actionMs (a switch-on waits for its first frame).
+InputHooks* claimingHooks = nullptr;
+std::vector<WPARAM> actedHotkeys;
+DWORD actionMs = 0;
 
 LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOTKEY) postedHotkeys.push_back(wParam);
+    if (message == WM_HOTKEY && claimingHooks &&
+        (lParam == 0 || claimingHooks->claimRegisteredHotkey(static_cast<int>(wParam) - 1))) {
+        actedHotkeys.push_back(wParam);
+        Sleep(actionMs);
+    }
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
         gameKeysDown.push_back(wParam);
         gameKeys.push_back(static_cast<int>(wParam));
@@ -119,6 +129,8 @@ protected:
     }
 
     void TearDown() override {
+        claimingHooks = nullptr;
+        actionMs = 0;
         for (int id = 1; id <= kHotkeyCount; ++id) UnregisterHotKey(messageWindow_, id);
         hooks_.stop();
         DestroyWindow(game_);
@@ -244,9 +256,38 @@ TEST_F(InputHooksTest, ThePollAloneFiresEachPressOnceWhileTheHooksAreStopped) {
     EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1, 1}));
 }
 
+// A hook that cannot see the key (failed, removed): the system's registered hotkey and the poll
+// both see the press, and the first action outlasts any debounce.
+TEST_F(InputHooksTest, OnePressActsOnceWhenTheRegisteredHotkeyAndThePollBothSawIt) {
+    startHooks();
+    hooks_.stop();
+    registerHotkeys();
+    claimingHooks = &hooks_;
+    actionMs = 150;
+    actedHotkeys.clear();
+    const auto poll = [this] { hooks_.pollHotkeys(); };
+    for (int round = 0; round < 3; ++round) {
+        type({VK_MENU, 'Q'}, poll);
+        runFor(300, poll, 5);
+        type({-'Q', -VK_MENU}, poll);
+        runFor(300, poll, 5);
+    }
+    EXPECT_EQ(actedHotkeys, (std::vector<WPARAM>{1, 1, 1})) << postedHotkeys.size() << " reports";
+}
+
+// A key the hook kept never shows in the key state: a poll that read it there would take the
+// hook's latch for a release. W held panning, then Alt: W's repeats must not make Alt+W.
 TEST_F(InputHooksTest, ThePollDoesNotRepeatAPressTheHookHandled) {
+    settings_.inputMode = InputMode::Swallow;
     startHooks();
     const auto poll = [this] { hooks_.pollHotkeys(); };
+    magnify();
+    type({'W'}, poll);
+    runFor(150, poll, 5);
+    type({VK_MENU, 'W', 'W', 'W', -'W', -VK_MENU}, poll);
+    runFor(150, poll, 5);
+    EXPECT_EQ(postedHotkeys, std::vector<WPARAM>{});
+    hooks_.setActive(false);
     for (int round = 0; round < 3; ++round) {
         type({VK_MENU, 'Q'});
         runFor(150, poll, 5);
