@@ -40,8 +40,12 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
     UINT got = size;
     if (GetRawInputData(handle, RID_INPUT, buffer, &got, sizeof(RAWINPUTHEADER)) != size) return;
     const auto* input = reinterpret_cast<const RAWINPUT*>(buffer);
-    if (input->header.dwType != RIM_TYPEMOUSE || (input->data.mouse.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) return;
-    inputHooks.addRawMouseDelta(input->data.mouse.lLastX, input->data.mouse.lLastY);
+    if (input->header.dwType != RIM_TYPEMOUSE) return;
+    // A record's buttons mark where the hook's buttons went along the motion: at its start (under
+    // Wine a button's record repeats the offset of the pointer from the pinned cursor).
+    inputHooks.addRawMouseButtons(input->data.mouse.usButtonFlags, static_cast<uint32_t>(GetMessageTime()));
+    if ((input->data.mouse.usFlags & MOUSE_MOVE_ABSOLUTE) == 0)
+        inputHooks.addRawMouseDelta(input->data.mouse.lLastX, input->data.mouse.lLastY);
 }
 
 LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

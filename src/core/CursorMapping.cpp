@@ -130,9 +130,24 @@ void MagnifierApp::cursorStep() {
         remapPending = true;
         remapCursor();
     }
+    // Each button goes where the motion before it took the cursor (a double click stays at one
+    // point, a drag keeps its path), then the rest of the motion follows.
+    const FloatPair scale = fitScale(view, stretch);
+    FloatPair moved{0.0f, 0.0f};
+    const auto moveTo = [&](float x, float y) {
+        if (x == moved.x && y == moved.y) return;
+        const FloatPair step = mouseToCursorDelta(x - moved.x, y - moved.y, settings.mouseSensitivity, scale);
+        moveGameCursor(step.x, step.y);
+        moved = {x, y};
+    };
+    POINT at[MouseInput::kMaxEvents];
+    for (int32_t i = 0; i < mouse.count; ++i) {
+        moveTo(mouse.beforeX[i], mouse.beforeY[i]);
+        at[i] = gameCursor;
+    }
+    moveTo(mouse.dx, mouse.dy);
     if (mouse.dx != 0.0f || mouse.dy != 0.0f) {
-        const FloatPair delta = mouseToCursorDelta(mouse.dx, mouse.dy, settings.mouseSensitivity, fitScale(view, stretch));
-        moveGameCursor(delta.x, delta.y);
+        const FloatPair delta = mouseToCursorDelta(mouse.dx, mouse.dy, settings.mouseSensitivity, scale);
         const uint32_t now = GetTickCount();
         if (ticksSince(now, lastMotionLogTick) > kMotionLogIntervalMs) {
             lastMotionLogTick = now;
@@ -156,7 +171,7 @@ void MagnifierApp::cursorStep() {
         lastPinnedPoint = p;
     }
 
-    for (int32_t i = 0; i < mouse.count; ++i) clicks.pushCode(mouse.events[i], p);
+    for (int32_t i = 0; i < mouse.count; ++i) clicks.pushCode(mouse.events[i], at[i]);
     clicks.pushWheel(mouse.wheel, p);
     if (mouse.count > 0 || mouse.wheel != 0) {
         if (benchLog) clickCost.begin();
@@ -164,7 +179,7 @@ void MagnifierApp::cursorStep() {
     }
     if (mouse.count > 0) {
         Log::info(L"Cursor click visual=%.0f,%.0f game=%d,%d events=%d first=%d", view.visualCursor.x,
-                  view.visualCursor.y, static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(mouse.count),
+                  view.visualCursor.y, static_cast<int>(at[0].x), static_cast<int>(at[0].y), static_cast<int>(mouse.count),
                   static_cast<int>(mouse.events[0]));
     }
 }

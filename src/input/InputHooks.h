@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/ButtonTrail.h"
 #include "input/InputRules.h"
 #include "settings/MagnifierSettings.h"
 
@@ -26,6 +27,9 @@ struct MouseInput {
     float dy = 0.0f;
     int32_t wheel = 0;
     uint32_t events[kMaxEvents] = {};  // MouseButtonEvent codes in arrival order
+    // Of dx and dy, the motion that came before each event.
+    float beforeX[kMaxEvents] = {};
+    float beforeY[kMaxEvents] = {};
     int32_t count = 0;
 };
 
@@ -76,6 +80,10 @@ public:
     // Relative movement from WM_INPUT; added only while the mouse is captured, the magnifier is
     // active and the game has the focus. Returns whether it was added.
     bool addRawMouseDelta(int32_t dx, int32_t dy);
+    // The button transitions of a WM_INPUT record (usButtonFlags), before its movement, at its
+    // message time: they mark where the hook's buttons went along the movement. Added under the
+    // same conditions.
+    void addRawMouseButtons(uint16_t buttonFlags, uint32_t time);
 
     // Per-tick reads; each takes what it returns.
     PanInput pollPanInput();
@@ -103,7 +111,7 @@ private:
     int matchingHotkey(uint32_t key, ModifierBits modifiers) const;
     void setHotkeyLatches(uint32_t key, bool latched);
     void setPanKey(PanKey pan, bool held);
-    bool onMouseButton(int button, bool down, bool captured);
+    bool onMouseButton(int button, bool down, bool captured, uint32_t time);
     bool panKeyDown(uint32_t virtualKey) const;
     bool heldBeforeHook(uint32_t virtualKey) const;
     bool modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const;
@@ -157,6 +165,8 @@ private:
     std::atomic<int32_t> zoomSteps_{0};
     std::atomic<int32_t> wheelDelta_{0};
     ButtonQueue buttons_;
+    // Main thread only: the hook's codes from buttons_ matched with raw input's button marks.
+    ButtonTrail trail_;
     // Hook thread only, bit per button (buttonOfCode's numbers): downs the mouse hook took from the
     // system for the program, and downs it passed to the system, each until that button's up.
     std::atomic<uint8_t> takenButtons_{0};

@@ -96,23 +96,25 @@ bool keyStateMayHaveChanged(const KeyPollMemo& memo, bool inputTickKnown, uint32
     return !inputTickKnown || !memo.valid || memo.inputTick != inputTick || memo.readTick == inputTick;
 }
 
-bool ButtonQueue::push(uint32_t code, uint32_t keepFree) {
+bool ButtonQueue::push(uint32_t code, uint32_t keepFree, uint32_t time) {
     const uint32_t write = writeIndex_.load(std::memory_order_relaxed);
     const uint32_t read = readIndex_.load(std::memory_order_acquire);
     const uint32_t queued = (write + kSlots - read) % kSlots;
     const uint32_t free = kSlots - 1 - queued;
     if (free < 1 + keepFree) return false;
-    slots_[write].store(code, std::memory_order_relaxed);
+    slots_[write].store(static_cast<uint64_t>(time) << 32 | code, std::memory_order_relaxed);
     writeIndex_.store((write + 1) % kSlots, std::memory_order_release);
     return true;
 }
 
-int32_t ButtonQueue::take(uint32_t* out, int32_t maxCount) {
+int32_t ButtonQueue::take(uint32_t* out, int32_t maxCount, uint32_t* times) {
     uint32_t read = readIndex_.load(std::memory_order_relaxed);
     const uint32_t write = writeIndex_.load(std::memory_order_acquire);
     int32_t count = 0;
     while (read != write && count < maxCount) {
-        out[count++] = slots_[read].load(std::memory_order_relaxed);
+        const uint64_t slot = slots_[read].load(std::memory_order_relaxed);
+        if (times) times[count] = static_cast<uint32_t>(slot >> 32);
+        out[count++] = static_cast<uint32_t>(slot);
         read = (read + 1) % kSlots;
     }
     readIndex_.store(read, std::memory_order_release);

@@ -116,27 +116,28 @@ struct KeyPollMemo {
 // (a later event of that millisecond may not have been in it).
 bool keyStateMayHaveChanged(const KeyPollMemo& memo, bool inputTickKnown, uint32_t inputTick);
 
-// Button codes from the hook thread (one producer) to the main thread (one consumer), without a
-// lock: the producer writes a slot and then publishes writeIndex; the consumer reads up to it and
-// then publishes readIndex. Only the consumer empties it, by catching its read index up with the
-// write index, so that a push at the same moment is either taken or kept, never repeated. Holds
-// at most 31 codes.
+// Button codes, each with its event time, from the hook thread (one producer) to the main thread
+// (one consumer), without a lock: the producer writes a slot and then publishes writeIndex; the
+// consumer reads up to it and then publishes readIndex. Only the consumer empties it, by catching
+// its read index up with the write index, so that a push at the same moment is either taken or
+// kept, never repeated. Holds at most 31 codes.
 class ButtonQueue {
 public:
     static constexpr uint32_t kSlots = 32;
 
     // Producer side. Queues the code only if keepFree slots stay free after it (room the
     // producer keeps for the ups of downs it has queued); false when it was dropped.
-    bool push(uint32_t code, uint32_t keepFree = 0);
+    bool push(uint32_t code, uint32_t keepFree = 0, uint32_t time = 0);
 
-    // Consumer side: up to maxCount codes in order into out; the rest stay queued.
-    int32_t take(uint32_t* out, int32_t maxCount);
+    // Consumer side: up to maxCount codes in order into out, and their times into times when
+    // given; the rest stay queued.
+    int32_t take(uint32_t* out, int32_t maxCount, uint32_t* times = nullptr);
 
     // Consumer side: drops every queued code.
     void drop();
 
 private:
-    std::atomic<uint32_t> slots_[kSlots] = {};
+    std::atomic<uint64_t> slots_[kSlots] = {};  // the time above the code
     std::atomic<uint32_t> writeIndex_{0};
     std::atomic<uint32_t> readIndex_{0};
 };
