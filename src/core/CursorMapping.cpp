@@ -260,8 +260,12 @@ void MagnifierApp::letGoOfButtons() {
         lastPinnedPoint = at;
         // With another application in front over that point, the injected up is that one's (the
         // game's capture counts only while it is in front): the game is told directly as well.
+        // With the game in front, its capture takes the injected up wherever its window went; an
+        // up posted besides would be a second one, or overtake a down still queued for the game.
+        const HWND front = GetForegroundWindow();
+        const bool gameInFront = front && (front == game.window || processOf(front) == game.processId);
         const HWND under = WindowFromPoint(at);
-        if (game.window && under != game.window && processOf(under) != game.processId) {
+        if (game.window && !gameInFront && under != game.window && processOf(under) != game.processId) {
             POINT client = at;
             ScreenToClient(game.window, &client);
             PostMessageW(game.window, buttonUpMessage(ups[i].flag), buttonUpWParam(ups[i], injectedButtons),

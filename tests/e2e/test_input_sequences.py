@@ -413,6 +413,44 @@ def test_a_side_button_held_across_a_change_of_state_comes_up_in_the_game(lumenv
     assert process.wait() == 0
 
 
+def test_a_button_held_while_the_game_window_moves_comes_up_once_when_the_view_lets_go(lumenvik, game):
+    # The window moves away from the point where the button went down; the game, still in front,
+    # holds the button's capture: the up the program injects reaches it, and nothing else does.
+    process = start_on_game(lumenvik, game, cursor=START)
+    p = Player(lumenvik, game)
+    _, out = wintool("list-windows", "Lumenvik Demo Game")
+    left, top, right, bottom = map(int, out.split()[2:6])
+    report = []
+    for name, let_go in [("Alt+W", let_go_by_switching_off), ("Ctrl+Alt+Q", let_go_by_play_mode)]:
+        p.magnify()
+        lumenvik.log.wait_for("Mapped cursor visual=", count=p.count("Zoom on"))
+        let_the_warp_settle()
+        before = len(game.events())
+        xdotool("mousedown", 1)
+        wait_until(lambda: any(b[:2] == ("left", "down") for b in button_events(game.events()[before:])), timeout=20,
+                   what="the left button down in the game")
+        assert wintool("move-window", hex(game.hwnd), left + 700, top + 300, right - left, bottom - top)[0] == 0
+        time.sleep(0.3)
+        let_go(p)
+        xdotool("mouseup", 1)
+        if p.count("Play mode on") > p.count("Play mode off"):
+            p.after("Play mode off", lambda: press_chord("ctrl", "alt", "q"))
+        if p.count("Zoom on") > p.count("Zoom off"):
+            p.switch_off()
+        assert wintool("move-window", hex(game.hwnd), left, top, right - left, bottom - top)[0] == 0
+        marker = len(game.events())
+        click(*game.screen_point(*START), button=3)
+        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
+                   what="the right click in the game")
+        seen = [b for b in button_events(game.events()[before:marker]) if b[0] == "left"]
+        ok = [b[1] for b in seen] == ["down", "up"]
+        report.append(f"moved, then {name}: {'ok' if ok else 'WRONG'}  [game: {seen}]")
+    print("\n".join(report))
+    assert all(": ok" in line for line in report), "\n".join(report)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
 def test_clicks_still_queued_when_the_view_lets_go_leave_no_button_down(lumenvik, game):
     # More clicks than the program injects in one tick, and Alt+W right behind them: the switch-off
     # comes while some of them still wait in the queue. Alt is held from before the clicks, since
