@@ -96,6 +96,15 @@ class Player:
     def switch_off(self):
         self.after("Zoom off", lambda: press_chord("alt", "w"))
 
+    def right_click_closes_row(self):
+        """A right click on the game at START, which gives it the keyboard too; returns how many
+        report events came before it, once the game has reported its up."""
+        marker = len(self.game.events())
+        click(*self.game.screen_point(*START), button=3)
+        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(self.game.events()[marker:])],
+                   timeout=20, what="the right click in the game")
+        return marker
+
     def close_row(self):
         """Taps the marker and waits for the game to report its release: every key event before
         it has been reported too."""
@@ -292,6 +301,12 @@ def buttons_left_down(seen):
     return down
 
 
+def assert_rows_ok(report):
+    """Prints one line per row ("name: ok  [...]" or "name: WRONG  [...]") and fails on any WRONG."""
+    print("\n".join(report))
+    assert all(": ok" in line for line in report), "\n".join(report)
+
+
 def let_go_by_switching_off(p):
     p.switch_off()
 
@@ -340,17 +355,13 @@ def test_a_button_held_when_the_view_lets_go_comes_up_where_it_went_down(lumenvi
         if getattr(p, "notepad", None):
             p.notepad.kill()
             wait_until(lambda: not wintool("list-windows", "Notepad")[1].strip(), what="Notepad gone")
-        marker = len(game.events())
-        click(*game.screen_point(*START), button=3)
-        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
-                   what="the right click in the game")
+        marker = p.right_click_closes_row()
         left = [b for b in button_events(game.events()[before:marker]) if b[0] == "left"]
         downs_at = {b[2:] for b in left if b[1] == "down"}
         ups_at = {b[2:] for b in left if b[1] == "up"}
         ok = [b[1] for b in left] == ["down", "up"] and downs_at == ups_at
         report.append(f"released after {name}: {'ok' if ok else 'WRONG'}  [game: {left}]")
-    print("\n".join(report))
-    assert all(": ok" in line for line in report), "\n".join(report)
+    assert_rows_ok(report)
     lumenvik.quit()
     assert process.wait() == 0
 
@@ -400,15 +411,11 @@ def test_a_side_button_held_across_a_change_of_state_comes_up_in_the_game(lumenv
             p.notepad.kill()
             p.notepad = None
             wait_until(lambda: not wintool("list-windows", "Notepad")[1].strip(), what="Notepad gone")
-        marker = len(game.events())
-        click(*game.screen_point(*START), button=3)
-        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
-                   what="the right click in the game")
+        marker = p.right_click_closes_row()
         side = [b for b in button_events(game.events()[before:marker]) if b[0] == "x1"]
         ok = [b[1] for b in side] == ["down", "up"] and side[0][2:] == side[1][2:]
         report.append(f"side button {name}: {'ok' if ok else 'WRONG'}  [game: {side}]")
-    print("\n".join(report))
-    assert all(": ok" in line for line in report), "\n".join(report)
+    assert_rows_ok(report)
     lumenvik.quit()
     assert process.wait() == 0
 
@@ -438,15 +445,11 @@ def test_a_button_held_while_the_game_window_moves_comes_up_once_when_the_view_l
         if p.count("Zoom on") > p.count("Zoom off"):
             p.switch_off()
         assert wintool("move-window", hex(game.hwnd), left, top, right - left, bottom - top)[0] == 0
-        marker = len(game.events())
-        click(*game.screen_point(*START), button=3)
-        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
-                   what="the right click in the game")
+        marker = p.right_click_closes_row()
         seen = [b for b in button_events(game.events()[before:marker]) if b[0] == "left"]
         ok = [b[1] for b in seen] == ["down", "up"]
         report.append(f"moved, then {name}: {'ok' if ok else 'WRONG'}  [game: {seen}]")
-    print("\n".join(report))
-    assert all(": ok" in line for line in report), "\n".join(report)
+    assert_rows_ok(report)
     lumenvik.quit()
     assert process.wait() == 0
 
@@ -467,10 +470,7 @@ def test_clicks_still_queued_when_the_view_lets_go_leave_no_button_down(lumenvik
     press_chord("w")
     xdotool("keyup", "alt")
     lumenvik.log.wait_for("Zoom off")
-    marker = len(game.events())
-    click(*game.screen_point(*START), button=3)
-    wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
-               what="the right click in the game")
+    marker = p.right_click_closes_row()
     left = [b for b in button_events(game.events()[before:]) if b[0] == "left"]
     assert left and not buttons_left_down(left), left
     assert len({b[2:] for b in left}) == 1, left
