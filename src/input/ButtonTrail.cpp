@@ -37,9 +37,18 @@ bool ButtonTrail::pushCode(uint32_t code, uint32_t time) {
 }
 
 int ButtonTrail::findMark(const Code& code) const {
-    for (int i = 0; i < markCount_; ++i)
-        if (marks_[i].code == code.code && marks_[i].time == code.time) return i;
-    return -1;
+    int best = -1;
+    int32_t bestDistance = kTimeSlackMs + 1;
+    for (int i = 0; i < markCount_; ++i) {
+        if (marks_[i].code != code.code) continue;
+        const int32_t age = ageOf(marks_[i].time, code.time);
+        const int32_t distance = age < 0 ? -age : age;
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void ButtonTrail::removeMark(int index) {

@@ -5,10 +5,11 @@
 // Where along the mouse's motion each button event happened. The buttons reach the program
 // through the mouse hook (which keeps them from the game) on its thread, the motion through raw
 // input on the main thread; the raw input stream carries the same button transitions in order
-// with the motion (usButtonFlags), and a raw record and the hook's event of one press share its
-// event time. So each raw button transition is kept as a mark with the motion before it, and each
-// of the hook's codes takes the mark of the same code and time: the button lands where the arrow
-// was when it went, and a drag keeps its path. A code waits for its mark at most kMarkWaitMs
+// with the motion (usButtonFlags), and a raw record and the hook's event of one press carry its
+// event time (the same millisecond under Wine; a record stamped when it was queued may be a little
+// later). So each raw button transition is kept as a mark with the motion before it, and each of
+// the hook's codes takes the mark of the same code nearest its time, within kTimeSlackMs: the
+// button lands where the arrow was when it went, and a drag keeps its path. A code waits for its mark at most kMarkWaitMs
 // (the raw record follows the hook's event within a tick); without one it goes at the end of the
 // motion. Marks that no code takes (the program's own injected clicks, presses that passed to the
 // game) age out. Main thread only; no allocation.
@@ -17,6 +18,7 @@ public:
     static constexpr int kMarks = 64;
     static constexpr int kCodes = 32;
     static constexpr int32_t kMarkWaitMs = 50;
+    static constexpr int32_t kTimeSlackMs = 15;
     static constexpr int32_t kMarkKeepMs = 1000;
 
     struct Event {
