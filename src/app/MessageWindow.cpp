@@ -42,6 +42,9 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
     const auto* input = reinterpret_cast<const RAWINPUT*>(buffer);
     if (input->header.dwType != RIM_TYPEMOUSE) return;
     const RAWMOUSE& mouse = input->data.mouse;
+    // A record's buttons mark where the hook's buttons went along the motion: at its start (under
+    // Wine a button's record repeats the offset of the pointer from the pinned cursor).
+    inputHooks.addRawMouseButtons(mouse.usButtonFlags, static_cast<uint32_t>(GetMessageTime()));
     RawMouseAreas areas;
     if ((mouse.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) {
         areas = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
@@ -55,6 +58,8 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
 LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_HOTKEY: {
+        // The hook and the poll post with lParam 0; the system's own report carries the keys.
+        if (lParam != 0 && !inputHooks.claimRegisteredHotkey(static_cast<int>(wParam) - 1)) return 0;
         const uint32_t now = GetTickCount();
         if (isHotkeyRepeat(wParam, lastHotkeyId, now, lastHotkeyTick)) return 0;
         lastHotkeyId = wParam;

@@ -8,7 +8,7 @@ bool ClickSequence::pushWheel(int32_t delta, POINT at) {
     return delta == 0 || push({Kind::Wheel, static_cast<uint32_t>(delta), at});
 }
 
-bool ClickSequence::pushUp(const ButtonInjection& up) { return push({Kind::Up, up.flag, up.at}); }
+bool ClickSequence::pushUp(const ButtonInjection& up) { return push({Kind::Up, up.flag, up.at, up.data}); }
 
 bool ClickSequence::push(const Entry& entry) {
     if (count_ == kCapacity) return false;
@@ -38,11 +38,14 @@ ClickSequence::Step ClickSequence::step(uint32_t now, bool seen, InjectedButtons
             event.at = next.at;
             if (next.kind == Kind::Wheel) {
                 event.flag = MOUSEEVENTF_WHEEL;
-                event.wheel = static_cast<int32_t>(next.value);
+                event.data = next.value;
             } else if (next.kind == Kind::Up) {
                 event.flag = next.value;
+                event.data = next.data;
             } else {
-                event.flag = acceptButtonCode(buttons, next.value, next.at).flag;
+                const ButtonInjection injection = acceptButtonCode(buttons, next.value, next.at);
+                event.flag = injection.flag;
+                event.data = injection.data;
             }
             if (event.flag == 0) {
                 pop();

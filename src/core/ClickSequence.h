@@ -18,10 +18,11 @@ public:
     static constexpr uint32_t kAfterButtonMs = 12;
     static constexpr uint32_t kAfterWheelMs = 8;
 
-    // What to send now: a button flag (MOUSEEVENTF_LEFTDOWN ...) or MOUSEEVENTF_WHEEL with its delta.
+    // What to send now: a button flag (MOUSEEVENTF_LEFTDOWN ...) with its mouse data (which side
+    // button), or MOUSEEVENTF_WHEEL with its delta there.
     struct Event {
         DWORD flag = 0;
-        int32_t wheel = 0;
+        DWORD data = 0;
         POINT at{0, 0};
     };
     enum class Action {
@@ -55,6 +56,7 @@ private:
         Kind kind = Kind::Code;
         uint32_t value = 0;
         POINT at{0, 0};
+        DWORD data = 0;  // an Up's mouse data
     };
     enum class Phase { Ready, Echo, Settle };
 

@@ -130,9 +130,24 @@ void MagnifierApp::cursorStep() {
         remapPending = true;
         remapCursor();
     }
+    // Each button goes where the motion before it took the cursor (a double click stays at one
+    // point, a drag keeps its path), then the rest of the motion follows.
+    const FloatPair scale = fitScale(view, stretch);
+    FloatPair moved{0.0f, 0.0f};
+    const auto moveTo = [&](float x, float y) {
+        if (x == moved.x && y == moved.y) return;
+        const FloatPair step = mouseToCursorDelta(x - moved.x, y - moved.y, settings.mouseSensitivity, scale);
+        moveGameCursor(step.x, step.y);
+        moved = {x, y};
+    };
+    POINT at[MouseInput::kMaxEvents];
+    for (int32_t i = 0; i < mouse.count; ++i) {
+        moveTo(mouse.beforeX[i], mouse.beforeY[i]);
+        at[i] = gameCursor;
+    }
+    moveTo(mouse.dx, mouse.dy);
     if (mouse.dx != 0.0f || mouse.dy != 0.0f) {
-        const FloatPair delta = mouseToCursorDelta(mouse.dx, mouse.dy, settings.mouseSensitivity, fitScale(view, stretch));
-        moveGameCursor(delta.x, delta.y);
+        const FloatPair delta = mouseToCursorDelta(mouse.dx, mouse.dy, settings.mouseSensitivity, scale);
         const uint32_t now = GetTickCount();
         if (ticksSince(now, lastMotionLogTick) > kMotionLogIntervalMs) {
             lastMotionLogTick = now;
@@ -156,7 +171,7 @@ void MagnifierApp::cursorStep() {
         lastPinnedPoint = p;
     }
 
-    for (int32_t i = 0; i < mouse.count; ++i) clicks.pushCode(mouse.events[i], p);
+    for (int32_t i = 0; i < mouse.count; ++i) clicks.pushCode(mouse.events[i], at[i]);
     clicks.pushWheel(mouse.wheel, p);
     if (mouse.count > 0 || mouse.wheel != 0) {
         if (benchLog) clickCost.begin();
@@ -164,7 +179,7 @@ void MagnifierApp::cursorStep() {
     }
     if (mouse.count > 0) {
         Log::info(L"Cursor click visual=%.0f,%.0f game=%d,%d events=%d first=%d", view.visualCursor.x,
-                  view.visualCursor.y, static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(mouse.count),
+                  view.visualCursor.y, static_cast<int>(at[0].x), static_cast<int>(at[0].y), static_cast<int>(mouse.count),
                   static_cast<int>(mouse.events[0]));
     }
 }
@@ -210,7 +225,7 @@ void MagnifierApp::clickStep() {
         const ClickSequence::Event& event = step.event;
         if (event.flag != MOUSEEVENTF_WHEEL) pinCursor(event.at);
         inputHooks.takeInjectedClickSeen();
-        INPUT input = mouseEvent(event.flag, 0, 0, static_cast<DWORD>(event.wheel));
+        INPUT input = mouseEvent(event.flag, 0, 0, event.data);
         if (SendInput(1, &input, sizeof(INPUT)) != 1 && event.flag != MOUSEEVENTF_WHEEL)
             Log::warn(L"SendInput click failed: %u", static_cast<unsigned>(GetLastError()));
     }
@@ -245,11 +260,15 @@ void MagnifierApp::letGoOfButtons() {
         lastPinnedPoint = at;
         // With another application in front over that point, the injected up is that one's (the
         // game's capture counts only while it is in front): the game is told directly as well.
+        // With the game in front, its capture takes the injected up wherever its window went; an
+        // up posted besides would be a second one, or overtake a down still queued for the game.
+        const HWND front = GetForegroundWindow();
+        const bool gameInFront = front && (front == game.window || processOf(front) == game.processId);
         const HWND under = WindowFromPoint(at);
-        if (game.window && under != game.window && processOf(under) != game.processId) {
+        if (game.window && !gameInFront && under != game.window && processOf(under) != game.processId) {
             POINT client = at;
             ScreenToClient(game.window, &client);
-            PostMessageW(game.window, buttonUpMessage(ups[i].flag), heldButtonKeys(injectedButtons),
+            PostMessageW(game.window, buttonUpMessage(ups[i].flag), buttonUpWParam(ups[i], injectedButtons),
                          MAKELPARAM(client.x, client.y));
         }
     }

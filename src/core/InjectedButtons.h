@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/InputRules.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 // the view, or at the down's point when the cursor map lets go (switch-off, play mode, a pause,
 // the game losing the focus).
 struct InjectedButtons {
-    static constexpr int kButtons = 3;  // left, right, middle
+    static constexpr int kButtons = kMouseButtons;  // buttonOfCode's numbers
     struct Held {
         bool down = false;
         POINT at{0, 0};
@@ -17,10 +19,11 @@ struct InjectedButtons {
     Held held[kButtons];
 };
 
-// One event to inject: the SendInput mouse flag and the point.
+// One event to inject: the SendInput mouse flag, its mouse data (which side button) and the point.
 struct ButtonInjection {
     DWORD flag = 0;
     POINT at{0, 0};
+    DWORD data = 0;
 };
 
 // What to inject for one MouseButtonEvent code taken from the hooks at point p: its flag at p,
@@ -33,8 +36,9 @@ ButtonInjection acceptButtonCode(InjectedButtons& buttons, uint32_t code, POINT 
 int takeHeldUps(InjectedButtons& buttons, ButtonInjection* out);
 
 // The window message of a button's up, for its SendInput up flag (WM_LBUTTONUP for
-// MOUSEEVENTF_LEFTUP); 0 for anything else.
+// MOUSEEVENTF_LEFTUP, WM_XBUTTONUP for MOUSEEVENTF_XUP); 0 for anything else.
 UINT buttonUpMessage(DWORD upFlag);
 
-// The MK_ bits of the buttons still down, as a button message's wParam carries them.
-WPARAM heldButtonKeys(const InjectedButtons& buttons);
+// The wParam of that up's message: the MK_ bits of the buttons still down, and for a side
+// button which one went up.
+WPARAM buttonUpWParam(const ButtonInjection& up, const InjectedButtons& buttons);

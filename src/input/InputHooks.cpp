@@ -4,6 +4,8 @@
 
 #include <wtsapi32.h>
 
+#include <bit>
+
 namespace {
 
 constexpr DWORD kThreadWaitMs = 3000;
@@ -163,6 +165,7 @@ void InputHooks::stop() {
     haveLastCursor_.store(false);
     mouseDx_.store(0);
     mouseDy_.store(0);
+    trail_.clear();
 }
 
 DWORD WINAPI InputHooks::threadMain(void* parameter) {
@@ -331,10 +334,10 @@ void InputHooks::addMouseDelta(int32_t dx, int32_t dy) {
 // Returns true to swallow the button event. A down taken for the program is queued with room
 // kept for the ups of every down taken, so that no up is ever dropped; an up reaches the system
 // exactly when its down did. Hook thread only.
-bool InputHooks::onMouseButton(int button, bool down, bool captured) {
+bool InputHooks::onMouseButton(int button, bool down, bool captured, uint32_t time) {
     const uint8_t bit = static_cast<uint8_t>(1u << button);
     const uint32_t code = static_cast<uint32_t>(LeftDown + 2 * button + (down ? 0 : 1));
-    const auto outstanding = [](uint8_t bits) { return static_cast<uint32_t>(((bits & 1) + ((bits >> 1) & 1) + ((bits >> 2) & 1))); };
+    const auto outstanding = [](uint8_t bits) { return static_cast<uint32_t>(std::popcount(bits)); };
     const uint8_t taken = takenButtons_.load();
     const uint8_t passed = passedButtons_.load();
     if (down) {
@@ -345,7 +348,8 @@ bool InputHooks::onMouseButton(int button, bool down, bool captured) {
         }
         passedButtons_.store(passed & ~bit);
         const uint8_t withThis = taken | bit;
-        takenButtons_.store(buttons_.push(code, outstanding(withThis)) ? withThis : static_cast<uint8_t>(taken & ~bit));
+        takenButtons_.store(buttons_.push(code, outstanding(withThis), time) ? withThis
+                                                                              : static_cast<uint8_t>(taken & ~bit));
         return true;
     }
     if ((passed & bit) != 0) {
@@ -355,7 +359,7 @@ bool InputHooks::onMouseButton(int button, bool down, bool captured) {
     if ((taken & bit) == 0) return captured;
     takenButtons_.store(taken & ~bit);
     // Once the capture has ended, the program has let go of the button itself.
-    if (captured) buttons_.push(code, outstanding(taken & ~bit));
+    if (captured) buttons_.push(code, outstanding(taken & ~bit), time);
     return true;
 }
 
@@ -377,12 +381,16 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
     const bool tracking = active_.load() && gameFocused_.load() && gameWindow_.load() != nullptr;
     const bool captured = tracking && mouseCaptured_.load();
     switch (message) {
-    case WM_LBUTTONDOWN: return onMouseButton(0, true, captured);
-    case WM_LBUTTONUP: return onMouseButton(0, false, captured);
-    case WM_RBUTTONDOWN: return onMouseButton(1, true, captured);
-    case WM_RBUTTONUP: return onMouseButton(1, false, captured);
-    case WM_MBUTTONDOWN: return onMouseButton(2, true, captured);
-    case WM_MBUTTONUP: return onMouseButton(2, false, captured);
+    case WM_LBUTTONDOWN: return onMouseButton(0, true, captured, event.time);
+    case WM_LBUTTONUP: return onMouseButton(0, false, captured, event.time);
+    case WM_RBUTTONDOWN: return onMouseButton(1, true, captured, event.time);
+    case WM_RBUTTONUP: return onMouseButton(1, false, captured, event.time);
+    case WM_MBUTTONDOWN: return onMouseButton(2, true, captured, event.time);
+    case WM_MBUTTONUP: return onMouseButton(2, false, captured, event.time);
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+        return onMouseButton(HIWORD(event.mouseData) == XBUTTON2 ? 4 : 3, message == WM_XBUTTONDOWN, captured,
+                             event.time);
     default: break;
     }
     if (!tracking) return false;
@@ -429,9 +437,9 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
     return settings_.inputMode == InputMode::Swallow;
 }
 
-bool InputHooks::keyHeld(uint32_t virtualKey) const {
+bool InputHooks::panKeyDown(uint32_t virtualKey) const {
     const uint8_t track = keyTrack_[virtualKey & 0xFF].load();
-    if ((track & KeySeen) != 0) return (track & KeyHeld) != 0;
+    if ((track & KeySeen) != 0) return panKeyHeld(track);
     return heldBeforeHook(virtualKey);
 }
 
@@ -484,10 +492,18 @@ void InputHooks::pollHotkeys() {
         // every down and clears them at the up, and it knows of presses it kept from the key state.
         if (seenByHook(key.key)) continue;
         const bool down = hotkeyKeyDown(key.key);
-        const PollVerdict verdict = pollHotkey(down, matchHotkey(key.key, modifiers, key), hotkeyLatched_[i].load());
-        hotkeyLatched_[i].store(verdict.latched);
+        bool latched = hotkeyLatched_[i].load();
+        const PollVerdict verdict = pollHotkey(down, matchHotkey(key.key, modifiers, key), latched);
+        // The hook, or the system's hotkey, may have taken the press since the read: theirs stands.
+        if (verdict.latched != latched && !hotkeyLatched_[i].compare_exchange_strong(latched, verdict.latched)) continue;
         if (verdict.post) PostMessageW(messageWindow_, WM_HOTKEY, static_cast<WPARAM>(i + 1), 0);
     }
+}
+
+bool InputHooks::claimRegisteredHotkey(int index) {
+    if (index < 0 || index >= kHotkeyCount) return true;
+    bool latched = false;
+    return hotkeyLatched_[index].compare_exchange_strong(latched, true);
 }
 
 void InputHooks::clearPanKeys() {
@@ -538,6 +554,7 @@ void InputHooks::setMouseCaptured(bool captured) {
     mouseDy_.store(0);
     wheelDelta_.store(0);
     buttons_.drop();
+    trail_.clear();
     warpPending_.store(false);
     if (captured) takeCursorAsLast();
 }
@@ -569,6 +586,7 @@ void InputHooks::expectCursorWarp(POINT point) {
 bool InputHooks::addRawMouseDelta(int32_t dx, int32_t dy) {
     if (!mouseCaptured_.load() || !active_.load() || !gameFocused_.load()) return false;
     addMouseDelta(dx, dy);
+    trail_.addMotion(dx, dy);
     return true;
 }
 
@@ -579,6 +597,11 @@ void InputHooks::setGamepadReader(GamepadStateReader reader) {
 
 void InputHooks::onDeviceChange(WPARAM event, LPARAM data) {
     if (isDeviceInterfaceArrival(event, data)) gamepad_.readSoon();
+}
+
+void InputHooks::addRawMouseButtons(uint16_t buttonFlags, uint32_t time) {
+    if (!mouseCaptured_.load() || !active_.load() || !gameFocused_.load()) return;
+    trail_.addButtons(buttonFlags, time);
 }
 
 PanInput InputHooks::pollPanInput() {
@@ -629,7 +652,7 @@ PanInput InputHooks::pollPanInput() {
     // The hook's record of a key it has seen, not the key state: a key it swallowed may stay down
     // there after its up (or never show), and would pan for ever.
     const auto held = [&](int arrow, const std::atomic<bool>& hooked, int letter) {
-        return keyHeld(arrow) || (!modifierHeld && (hooked.load() || (wasd && keyHeld(letter))));
+        return panKeyDown(arrow) || (!modifierHeld && (hooked.load() || (wasd && panKeyDown(letter))));
     };
     const bool left = held(VK_LEFT, panLeft_, 'A');
     const bool right = held(VK_RIGHT, panRight_, 'D');
@@ -652,17 +675,32 @@ MouseInput InputHooks::takeMouseInput() {
         input.dx = static_cast<float>(mouseDx_.exchange(0));
         input.dy = static_cast<float>(mouseDy_.exchange(0));
         input.wheel = wheelDelta_.exchange(0);
-        input.count = buttons_.take(input.events, MouseInput::kMaxEvents);
+        uint32_t codes[ButtonQueue::kSlots];
+        uint32_t times[ButtonQueue::kSlots];
+        const int32_t queued = buttons_.take(codes, trail_.freeCodes(), times);
+        for (int32_t i = 0; i < queued; ++i) trail_.pushCode(codes[i], times[i]);
+        ButtonTrail::Event events[MouseInput::kMaxEvents];
+        input.count = trail_.take(GetTickCount(), rawMouseRegistered_.load(), input.dx, input.dy, events,
+                                  MouseInput::kMaxEvents);
+        for (int32_t i = 0; i < input.count; ++i) {
+            input.events[i] = events[i].code;
+            input.beforeX[i] = events[i].beforeX;
+            input.beforeY[i] = events[i].beforeY;
+        }
         return input;
     }
     mouseDx_.store(0);
     mouseDy_.store(0);
     wheelDelta_.store(0);
     buttons_.drop();
+    trail_.clear();
     return input;
 }
 
-void InputHooks::dropButtonEvents() { buttons_.drop(); }
+void InputHooks::dropButtonEvents() {
+    buttons_.drop();
+    trail_.clear();
+}
 
 bool InputHooks::takeInjectedClickSeen() { return injectedClickSeen_.exchange(false); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/Gamepad.h"
+#include "input/ButtonTrail.h"
 #include "input/InputRules.h"
 #include "input/KeyHealing.h"
 #include "settings/MagnifierSettings.h"
@@ -28,6 +29,9 @@ struct MouseInput {
     float dy = 0.0f;
     int32_t wheel = 0;
     uint32_t events[kMaxEvents] = {};  // MouseButtonEvent codes in arrival order
+    // Of dx and dy, the motion that came before each event.
+    float beforeX[kMaxEvents] = {};
+    float beforeY[kMaxEvents] = {};
     int32_t count = 0;
 };
 
@@ -55,6 +59,11 @@ public:
     // The per-tick fall-back for hotkeys the hook cannot see: the key state read directly, for the
     // keys the hook has not seen (a key it swallowed never shows there).
     void pollHotkeys();
+    // The system reported hotkey index (0-based) through its registration, which it does only for
+    // a press the hook did not keep: the press is the program's unless the poll or the hook took it
+    // already, and then the poll does not fire it again. One press, one action, whichever of the
+    // three saw it.
+    bool claimRegisteredHotkey(int index);
 
     // From the crash filter: both hook procedures pass everything from now on, and raw input
     // ends, so that a crash dialog never leaves the desktop's mouse and keys taken. One store.
@@ -78,6 +87,10 @@ public:
     // Relative movement from WM_INPUT; added only while the mouse is captured, the magnifier is
     // active and the game has the focus. Returns whether it was added.
     bool addRawMouseDelta(int32_t dx, int32_t dy);
+    // The button transitions of a WM_INPUT record (usButtonFlags), before its movement, at its
+    // message time: they mark where the hook's buttons went along the movement. Added under the
+    // same conditions.
+    void addRawMouseButtons(uint16_t buttonFlags, uint32_t time);
 
     // Per-tick reads; each takes what it returns. While active, the pan's read asks for gamepad 0
     // on every tick when a pad is connected, for an empty slot at most every 2 s.
@@ -117,8 +130,8 @@ private:
     int matchingHotkey(uint32_t key, ModifierBits modifiers) const;
     void setHotkeyLatches(uint32_t key, bool latched);
     void setPanKey(PanKey pan, bool held);
-    bool onMouseButton(int button, bool down, bool captured);
-    bool keyHeld(uint32_t virtualKey) const;
+    bool onMouseButton(int button, bool down, bool captured, uint32_t time);
+    bool panKeyDown(uint32_t virtualKey) const;
     bool heldBeforeHook(uint32_t virtualKey) const;
     bool modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const;
     void readKeysHeldAtStart();
@@ -172,7 +185,9 @@ private:
     std::atomic<int32_t> zoomSteps_{0};
     std::atomic<int32_t> wheelDelta_{0};
     ButtonQueue buttons_;
-    // Hook thread only, bit per button (left, right, middle): downs the mouse hook took from the
+    // Main thread only: the hook's codes from buttons_ matched with raw input's button marks.
+    ButtonTrail trail_;
+    // Hook thread only, bit per button (buttonOfCode's numbers): downs the mouse hook took from the
     // system for the program, and downs it passed to the system, each until that button's up.
     std::atomic<uint8_t> takenButtons_{0};
     std::atomic<uint8_t> passedButtons_{0};

@@ -38,15 +38,24 @@ PanKey classifyPanKey(uint32_t key, bool wasdPan) {
     }
 }
 
+bool panKeyHeld(uint8_t track) { return (track & KeyHeld) != 0 && (track & KeyFiredHotkey) == 0; }
+
 KeyVerdict decideKey(const KeyFacts& in) {
     KeyVerdict out;
     const bool reachedGame = (in.track & KeyReachedGame) != 0;
+    const bool heldHere = (in.track & (KeySeen | KeyHeld)) == (KeySeen | KeyHeld);
     const bool pans = in.pan != PanKey::None && in.steering && !in.modifierHeld;
     if (!in.down) {
         out.panOff = in.pan;
         out.track = KeySeen;
-        // Kept from the game only what the game never got a down of.
-        out.swallow = !reachedGame && (in.hotkey >= 0 || (pans && in.swallowPans));
+        // Kept from the game only what the game never got a down of: a down the hook kept, or one
+        // it never saw of a key that would be kept now.
+        out.swallow = !reachedGame && (heldHere || in.hotkey >= 0 || (pans && in.swallowPans));
+        return out;
+    }
+    if (heldHere && (in.track & KeyFiredHotkey) != 0) {
+        out.swallow = true;
+        out.track = in.track;
         return out;
     }
     if (reachedGame) {
@@ -63,7 +72,7 @@ KeyVerdict decideKey(const KeyFacts& in) {
         out.panOn = in.pan;
         out.swallow = in.swallowPans;
     }
-    out.track = KeySeen | KeyHeld | (out.swallow ? 0 : KeyReachedGame);
+    out.track = KeySeen | KeyHeld | (out.swallow ? 0 : KeyReachedGame) | (out.post ? KeyFiredHotkey : 0);
     return out;
 }
 
@@ -87,23 +96,25 @@ bool keyStateMayHaveChanged(const KeyPollMemo& memo, bool inputTickKnown, uint32
     return !inputTickKnown || !memo.valid || memo.inputTick != inputTick || memo.readTick == inputTick;
 }
 
-bool ButtonQueue::push(uint32_t code, uint32_t keepFree) {
+bool ButtonQueue::push(uint32_t code, uint32_t keepFree, uint32_t time) {
     const uint32_t write = writeIndex_.load(std::memory_order_relaxed);
     const uint32_t read = readIndex_.load(std::memory_order_acquire);
     const uint32_t queued = (write + kSlots - read) % kSlots;
     const uint32_t free = kSlots - 1 - queued;
     if (free < 1 + keepFree) return false;
-    slots_[write].store(code, std::memory_order_relaxed);
+    slots_[write].store(static_cast<uint64_t>(time) << 32 | code, std::memory_order_relaxed);
     writeIndex_.store((write + 1) % kSlots, std::memory_order_release);
     return true;
 }
 
-int32_t ButtonQueue::take(uint32_t* out, int32_t maxCount) {
+int32_t ButtonQueue::take(uint32_t* out, int32_t maxCount, uint32_t* times) {
     uint32_t read = readIndex_.load(std::memory_order_relaxed);
     const uint32_t write = writeIndex_.load(std::memory_order_acquire);
     int32_t count = 0;
     while (read != write && count < maxCount) {
-        out[count++] = slots_[read].load(std::memory_order_relaxed);
+        const uint64_t slot = slots_[read].load(std::memory_order_relaxed);
+        if (times) times[count] = static_cast<uint32_t>(slot >> 32);
+        out[count++] = static_cast<uint32_t>(slot);
         read = (read + 1) % kSlots;
     }
     readIndex_.store(read, std::memory_order_release);
@@ -113,6 +124,6 @@ int32_t ButtonQueue::take(uint32_t* out, int32_t maxCount) {
 void ButtonQueue::drop() { readIndex_.store(writeIndex_.load(std::memory_order_acquire), std::memory_order_release); }
 
 int buttonOfCode(uint32_t code) {
-    if (code < LeftDown || code > MiddleUp) return -1;
+    if (code < LeftDown || code > X2Up) return -1;
     return static_cast<int>((code - 1) / 2);
 }

@@ -20,7 +20,14 @@ enum MouseButtonEvent : uint32_t {
     RightUp = 4,
     MiddleDown = 5,
     MiddleUp = 6,
+    X1Down = 7,
+    X1Up = 8,
+    X2Down = 9,
+    X2Up = 10,
 };
+
+// Left, right, middle and the two side buttons.
+constexpr int kMouseButtons = 5;
 
 // The modifier keys held, as RegisterHotKey modifier bits (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN).
 using ModifierBits = uint32_t;
@@ -45,7 +52,11 @@ enum KeyTrack : uint8_t {
     KeySeen = 1,         // the hook has seen an event of this key: its hotkeys are the hook's to fire
     KeyHeld = 2,         // its last event was a down
     KeyReachedGame = 4,  // a down of it (the first press or a repeat) was passed on to the game
+    KeyFiredHotkey = 8,  // this press fired a hotkey: until it comes up it is nobody else's
 };
+
+// Whether a key the hook has seen counts as held for the pan: held, and not taken by a hotkey.
+bool panKeyHeld(uint8_t track);
 
 // One key event as the keyboard hook sees it, after the modifiers were followed.
 struct KeyFacts {
@@ -70,8 +81,11 @@ struct KeyVerdict {
 // The keyboard hook's decision for one event. A key whose down reached the game gets its up
 // there; its repeats neither pan nor fire a hotkey (one that would, is kept from the system); an
 // up always clears its pan flag; a hotkey's down and up, and a pan key's while steering with
-// swallow, are kept from the game. The hook latches every hotkey on a key at each of its downs and
-// clears them at its up, so that one press, however long held, fires at most once.
+// swallow, are kept from the game, and so is the up of any key whose down was kept, whatever the
+// modifiers by then. A press that fired a hotkey is the hotkey's until it comes up: its repeats
+// neither reach the game nor pan nor fire, whichever modifiers were let go. The hook latches
+// every hotkey on a key at each of its downs and clears them at its up, so that one press,
+// however long held, fires at most once.
 KeyVerdict decideKey(const KeyFacts& facts);
 
 // The hotkey poll's decision for one hotkey whose key the hook has not seen, from the key state:
@@ -102,32 +116,33 @@ struct KeyPollMemo {
 // (a later event of that millisecond may not have been in it).
 bool keyStateMayHaveChanged(const KeyPollMemo& memo, bool inputTickKnown, uint32_t inputTick);
 
-// Button codes from the hook thread (one producer) to the main thread (one consumer), without a
-// lock: the producer writes a slot and then publishes writeIndex; the consumer reads up to it and
-// then publishes readIndex. Only the consumer empties it, by catching its read index up with the
-// write index, so that a push at the same moment is either taken or kept, never repeated. Holds
-// at most 31 codes.
+// Button codes, each with its event time, from the hook thread (one producer) to the main thread
+// (one consumer), without a lock: the producer writes a slot and then publishes writeIndex; the
+// consumer reads up to it and then publishes readIndex. Only the consumer empties it, by catching
+// its read index up with the write index, so that a push at the same moment is either taken or
+// kept, never repeated. Holds at most 31 codes.
 class ButtonQueue {
 public:
     static constexpr uint32_t kSlots = 32;
 
     // Producer side. Queues the code only if keepFree slots stay free after it (room the
     // producer keeps for the ups of downs it has queued); false when it was dropped.
-    bool push(uint32_t code, uint32_t keepFree = 0);
+    bool push(uint32_t code, uint32_t keepFree = 0, uint32_t time = 0);
 
-    // Consumer side: up to maxCount codes in order into out; the rest stay queued.
-    int32_t take(uint32_t* out, int32_t maxCount);
+    // Consumer side: up to maxCount codes in order into out, and their times into times when
+    // given; the rest stay queued.
+    int32_t take(uint32_t* out, int32_t maxCount, uint32_t* times = nullptr);
 
     // Consumer side: drops every queued code.
     void drop();
 
 private:
-    std::atomic<uint32_t> slots_[kSlots] = {};
+    std::atomic<uint64_t> slots_[kSlots] = {};  // the time above the code
     std::atomic<uint32_t> writeIndex_{0};
     std::atomic<uint32_t> readIndex_{0};
 };
 
-// Which of the left, right and middle buttons a MouseButtonEvent code is about (0, 1, 2), and
-// whether it is a down; -1 for anything else.
+// Which button a MouseButtonEvent code is about (0 left, 1 right, 2 middle, 3 and 4 the side
+// buttons X1 and X2), and whether it is a down; -1 for anything else.
 int buttonOfCode(uint32_t code);
 inline bool isButtonDown(uint32_t code) { return code % 2 == 1; }

@@ -25,9 +25,19 @@ std::vector<WPARAM> gameKeysDown;
 // What the game window received: a positive entry a key's down, a negative one its up.
 std::vector<int> gameKeys;
 std::vector<UINT> gameButtons;
+// The hotkeys acted on as the application acts: the system's own reports only when claimed from
+// these hooks, each action taking actionMs (a switch-on waits for its first frame).
+InputHooks* claimingHooks = nullptr;
+std::vector<WPARAM> actedHotkeys;
+DWORD actionMs = 0;
 
 LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HOTKEY) postedHotkeys.push_back(wParam);
+    if (message == WM_HOTKEY && claimingHooks &&
+        (lParam == 0 || claimingHooks->claimRegisteredHotkey(static_cast<int>(wParam) - 1))) {
+        actedHotkeys.push_back(wParam);
+        Sleep(actionMs);
+    }
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
         gameKeysDown.push_back(wParam);
         gameKeys.push_back(static_cast<int>(wParam));
@@ -64,6 +74,23 @@ std::vector<int> keysLeftDown(const std::vector<int>& keys) {
         if (key < 0) down.erase(std::remove(down.begin(), down.end(), -key), down.end());
     }
     return down;
+}
+
+// The keys that came up in the game window while it did not hold them down.
+std::vector<int> upsWithoutDown(const std::vector<int>& keys) {
+    std::vector<int> down;
+    std::vector<int> stray;
+    for (int key : keys) {
+        if (key > 0 && std::find(down.begin(), down.end(), key) == down.end()) down.push_back(key);
+        if (key >= 0) continue;
+        const auto held = std::find(down.begin(), down.end(), -key);
+        if (held == down.end()) {
+            stray.push_back(-key);
+        } else {
+            down.erase(held);
+        }
+    }
+    return stray;
 }
 
 INPUT key(WORD virtualKey, bool up) {
@@ -121,6 +148,8 @@ protected:
     }
 
     void TearDown() override {
+        claimingHooks = nullptr;
+        actionMs = 0;
         for (int id = 1; id <= kHotkeyCount; ++id) UnregisterHotKey(messageWindow_, id);
         hooks_.stop();
         InputHooks::useKeyStateReader(nullptr);
@@ -249,9 +278,38 @@ TEST_F(InputHooksTest, ThePollAloneFiresEachPressOnceWhileTheHooksAreStopped) {
     EXPECT_EQ(postedHotkeys, (std::vector<WPARAM>{1, 1}));
 }
 
+// A hook that cannot see the key (failed, removed): the system's registered hotkey and the poll
+// both see the press, and the first action outlasts any debounce.
+TEST_F(InputHooksTest, OnePressActsOnceWhenTheRegisteredHotkeyAndThePollBothSawIt) {
+    startHooks();
+    hooks_.stop();
+    registerHotkeys();
+    claimingHooks = &hooks_;
+    actionMs = 150;
+    actedHotkeys.clear();
+    const auto poll = [this] { hooks_.pollHotkeys(); };
+    for (int round = 0; round < 3; ++round) {
+        type({VK_MENU, 'Q'}, poll);
+        runFor(300, poll, 5);
+        type({-'Q', -VK_MENU}, poll);
+        runFor(300, poll, 5);
+    }
+    EXPECT_EQ(actedHotkeys, (std::vector<WPARAM>{1, 1, 1})) << postedHotkeys.size() << " reports";
+}
+
+// A key the hook kept never shows in the key state: a poll that read it there would take the
+// hook's latch for a release. W held panning, then Alt: W's repeats must not make Alt+W.
 TEST_F(InputHooksTest, ThePollDoesNotRepeatAPressTheHookHandled) {
+    settings_.inputMode = InputMode::Swallow;
     startHooks();
     const auto poll = [this] { hooks_.pollHotkeys(); };
+    magnify();
+    type({'W'}, poll);
+    runFor(150, poll, 5);
+    type({VK_MENU, 'W', 'W', 'W', -'W', -VK_MENU}, poll);
+    runFor(150, poll, 5);
+    EXPECT_EQ(postedHotkeys, std::vector<WPARAM>{});
+    hooks_.setActive(false);
     for (int round = 0; round < 3; ++round) {
         type({VK_MENU, 'Q'});
         runFor(150, poll, 5);
@@ -425,6 +483,7 @@ TEST_F(InputHooksTest, AnEmptySlotIsReadEveryTwoSecondsAndAtOnceWhenADeviceArriv
 constexpr int kMagnify = 1000;    // switched on (after its hotkey, as the application does)
 constexpr int kPlayMode = 1001;   // the view no longer steered
 constexpr int kBackToView = 1002;
+constexpr int kNoPan = 1003;      // nothing pans right now
 
 // The hook knows only the keys it has seen since it went in; one held from before is as it was then.
 TEST_F(InputHooksTest, KeysHeldBeforeTheHooksStartedCountUntilTheirUp) {
@@ -466,8 +525,13 @@ TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfter
         {"magnify, W down, Alt down, W repeats, W up, Alt up", {kMagnify, 'W', VK_MENU, 'W', 'W', -'W', -VK_MENU}, {}},
         {"play mode, W down, back, W up", {kMagnify, kPlayMode, 'W', 'W', kBackToView, -'W'}, {}},
         {"Alt+Q held through repeats", {VK_MENU, 'Q', 'Q', 'Q', 'Q', 'Q', 'Q', -'Q', -VK_MENU}, {1}},
+        {"Alt+Q, Alt let go first, Q up", {VK_MENU, 'Q', -VK_MENU, -'Q'}, {1}},
+        {"magnify, Alt+S, Alt let go first, S repeats, S up",
+         {kMagnify, VK_MENU, 'S', -VK_MENU, kNoPan, 'S', 'S', kNoPan, -'S'}, {2}},
+        {"magnify, Alt+W, Alt let go first, W repeats, W up",
+         {kMagnify, VK_MENU, 'W', 'W', -VK_MENU, kNoPan, 'W', 'W', -'W'}, {3}},
     };
-    const int rowKeys[] = {'W', 'Q', VK_MENU, VK_SHIFT};
+    const int rowKeys[] = {'W', 'Q', 'S', VK_MENU, VK_SHIFT};
     startHooks();
     registerHotkeys();
     const auto poll = [this] { hooks_.pollHotkeys(); };
@@ -483,6 +547,10 @@ TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfter
                 hooks_.setSteering(false);
             } else if (step == kBackToView) {
                 hooks_.setSteering(true);
+            } else if (step == kNoPan) {
+                const PanInput pan = hooks_.pollPanInput();
+                EXPECT_EQ(pan.keyX, 0.0f) << row.what;
+                EXPECT_EQ(pan.keyY, 0.0f) << row.what;
             } else {
                 type({step}, poll);
             }
@@ -490,6 +558,7 @@ TEST_F(InputHooksTest, EveryKeyThatReachedTheGameComesUpThereAndNothingPansAfter
         waitForHotkeys(row.hotkeys.size());
         EXPECT_EQ(postedHotkeys, row.hotkeys) << row.what;
         EXPECT_TRUE(keysLeftDown(gameKeys).empty()) << row.what;
+        EXPECT_EQ(upsWithoutDown(gameKeys), std::vector<int>{}) << row.what;
         for (int key : rowKeys) EXPECT_FALSE(keyStateDown(key)) << row.what << " " << key;
         const PanInput pan = hooks_.pollPanInput();
         EXPECT_EQ(pan.keyX, 0.0f) << row.what;
@@ -657,9 +726,10 @@ TEST_F(InputHooksTest, TheProgramsOwnMovesPassWhileOthersAreTakenAsTheUsers) {
 
 // The mouse hook's answer to one button event of the user's (the system flags every event a
 // program injects, and the hook lets those through): whether it keeps it from the system.
-bool hookKeeps(UINT message) {
+bool hookKeeps(UINT message, WORD sideButton = 0) {
     MSLLHOOKSTRUCT event{};
     GetCursorPos(&event.pt);
+    event.mouseData = MAKELONG(0, sideButton);
     return InputHooks::mouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&event)) != 0;
 }
 
@@ -679,14 +749,30 @@ TEST_F(InputHooksTest, AButtonComesUpWhereItsDownWent) {
         {"through the view", true, true, true, true, 2},
         {"outside it", false, false, false, false, 0},
     };
-    for (const Case& c : cases) {
-        hooks_.setMouseCaptured(c.capturedAtDown);
-        EXPECT_EQ(hookKeeps(WM_RBUTTONDOWN), c.downKept) << c.what;
-        const int queuedAtDown = hooks_.takeMouseInput().count;
-        hooks_.setMouseCaptured(c.capturedAtUp);
-        EXPECT_EQ(hookKeeps(WM_RBUTTONUP), c.upKept) << c.what;
-        const int queuedAtUp = hooks_.takeMouseInput().count;
-        EXPECT_EQ(queuedAtDown + queuedAtUp, c.queued) << c.what;
+    // The side buttons as well as the main ones: players bind them (push-to-talk).
+    const struct {
+        UINT down, up;
+        WORD side;
+        uint32_t code;
+    } buttons[] = {{WM_RBUTTONDOWN, WM_RBUTTONUP, 0, RightDown},
+                   {WM_XBUTTONDOWN, WM_XBUTTONUP, XBUTTON1, X1Down},
+                   {WM_XBUTTONDOWN, WM_XBUTTONUP, XBUTTON2, X2Down}};
+    for (const auto& b : buttons) {
+        for (const Case& c : cases) {
+            hooks_.setMouseCaptured(c.capturedAtDown);
+            EXPECT_EQ(hookKeeps(b.down, b.side), c.downKept) << c.what << " " << b.code;
+            const MouseInput atDown = hooks_.takeMouseInput();
+            hooks_.setMouseCaptured(c.capturedAtUp);
+            EXPECT_EQ(hookKeeps(b.up, b.side), c.upKept) << c.what << " " << b.code;
+            const MouseInput atUp = hooks_.takeMouseInput();
+            EXPECT_EQ(atDown.count + atUp.count, c.queued) << c.what << " " << b.code;
+            if (atDown.count > 0) {
+                EXPECT_EQ(atDown.events[0], b.code) << c.what;
+            }
+            if (atUp.count > 0) {
+                EXPECT_EQ(atUp.events[0], b.code + 1) << c.what;
+            }
+        }
     }
     hooks_.setMouseCaptured(false);
 }
@@ -701,20 +787,24 @@ TEST_F(InputHooksTest, AFullQueueStillHoldsTheUpOfEveryDownInIt) {
         hookKeeps(WM_LBUTTONUP);
     }
     hookKeeps(WM_MBUTTONDOWN);
+    hookKeeps(WM_XBUTTONDOWN, XBUTTON1);
+    hookKeeps(WM_XBUTTONDOWN, XBUTTON2);
     hookKeeps(WM_RBUTTONDOWN);
     hookKeeps(WM_RBUTTONUP);
+    hookKeeps(WM_XBUTTONUP, XBUTTON2);
     hookKeeps(WM_MBUTTONUP);
+    hookKeeps(WM_XBUTTONUP, XBUTTON1);
     std::vector<uint32_t> codes;
     for (MouseInput input = hooks_.takeMouseInput(); input.count > 0; input = hooks_.takeMouseInput())
         codes.insert(codes.end(), input.events, input.events + input.count);
     EXPECT_GE(codes.size(), 28u);
-    bool down[3] = {};
+    bool down[kMouseButtons] = {};
     for (uint32_t code : codes) {
         const int button = buttonOfCode(code);
         EXPECT_NE(down[button], isButtonDown(code)) << "code " << code;
         down[button] = isButtonDown(code);
     }
-    EXPECT_FALSE(down[0] || down[1] || down[2]) << codes.size() << " codes";
+    for (bool held : down) EXPECT_FALSE(held) << codes.size() << " codes";
     hooks_.setMouseCaptured(false);
 }
 

@@ -96,6 +96,15 @@ class Player:
     def switch_off(self):
         self.after("Zoom off", lambda: press_chord("alt", "w"))
 
+    def right_click_closes_row(self):
+        """A right click on the game at START, which gives it the keyboard too; returns how many
+        report events came before it, once the game has reported its up."""
+        marker = len(self.game.events())
+        click(*self.game.screen_point(*START), button=3)
+        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(self.game.events()[marker:])],
+                   timeout=20, what="the right click in the game")
+        return marker
+
     def close_row(self):
         """Taps the marker and waits for the game to report its release: every key event before
         it has been reported too."""
@@ -224,6 +233,59 @@ def test_every_key_the_game_saw_go_down_comes_up(lumenvik, game):
     assert process.wait() == 0
 
 
+def ups_without_down(events):
+    """(index, virtual key) of each key up in events whose down the game did not hold."""
+    down, stray = set(), []
+    for i, (action, vk) in enumerate(key_events(events)):
+        if action == "down":
+            down.add(vk)
+        elif vk in down:
+            down.discard(vk)
+        else:
+            stray.append((i, vk))
+    return stray
+
+
+def chords_modifier_first(letter, count):
+    """xdotool arguments for count presses of Alt+letter, Alt let go before the letter."""
+    return ["keydown", "alt", "keydown", letter, "keyup", "alt", "keyup", letter] * count
+
+
+def test_hotkeys_let_go_modifier_first_leave_the_game_no_stray_up_and_the_view_still(lumenvik, game):
+    process = start_on_game(lumenvik, game, cursor=START)
+    p = Player(lumenvik, game)
+    before = len(game.events())
+    # From off: each Alt+Q switches on or zooms, each Alt+W switches off, as fast as they come.
+    for _ in range(50):
+        xdotool(*chords_modifier_first("q", 1), *chords_modifier_first("w", 1))
+    time.sleep(1.0)
+    if p.count("Zoom on") > p.count("Zoom off"):
+        p.switch_off()
+    p.close_row()
+    off_burst = game.events()[before:]
+
+    # Magnifying: Alt+Q and Alt+S undo each other; S still held after Alt must not pan.
+    mapped = p.count("Mapped cursor visual=")
+    p.magnify()
+    lumenvik.log.wait_for("Mapped cursor visual=", count=mapped + 1)
+    let_the_warp_settle()
+    _, _, start = click_here(lumenvik, game)
+    before = len(game.events())
+    for _ in range(50):
+        xdotool(*chords_modifier_first("q", 1), *chords_modifier_first("s", 1))
+    time.sleep(1.0)
+    p.close_row()
+    zoom_burst = game.events()[before:]
+    let_the_warp_settle()
+    _, _, end = click_here(lumenvik, game)
+
+    assert ups_without_down(off_burst) == [], key_events(off_burst)
+    assert ups_without_down(zoom_burst) == [], key_events(zoom_burst)
+    assert abs(end[0] - start[0]) <= 1 and abs(end[1] - start[1]) <= 1, (start, end)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
 TRAY_CALLBACK, WM_LBUTTONUP, WM_CLOSE, WM_COMMAND = 0x8015, 0x0202, 0x0010, 0x0111
 # The settings window's Save and Hide buttons.
 SAVE_SETTINGS, HIDE = 140, 141
@@ -237,6 +299,12 @@ def buttons_left_down(seen):
         else:
             down.pop(button, None)
     return down
+
+
+def assert_rows_ok(report):
+    """Prints one line per row ("name: ok  [...]" or "name: WRONG  [...]") and fails on any WRONG."""
+    print("\n".join(report))
+    assert all(": ok" in line for line in report), "\n".join(report)
 
 
 def let_go_by_switching_off(p):
@@ -287,17 +355,101 @@ def test_a_button_held_when_the_view_lets_go_comes_up_where_it_went_down(lumenvi
         if getattr(p, "notepad", None):
             p.notepad.kill()
             wait_until(lambda: not wintool("list-windows", "Notepad")[1].strip(), what="Notepad gone")
-        marker = len(game.events())
-        click(*game.screen_point(*START), button=3)
-        wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
-                   what="the right click in the game")
+        marker = p.right_click_closes_row()
         left = [b for b in button_events(game.events()[before:marker]) if b[0] == "left"]
         downs_at = {b[2:] for b in left if b[1] == "down"}
         ups_at = {b[2:] for b in left if b[1] == "up"}
         ok = [b[1] for b in left] == ["down", "up"] and downs_at == ups_at
         report.append(f"released after {name}: {'ok' if ok else 'WRONG'}  [game: {left}]")
-    print("\n".join(report))
-    assert all(": ok" in line for line in report), "\n".join(report)
+    assert_rows_ok(report)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def side_button_down_off_up_magnified(p):
+    xdotool("mousedown", 8)
+    p.wait_side_button("down")
+    p.magnify()
+    p.lumenvik.log.wait_for("Mapped cursor visual=", count=p.count("Zoom on"))
+    xdotool("mouseup", 8)
+
+
+def side_button_held_through(let_go):
+    def row(p):
+        p.magnify()
+        p.lumenvik.log.wait_for("Mapped cursor visual=", count=p.count("Zoom on"))
+        let_the_warp_settle()
+        xdotool("mousedown", 8)
+        p.wait_side_button("down")
+        let_go(p)
+        xdotool("mouseup", 8)
+        if p.count("Play mode on") > p.count("Play mode off"):
+            p.after("Play mode off", lambda: press_chord("ctrl", "alt", "q"))
+    return row
+
+
+# A side button (mouse 4, held for push-to-talk) going down in one state and up in another.
+SIDE_BUTTON_ROWS = [("down while off, up while magnifying", side_button_down_off_up_magnified),
+                    ("held across Ctrl+Alt+Q", side_button_held_through(let_go_by_play_mode)),
+                    ("held across the pause", side_button_held_through(let_go_by_losing_the_focus))]
+
+
+def test_a_side_button_held_across_a_change_of_state_comes_up_in_the_game(lumenvik, game):
+    process = start_on_game(lumenvik, game, cursor=START)
+    p = Player(lumenvik, game)
+    report = []
+    for name, row in SIDE_BUTTON_ROWS:
+        mouse_move(*game.screen_point(*START))
+        before = len(game.events())
+        p.wait_side_button = lambda action, before=before: wait_until(
+            lambda: ("x1", action) in [b[:2] for b in button_events(game.events()[before:])], timeout=20,
+            what=f"the side button {action} in the game")
+        row(p)
+        if p.count("Zoom on") > p.count("Zoom off"):
+            p.switch_off()
+        if getattr(p, "notepad", None):
+            p.notepad.kill()
+            p.notepad = None
+            wait_until(lambda: not wintool("list-windows", "Notepad")[1].strip(), what="Notepad gone")
+        marker = p.right_click_closes_row()
+        side = [b for b in button_events(game.events()[before:marker]) if b[0] == "x1"]
+        ok = [b[1] for b in side] == ["down", "up"] and side[0][2:] == side[1][2:]
+        report.append(f"side button {name}: {'ok' if ok else 'WRONG'}  [game: {side}]")
+    assert_rows_ok(report)
+    lumenvik.quit()
+    assert process.wait() == 0
+
+
+def test_a_button_held_while_the_game_window_moves_comes_up_once_when_the_view_lets_go(lumenvik, game):
+    # The window moves away from the point where the button went down; the game, still in front,
+    # holds the button's capture: the up the program injects reaches it, and nothing else does.
+    process = start_on_game(lumenvik, game, cursor=START)
+    p = Player(lumenvik, game)
+    _, out = wintool("list-windows", "Lumenvik Demo Game")
+    left, top, right, bottom = map(int, out.split()[2:6])
+    report = []
+    for name, let_go in [("Alt+W", let_go_by_switching_off), ("Ctrl+Alt+Q", let_go_by_play_mode)]:
+        p.magnify()
+        lumenvik.log.wait_for("Mapped cursor visual=", count=p.count("Zoom on"))
+        let_the_warp_settle()
+        before = len(game.events())
+        xdotool("mousedown", 1)
+        wait_until(lambda: any(b[:2] == ("left", "down") for b in button_events(game.events()[before:])), timeout=20,
+                   what="the left button down in the game")
+        assert wintool("move-window", hex(game.hwnd), left + 700, top + 300, right - left, bottom - top)[0] == 0
+        time.sleep(0.3)
+        let_go(p)
+        xdotool("mouseup", 1)
+        if p.count("Play mode on") > p.count("Play mode off"):
+            p.after("Play mode off", lambda: press_chord("ctrl", "alt", "q"))
+        if p.count("Zoom on") > p.count("Zoom off"):
+            p.switch_off()
+        assert wintool("move-window", hex(game.hwnd), left, top, right - left, bottom - top)[0] == 0
+        marker = p.right_click_closes_row()
+        seen = [b for b in button_events(game.events()[before:marker]) if b[0] == "left"]
+        ok = [b[1] for b in seen] == ["down", "up"]
+        report.append(f"moved, then {name}: {'ok' if ok else 'WRONG'}  [game: {seen}]")
+    assert_rows_ok(report)
     lumenvik.quit()
     assert process.wait() == 0
 
@@ -318,10 +470,7 @@ def test_clicks_still_queued_when_the_view_lets_go_leave_no_button_down(lumenvik
     press_chord("w")
     xdotool("keyup", "alt")
     lumenvik.log.wait_for("Zoom off")
-    marker = len(game.events())
-    click(*game.screen_point(*START), button=3)
-    wait_until(lambda: ("right", "up") in [b[:2] for b in button_events(game.events()[marker:])], timeout=20,
-               what="the right click in the game")
+    marker = p.right_click_closes_row()
     left = [b for b in button_events(game.events()[before:]) if b[0] == "left"]
     assert left and not buttons_left_down(left), left
     assert len({b[2:] for b in left}) == 1, left

@@ -160,14 +160,45 @@ def test_frames_keep_coming_while_a_click_is_delivered(lumenvik, game):
     ticks, frames = map(int, BENCH_CLICK.search(lumenvik.log.wait_for("Bench click")).groups())
     assert ticks > 1 and frames > 0, (ticks, frames)
 
-    # A move right behind a click waits until the click's up went out where its down did.
+    # A move right behind a click waits until the click's up went out where its down did; so does
+    # a second click, which comes while the first one is in flight, and the move behind it.
     before = len(buttons(game))
-    xdotool("click", 1, "mousemove_relative", "--", 40, 0)
-    landed = wait_buttons(game, before + 2)[before:]
-    assert landed == [("left", "down", *seen), ("left", "up", *seen)]
+    xdotool("mousedown", 1, "mouseup", 1, "mousedown", 1, "mouseup", 1, "mousemove_relative", "--", 40, 0)
+    landed = wait_buttons(game, before + 4)[before:]
+    assert landed == [("left", "down", *seen), ("left", "up", *seen)] * 2
     lumenvik.log.wait_for("Cursor d=")
     _, _, moved = click_here(lumenvik, game)
     assert moved[0] > seen[0] and moved[1] == seen[1]
+
+
+def test_a_double_click_and_a_drag_land_each_event_where_the_arrow_was(lumenvik, game):
+    start_on_game(lumenvik, game)
+    press_chord("alt", "q")
+    lumenvik.log.wait_for("Mapped cursor visual=")
+    _, _, start = click_here(lumenvik, game)
+
+    # A double click and a move right behind it: the double click stays one, at its point.
+    before = len(buttons(game))
+    xdotool("click", "--repeat", 2, "--delay", 5, 1, "mousemove_relative", "--", 60, 0)
+    landed = wait_buttons(game, before + 4)[before:]
+    assert landed == [("left", "down", *start), ("left", "up", *start)] * 2
+    _, _, moved = click_here(lumenvik, game)
+    assert moved[0] > start[0] and moved[1] == start[1], (start, moved)
+
+    # A drag over two moves, and a move after it, all in one go: the down where it began, the
+    # up where the drag ended, the arrow further on.
+    before = len(buttons(game))
+    xdotool("mousedown", 1, "mousemove_relative", "--", 30, 0, "mousemove_relative", "--", 30, 0, "mouseup", 1,
+            "mousemove_relative", "--", 60, 0)
+    down, up = wait_buttons(game, before + 2)[before:]
+    # (Within a pixel: a stray record of Wine's may nudge the arrow before the drag begins.)
+    assert down[:2] == ("left", "down") and abs(down[2] - moved[0]) <= 1 and down[3] == moved[1], (moved, down)
+    # 60 counts at the stretched 2x view's 2.4 overlay pixels per source pixel are 25 pixels.
+    assert up[:2] == ("left", "up") and abs(up[2] - down[2] - 25) <= 1 and up[3] == down[3], (down, up)
+    # (Wine's raw records count from the pinned cursor while the pointer is away from it, so how
+    # far the last move takes the arrow is Wine's; that it goes on is the program's.)
+    _, _, after = click_here(lumenvik, game)
+    assert after[0] > up[2] and after[1] == up[3], (up, after)
 
 
 def key_events(game):

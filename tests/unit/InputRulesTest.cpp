@@ -77,6 +77,7 @@ KeyFacts keyEvent(bool down, uint8_t track, PanKey pan = PanKey::None, int hotke
 TEST(KeyDecision, WhatReachedTheGameComesUpThereAndEveryUpEndsItsPan) {
     constexpr uint8_t held = KeySeen | KeyHeld;
     constexpr uint8_t inGame = KeySeen | KeyHeld | KeyReachedGame;
+    constexpr uint8_t fired = KeySeen | KeyHeld | KeyFiredHotkey;
     const auto steered = [](KeyFacts f) { f.steering = true; return f; };
     const auto withModifier = [](KeyFacts f) { f.modifierHeld = true; return f; };
     const auto latched = [](KeyFacts f) { f.hotkeyLatched = true; return f; };
@@ -102,10 +103,10 @@ TEST(KeyDecision, WhatReachedTheGameComesUpThereAndEveryUpEndsItsPan) {
          inGame},
         {"and so does its up", withModifier(keyEvent(false, inGame, PanKey::Up, 2)), false, false, PanKey::None,
          PanKey::Up, KeySeen},
-        {"W released with Shift held still ends its pan", withModifier(steered(keyEvent(false, held, PanKey::Up))),
-         false, false, PanKey::None, PanKey::Up, KeySeen},
-        {"W released after the view stopped being steered ends its pan", keyEvent(false, held, PanKey::Up), false,
-         false, PanKey::None, PanKey::Up, KeySeen},
+        {"W released with Shift held still ends its pan, and its up stays with its down",
+         withModifier(steered(keyEvent(false, held, PanKey::Up))), true, false, PanKey::None, PanKey::Up, KeySeen},
+        {"W released after the view stopped being steered ends its pan and stays kept",
+         keyEvent(false, held, PanKey::Up), true, false, PanKey::None, PanKey::Up, KeySeen},
         {"W released while steering, its down kept from the game", steered(keyEvent(false, held, PanKey::Up)), true,
          false, PanKey::None, PanKey::Up, KeySeen},
         {"Shift+W neither pans nor is kept", withModifier(steered(keyEvent(true, 0, PanKey::Up))), false, false,
@@ -113,12 +114,23 @@ TEST(KeyDecision, WhatReachedTheGameComesUpThereAndEveryUpEndsItsPan) {
         {"a kept W repeating once the view is not steered reaches the game", keyEvent(true, held, PanKey::Up), false,
          false, PanKey::None, PanKey::None, inGame},
         {"a hotkey's first down fires and is kept", withModifier(keyEvent(true, 0, PanKey::None, 0)), true, true,
-         PanKey::None, PanKey::None, held},
-        {"its repeats are kept and fire nothing", latched(withModifier(keyEvent(true, held, PanKey::None, 0))), true,
-         false, PanKey::None, PanKey::None, held},
-        {"its up is kept", latched(withModifier(keyEvent(false, held, PanKey::None, 0))), true, false, PanKey::None,
+         PanKey::None, PanKey::None, fired},
+        {"its repeats are kept and fire nothing", latched(withModifier(keyEvent(true, fired, PanKey::None, 0))), true,
+         false, PanKey::None, PanKey::None, fired},
+        {"its up is kept", latched(withModifier(keyEvent(false, fired, PanKey::None, 0))), true, false, PanKey::None,
          PanKey::None, KeySeen},
-        {"released modifier first, the key's up matches nothing and passes", keyEvent(false, held), false, false,
+        {"released modifier first, the key's up is kept all the same", keyEvent(false, fired), true, false,
+         PanKey::None, PanKey::None, KeySeen},
+        {"Alt+S with Alt let go first: S repeating neither pans nor reaches the game",
+         steered(keyEvent(true, fired, PanKey::Down)), true, false, PanKey::None, PanKey::None, fired},
+        {"nor fires the hotkey its new modifiers make", withModifier(keyEvent(true, fired, PanKey::None, 5)), true,
+         false, PanKey::None, PanKey::None, fired},
+        {"and its up is kept", steered(keyEvent(false, fired, PanKey::Down)), true, false, PanKey::None,
+         PanKey::Down, KeySeen},
+        {"a hotkey on a press that fired none (a kept pan key, Alt joining) does not take the key",
+         latched(withModifier(steered(keyEvent(true, held, PanKey::Up, 2)))), true, false, PanKey::None,
+         PanKey::None, held},
+        {"a key the hook never saw go down comes up wherever it went down", keyEvent(false, 0), false, false,
          PanKey::None, PanKey::None, KeySeen},
         {"any other key passes", keyEvent(true, 0), false, false, PanKey::None, PanKey::None, inGame},
     };
@@ -130,6 +142,13 @@ TEST(KeyDecision, WhatReachedTheGameComesUpThereAndEveryUpEndsItsPan) {
         EXPECT_EQ(v.panOff, c.panOff) << c.what;
         EXPECT_EQ(v.track, c.track) << c.what;
     }
+}
+
+TEST(KeyDecision, APanKeyTakenByAHotkeyIsNotHeldForThePan) {
+    EXPECT_TRUE(panKeyHeld(KeySeen | KeyHeld));
+    EXPECT_TRUE(panKeyHeld(KeySeen | KeyHeld | KeyReachedGame));
+    EXPECT_FALSE(panKeyHeld(KeySeen | KeyHeld | KeyFiredHotkey));
+    EXPECT_FALSE(panKeyHeld(KeySeen));
 }
 
 TEST(HotkeyPoll, OnePressFiresOnceWhateverModifiersComeAndGo) {
@@ -251,13 +270,14 @@ TEST(ButtonCodes, EachNamesItsButtonAndWhetherItIsADown) {
         int button;
         bool down;
     } cases[] = {{LeftDown, 0, true}, {LeftUp, 0, false}, {RightDown, 1, true},
-                 {RightUp, 1, false}, {MiddleDown, 2, true}, {MiddleUp, 2, false}};
+                 {RightUp, 1, false}, {MiddleDown, 2, true}, {MiddleUp, 2, false},
+                 {X1Down, 3, true},   {X1Up, 3, false},      {X2Down, 4, true},    {X2Up, 4, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(buttonOfCode(c.code), c.button) << c.code;
         EXPECT_EQ(isButtonDown(c.code), c.down) << c.code;
     }
     EXPECT_EQ(buttonOfCode(0), -1);
-    EXPECT_EQ(buttonOfCode(7), -1);
+    EXPECT_EQ(buttonOfCode(11), -1);
 }
 
 }  // namespace
