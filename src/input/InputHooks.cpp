@@ -219,7 +219,9 @@ LRESULT CALLBACK InputHooks::sessionWindowProc(HWND window, UINT message, WPARAM
 
 void InputHooks::healKeys(bool sessionChanged) {
     for (uint32_t key = VK_BACK; key < 0xFF; ++key) {
-        const bool recordHeld = (keyTrack_[key].load() & KeyReachedGame) != 0 && keyHeld(key);
+        const uint8_t track = keyTrack_[key].load();
+        const bool held = (track & KeySeen) != 0 ? (track & KeyHeld) != 0 : heldBeforeHook(key);
+        const bool recordHeld = (track & KeyReachedGame) != 0 && held;
         // The key state is read only for keys the record holds: few, if any.
         const bool stateDown = recordHeld && keyDown(static_cast<int>(key));
         const bool due = sessionChanged ? recordHeld && !stateDown : healing_.dueAtCheck(key, recordHeld, stateDown);
