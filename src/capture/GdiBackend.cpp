@@ -215,6 +215,9 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
     intervalUs_ = refreshIntervalUs(monitorRefreshHz(monitor_));
     wholeNeeded_ = true;
     wholeWanted_.store(false);
+    // A worker stopped while asleep left the flag up; this one starts awake.
+    sleeping_.store(false);
+    viewAfterSleep_ = false;
     lastSize_ = {};
     storedInto_.Reset();
     failureLogged_ = false;
@@ -222,6 +225,7 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
     {
         const std::lock_guard<std::mutex> guard(viewLock_);
         view_.reset();
+        viewSinceSleep_ = false;
     }
 
     // Running before the worker's first frame, so that the frame is not dropped.
