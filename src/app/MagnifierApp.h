@@ -151,9 +151,10 @@ private:
     void requestAutoSwitchOn();
     void reclassifyGame();
     void startCapture();
-    enum class FrameWait { Arrived, TimedOut, Quitting };
+    enum class FrameWait { Arrived, TimedOut, Quitting, Abandoned };
     // Waits up to the first-frame time for a frame that `usable` takes (size and freshness),
-    // keeping messages flowing.
+    // keeping messages flowing. A switch-on's wait is abandoned as soon as the switch-on was
+    // ended meanwhile (an off, a new target) or its game window is gone.
     FrameWait waitForFrame(const std::function<bool(uint32_t, uint32_t, const FrameFreshness&)>& usable);
     void keepCaptureAlive();
     void recoverFromDeviceLoss();

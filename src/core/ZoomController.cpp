@@ -67,6 +67,11 @@ void MagnifierApp::switchOnSteps() {
     if (!captureRunning) {
         reclassifyGame();
         startCapture();
+        if (!switchingOn) return;
+        if (!isLiveWindow(game.window)) {
+            notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
+            return;
+        }
         if (!captureRunning) {
             notice.show(game.monitor, uiText(78), kNoLiveFrameNoticeMs);
             return;
@@ -81,9 +86,14 @@ void MagnifierApp::switchOnSteps() {
         const auto current = [this](uint32_t, uint32_t, const FrameFreshness& frame) {
             return frame.wake == capture.wakeGeneration();
         };
-        if (capture.latestFrame(texture, width, height, &fresh) && !current(width, height, fresh) &&
-            waitForFrame(current) == FrameWait::Quitting)
-            return;
+        if (capture.latestFrame(texture, width, height, &fresh) && !current(width, height, fresh)) {
+            const FrameWait wait = waitForFrame(current);
+            if (wait == FrameWait::Quitting || !switchingOn) return;
+            if (wait == FrameWait::Abandoned) {
+                notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
+                return;
+            }
+        }
     }
     const bool stretch = settings.stretchToMonitor;
     overlay.placeOnMonitor(game.monitor);
@@ -135,6 +145,13 @@ void MagnifierApp::placeSwitchOnView() {
 
 void MagnifierApp::switchOff() {
     autoEnablePending = false;
+    if (switchingOn) {
+        // Pressed, or the game lost, while the switch-on waits for its frame: it ends there,
+        // having shown nothing and taken neither the cursor nor the mouse yet.
+        changeMode(ModeEvent::SwitchOff);
+        Log::info(L"Switch-on ended before its first frame");
+        return;
+    }
     if (!zoomOn) return;
     endZoomAnimation();
     rememberedZoom = view.zoom;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -79,6 +80,8 @@ public:
 
     MagnifierSettings& settings() { return app_.settings; }
     bool zoomOn() const { return app_.zoomOn; }
+    bool switchingOn() const { return app_.switchingOn; }
+    bool overlayVisible() const { return app_.overlay.visible(); }
     bool captureRunning() const { return app_.captureRunning; }
     bool viewDirty() const { return app_.viewDirty; }
     bool& graphicsLost() { return app_.graphicsLost; }
@@ -323,6 +326,69 @@ TEST_F(MagnifierCaptureTest, ASwitchOnAfterTheCopierSleptShowsOnlyTheNewPicture)
         },
         {}, kTimeoutMs));
     EXPECT_EQ(probe_.capture().wakeGeneration(), wakesBefore + 1) << "the copier did not sleep: nothing shown here";
+}
+
+constexpr wchar_t kPosterClass[] = L"LumenvikMagnifierCaptureTestPoster";
+constexpr UINT_PTR kDuringWaitTimer = 1;
+
+// What the timer does when a switch-on's wait dispatches it, once.
+std::function<void()> gDuringWait;
+
+LRESULT CALLBACK posterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kDuringWaitTimer) {
+        KillTimer(window, kDuringWaitTimer);
+        if (gDuringWait) std::exchange(gDuringWait, nullptr)();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The switch-on keeps messages flowing while it waits for its first frame; what they bring that
+// ends the magnifier ends that switch-on there, without the rest of the wait.
+TEST_F(MagnifierCaptureTest, AnOffANewTargetOrAClosedGameDuringTheFirstFrameWaitEndsTheSwitchOn) {
+    registerTestWindowClass(kPosterClass, posterProc);
+    HWND poster = CreateWindowExW(0, kPosterClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(poster, nullptr);
+    // A first frame under 200 pixels high never counts, so without an end the wait takes its
+    // whole time.
+    const struct {
+        const char* what;
+        std::function<void(HWND small)> action;
+        const char* notice;  // shown for it, or none
+    } cases[] = {
+        {"the off hotkey", [&](HWND) { probe_.switchOff(); }, nullptr},
+        {"a new target drops the game", [&](HWND) { probe_.dropGame(); }, nullptr},
+        {"the game window closed", [&](HWND small) { DestroyWindow(small); }, "Notice: Game window not found"},
+    };
+    for (const auto& c : cases) {
+        // A framed window of the size a capture takes, around a client area too low to count.
+        RECT frame{100, 100, 420, 290};
+        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        HWND small = createTestWindow(kGameClass, L"Small game", WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame);
+        ASSERT_NE(small, nullptr);
+        probe_.track(small);
+        const size_t logBefore = log_.text().size();
+        gDuringWait = [&] { c.action(small); };
+        // Well inside the wait, after the capture has started.
+        SetTimer(poster, kDuringWaitTimer, 200, nullptr);
+        probe_.switchOn();
+        gDuringWait = nullptr;
+        const std::string text = log_.text().substr(logBefore);
+        EXPECT_FALSE(probe_.zoomOn()) << c.what;
+        EXPECT_FALSE(probe_.switchingOn()) << c.what;
+        EXPECT_FALSE(probe_.overlayVisible()) << c.what;
+        EXPECT_THAT(text, Not(HasSubstr("Первый кадр не пришёл"))) << c.what << ": the wait went on";
+        EXPECT_THAT(text, Not(HasSubstr("Capture ready"))) << c.what;
+        EXPECT_THAT(text, Not(HasSubstr("Zoom on"))) << c.what;
+        if (c.notice) {
+            EXPECT_THAT(text, HasSubstr(c.notice)) << c.what;
+        }
+        if (IsWindow(small)) DestroyWindow(small);
+        pumpMessages();
+    }
+    DestroyWindow(poster);
+    probe_.track(game_);
 }
 
 // A capture that stops under the magnifier is stopped at once and started again after a

@@ -5,6 +5,7 @@ import json
 import os
 import re
 import signal
+import time
 
 import pytest
 
@@ -377,6 +378,43 @@ def zoom_hotkeys_during_the_wait(lumenvik, game):
     assert not any("Zoom in ->" in line for line in lines)
     lumenvik.quit()
     assert process.wait() == 0
+
+
+@pytest.mark.parametrize("client", ["800x600", "320x180"])
+def test_alt_w_right_behind_alt_q_leaves_the_magnifier_off(lumenvik, run_folder, client):
+    # Alt+W 10 ms after Alt+Q, whatever part of the switch-on it meets. A client area under 200
+    # pixels high never gives a first frame that counts, so there the switch-on waits its full
+    # time with messages flowing, and Alt+W comes during that wait.
+    small = client == "320x180"
+    with DemoGame(run_folder / "game", "--windowed", f"{client}+100+100") as game:
+        process = start_on_game(lumenvik, game, cursor=(160, 90))
+        xdotool("keydown", "alt")
+        xdotool("key", "--delay", 10, "q", "w")
+        xdotool("keyup", "alt")
+        lumenvik.log.wait_for("WM_HOTKEY id=3")
+        ended = "Switch-on ended before its first frame"
+        wait_until(lambda: any(ended in line or "Zoom off" in line for line in lumenvik.log.lines()), timeout=20,
+                   what="the switch-on ended or the magnifier switched off")
+        time.sleep(0.5)
+        lines = lumenvik.log.lines()
+        if small:
+            assert any(ended in line for line in lines)
+            assert not any("Zoom on" in line or "Первый кадр не пришёл" in line for line in lines)
+        assert not overlay_visible()
+        state = cursor_state()
+        assert free(state) and state["shown"] and not state["blank"], state
+        before = len(buttons(game))
+        click(*game.screen_point(150, 100))
+        assert wait_buttons(game, before + 2)[before:] == [("left", "down", 150, 100), ("left", "up", 150, 100)]
+
+        # The next Alt+Q switches on as ever.
+        press_chord("alt", "q")
+        lumenvik.log.wait_for("Zoom on 2.0x")
+        wait_until(overlay_visible, timeout=20, what="the overlay shown")
+        press_chord("alt", "w")
+        lumenvik.log.wait_for("Zoom off, remembered 2.0x")
+        lumenvik.quit()
+        assert process.wait() == 0
 
 
 def test_the_off_hotkey_leaves_play_mode_of_a_stretched_window(lumenvik, game):
