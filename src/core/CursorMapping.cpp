@@ -61,12 +61,14 @@ void MagnifierApp::anchorCursor() {
     } else {
         Log::warn(L"Nudge SendInput failed: %u", static_cast<unsigned>(GetLastError()));
     }
+    // Measured before the cursor is read, so that a window moved since the last measurement is
+    // not taken for one moved under this anchor.
+    measureWindows();
     gameCursor = cursorPosition();
     lastPinnedPoint = gameCursor;
     cursorAnchored = true;
     cursorCarry = {0.0f, 0.0f};
     remapPending = true;
-    geometryStale = true;
     cursorMapActive = gameHasFocus();
     viewDirty = true;
     inputHooks.setGameFocused(cursorMapActive);
@@ -91,6 +93,7 @@ void MagnifierApp::cursorTickStep() {
     }
     if (!cursorMapActive) {
         unclipCursor();
+        refreshGeometry();
         gameCursor = cursorPosition();
         cursorAnchored = true;
         cursorMapActive = true;
@@ -102,8 +105,15 @@ void MagnifierApp::cursorTickStep() {
 }
 
 void MagnifierApp::measureWindows() {
+    const POINT originBefore = view.gameClientOrigin;
     measureGeometry(view, overlay.window(), game.window);
     geometryStale = false;
+    // The game cursor is a point of the game: when the window moves it goes along, and the view
+    // follows it.
+    if (cursorAnchored) {
+        gameCursor.x += view.gameClientOrigin.x - originBefore.x;
+        gameCursor.y += view.gameClientOrigin.y - originBefore.y;
+    }
 }
 
 void MagnifierApp::refreshGeometry() {
