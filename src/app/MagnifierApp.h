@@ -95,6 +95,9 @@ private:
     void switchOn();
     void switchOnSteps();
     void placeSwitchOnView();
+    void placeSwitchOnCenter();
+    void adoptSwitchOnFrameSize();
+    void logSourceSize() const;
     void switchOff();
     void zoomIn();
     void zoomOut();
@@ -116,7 +119,9 @@ private:
     void resumeMagnifier();
 
     // Cursor mapping and click injection
-    void anchorCursor();
+    // The cursor map starts at `at`, or at the real cursor.
+    void anchorCursor(std::optional<POINT> at = std::nullopt);
+    POINT nudgedCursorPosition();
     void cursorTickStep();
     void cursorStep();
     void remapCursor();
@@ -207,6 +212,8 @@ private:
     bool geometryStale = true;
     bool remapPending = false;
     POINT gameCursor{0, 0};
+    // Where the switch-on under way starts the game cursor, once its view is placed.
+    std::optional<POINT> switchOnCursor;
     FloatPair cursorCarry;
     bool cursorAnchored = false;
     bool cursorMapActive = false;

@@ -199,8 +199,7 @@ void MagnifierApp::renderStep() {
         geometryStale = true;
         viewDirty = true;
         drawnUv.reset();
-        Log::info(L"Source size %ux%u, view center %.1f,%.1f zoom %.1f", width, height, view.viewCenter.x,
-                  view.viewCenter.y, view.zoom);
+        logSourceSize();
     }
     if (view.sourceSize.known()) {
         refreshGeometry();

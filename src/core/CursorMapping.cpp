@@ -45,9 +45,9 @@ void MagnifierApp::unclipCursor() {
     cursorClipped = false;
 }
 
-void MagnifierApp::anchorCursor() {
-    unclipCursor();
-    // A tiny move there and back makes the system and the game notice the cursor where it is.
+// A tiny move there and back makes the system and the game notice the cursor where it is (Wine
+// may tell an old place before it).
+POINT MagnifierApp::nudgedCursorPosition() {
     INPUT nudge[2] = {mouseEvent(MOUSEEVENTF_MOVE, 1, 0, 0), mouseEvent(MOUSEEVENTF_MOVE, -1, 0, 0)};
     const uint32_t seenBefore = inputHooks.injectedMovesSeen();
     if (SendInput(2, nudge, sizeof(INPUT)) == 2) {
@@ -61,10 +61,15 @@ void MagnifierApp::anchorCursor() {
     } else {
         Log::warn(L"Nudge SendInput failed: %u", static_cast<unsigned>(GetLastError()));
     }
+    return cursorPosition();
+}
+
+void MagnifierApp::anchorCursor(std::optional<POINT> at) {
+    unclipCursor();
     // Measured before the cursor is read, so that a window moved since the last measurement is
     // not taken for one moved under this anchor.
     measureWindows();
-    gameCursor = cursorPosition();
+    gameCursor = at ? *at : nudgedCursorPosition();
     lastPinnedPoint = gameCursor;
     cursorAnchored = true;
     cursorCarry = {0.0f, 0.0f};

@@ -176,6 +176,8 @@ protected:
                                  RECT{100, 100, 100 + kGameWidth, 100 + kGameHeight});
         ASSERT_NE(game_, nullptr);
         probe_.track(game_);
+        // The view opens around the real cursor: in the middle of the game, clear of its edges.
+        SetCursorPos(100 + kGameWidth / 2, 100 + kGameHeight / 2);
         // A window shown stretched would be magnified whole, leaving nothing outside the view.
         probe_.settings().stretchWindowed = false;
     }
@@ -227,6 +229,19 @@ protected:
                 if (!partial) return false;
                 const Snapshot now = snapshot(probe_.device(), probe_.context(), texture.Get());
                 return now.count(fresh.area, colour) == now.count(fresh.area);
+            },
+            {}, kTimeoutMs));
+    }
+
+    // Switched off, the copier stops copying within a quarter of a second unasked.
+    void waitForTheCopierToSleep() {
+        Sleep(300);
+        uint64_t grabs = probe_.capture().grabCount();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                Sleep(100);
+                const uint64_t now = std::exchange(grabs, probe_.capture().grabCount());
+                return now == grabs;
             },
             {}, kTimeoutMs));
     }
@@ -299,16 +314,7 @@ TEST_F(MagnifierCaptureTest, ASwitchOnAfterTheCopierSleptShowsOnlyTheNewPicture)
     settleOnPartialCopiesOf(kOld);
     probe_.switchOff();
     const uint32_t wakesBefore = probe_.capture().wakeGeneration();
-    // Unasked for a quarter of a second, the copier sleeps: its copies stop.
-    Sleep(300);
-    uint64_t grabs = probe_.capture().grabCount();
-    ASSERT_TRUE(waitFor(
-        [&] {
-            Sleep(100);
-            const uint64_t now = std::exchange(grabs, probe_.capture().grabCount());
-            return now == grabs;
-        },
-        {}, kTimeoutMs));
+    waitForTheCopierToSleep();
     repaint(game_, kNew);
 
     switchOn();
@@ -389,6 +395,32 @@ TEST_F(MagnifierCaptureTest, AnOffANewTargetOrAClosedGameDuringTheFirstFrameWait
     }
     DestroyWindow(poster);
     probe_.track(game_);
+}
+
+// The mouse moved between two spells: the copier, woken by the switch-on, first copies the view
+// around the game cursor's new place, which is the view the first frame draws.
+TEST_F(MagnifierCaptureTest, TheFirstCopyAfterTheWakeIsTheViewTheFirstFrameDraws) {
+    showInForeground(game_);
+    SetCursorPos(200, 200);  // client point (100, 100)
+    switchOn();
+    probe_.endBoost();
+    settleOnPartialCopiesOf(kOld);
+    probe_.switchOff();
+    waitForTheCopierToSleep();
+
+    SetCursorPos(640, 480);  // client point (540, 380)
+    switchOn();
+    const UvRect wanted = probe_.wantedUv();
+    EXPECT_TRUE(wanted.uMin < 540.0f / kGameWidth && wanted.uMax > 540.0f / kGameWidth &&
+                wanted.vMin < 380.0f / kGameHeight && wanted.vMax > 380.0f / kGameHeight)
+        << "the view is not on the cursor";
+    Snapshot drawn;
+    ASSERT_TRUE(renderStep(drawn)) << "the first render step found nothing to draw";
+    const UvRect uv = *probe_.drawnUv();
+    EXPECT_EQ(uv.uMin, wanted.uMin);
+    EXPECT_EQ(uv.vMin, wanted.vMin);
+    EXPECT_EQ(uv.uMax, wanted.uMax);
+    EXPECT_EQ(uv.vMax, wanted.vMax);
 }
 
 // A capture that stops under the magnifier is stopped at once and started again after a
