@@ -67,6 +67,10 @@ private:
     void tickInModalLoop();
     void autoSwitchOnStep();
     void renderStep();
+    // The overlay comes up on the game's monitor with the first frame of its view presented, never
+    // with what the swap chain kept from the last spell.
+    void showOverlayWithNextFrame();
+    void showOverlay();
     ViewArea copiedViewArea() const;
     void logZoomStepFrame(const UvRect& uv);
     // The overview inset for this frame of a width x height source drawn with uv, the arrow at
@@ -275,6 +279,10 @@ private:
     FrameTiming frameTiming{300};
     // --bench-log: the benchmarks' timing lines.
     bool benchLog = false;
+    // --hold-shown-overlay: how long the main thread stands still after showing the overlay.
+    uint32_t holdShownOverlayMs = 0;
+    // The overlay waits, hidden, for the first frame of the view it is to show.
+    bool overlayShowPending = false;
     // A measured move (one with its "Cursor d=" line) waits for the Present of the frame after it.
     bool benchMovePending = false;
     ClickCost clickCost;

@@ -233,13 +233,16 @@ void MagnifierApp::renderStep() {
     const UvRect& uv = choice.uv;
     const std::optional<InsetDraw> inset =
         settings.overview ? overviewInset(width, height, uv, choice.cursor) : std::nullopt;
-    renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, choice.cursor.x,
-                       choice.cursor.y, settings.scalerMode, settings.sharpness, inset ? &*inset : nullptr);
+    const bool presented =
+        renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, choice.cursor.x,
+                           choice.cursor.y, settings.scalerMode, settings.sharpness, inset ? &*inset : nullptr);
     if (renderer.deviceLost()) {
         texture.Reset();
         recoverFromDeviceLoss();
         return;
     }
+    // Hidden until now, the overlay shows this spell's picture from its first moment.
+    if (overlayShowPending && wanted && presented) showOverlay();
     clickCost.framePresented();
     if (benchMovePending) {
         benchMovePending = false;
@@ -273,6 +276,19 @@ void MagnifierApp::renderStep() {
                   view.overlaySize.y, renderer.swapWidth(), renderer.swapHeight(), view.gameClientSize.x,
                   view.gameClientSize.y, stretch ? 1 : 0, exact);
     }
+}
+
+void MagnifierApp::showOverlayWithNextFrame() {
+    overlay.placeOnMonitor(game.monitor);
+    overlayShowPending = true;
+}
+
+void MagnifierApp::showOverlay() {
+    overlayShowPending = false;
+    overlay.show();
+    if (holdShownOverlayMs == 0) return;
+    Log::info(L"Overlay held %u ms", holdShownOverlayMs);
+    Sleep(holdShownOverlayMs);
 }
 
 // Each frame of a zoom step, up to and with the one at the target: when into the step its zoom

@@ -30,6 +30,7 @@ ModeStep MagnifierApp::changeMode(ModeEvent event) {
         overlay.hide();
     }
     mode = step.mode;
+    if (step.leavesView || mode == MagnifierMode::Off) overlayShowPending = false;
     inputHooks.setSteering(steersView(mode));
     return step;
 }
@@ -100,8 +101,7 @@ void MagnifierApp::switchOnSteps() {
         adoptSwitchOnFrameSize();
     }
     const bool stretch = settings.stretchToMonitor;
-    overlay.placeOnMonitor(game.monitor);
-    overlay.show();
+    showOverlayWithNextFrame();
     renderer.ensureSize();
     measureWindows();
     syncExactScale(true);

@@ -317,20 +317,29 @@ TEST_F(MagnifierCaptureTest, ASwitchOnAfterTheCopierSleptShowsOnlyTheNewPicture)
     waitForTheCopierToSleep();
     repaint(game_, kNew);
 
+    const uint64_t drawnBefore = probe_.framesDrawn();
     switchOn();
+    // The swap chain still holds the last spell's picture: the overlay may come up only once a
+    // frame of this spell was presented, and each frame drawn shows the new picture alone.
+    EXPECT_FALSE(probe_.overlayVisible()) << "shown before anything of this spell was drawn";
     int frames = 0;
     ASSERT_TRUE(waitFor(
         [&] {
             Snapshot drawn;
-            if (renderStep(drawn)) {
+            const bool drew = renderStep(drawn);
+            if (drew) {
                 ++frames;
                 const UvRect uv = *probe_.drawnUv();
                 EXPECT_EQ(drawn.countIn(uv, kOld), 0u) << "frame " << frames;
                 EXPECT_GT(drawn.countIn(uv, kNew), 0u) << "frame " << frames;
             }
+            if (probe_.overlayVisible()) {
+                EXPECT_GT(probe_.framesDrawn(), drawnBefore);
+            }
             return frames >= 5;
         },
         {}, kTimeoutMs));
+    EXPECT_TRUE(probe_.overlayVisible());
     EXPECT_EQ(probe_.capture().wakeGeneration(), wakesBefore + 1) << "the copier did not sleep: nothing shown here";
 }
 

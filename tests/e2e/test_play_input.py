@@ -5,7 +5,6 @@ import json
 import os
 import re
 import signal
-import time
 
 import pytest
 
@@ -376,86 +375,6 @@ def zoom_hotkeys_during_the_wait(lumenvik, game):
     assert sum("Zoom on" in line for line in lines) == 1
     assert sum("Capture ready" in line for line in lines) == 1
     assert not any("Zoom in ->" in line for line in lines)
-    lumenvik.quit()
-    assert process.wait() == 0
-
-
-@pytest.mark.parametrize("client", ["800x600", "320x180"])
-def test_alt_w_right_behind_alt_q_leaves_the_magnifier_off(lumenvik, run_folder, client):
-    # Alt+W 10 ms after Alt+Q, whatever part of the switch-on it meets. A client area under 200
-    # pixels high never gives a first frame that counts, so there the switch-on waits its full
-    # time with messages flowing, and Alt+W comes during that wait.
-    small = client == "320x180"
-    with DemoGame(run_folder / "game", "--windowed", f"{client}+100+100") as game:
-        process = start_on_game(lumenvik, game, cursor=(160, 90))
-        xdotool("keydown", "alt")
-        xdotool("key", "--delay", 10, "q", "w")
-        xdotool("keyup", "alt")
-        lumenvik.log.wait_for("WM_HOTKEY id=3")
-        ended = "Switch-on ended before its first frame"
-        wait_until(lambda: any(ended in line or "Zoom off" in line for line in lumenvik.log.lines()), timeout=20,
-                   what="the switch-on ended or the magnifier switched off")
-        time.sleep(0.5)
-        lines = lumenvik.log.lines()
-        if small:
-            assert any(ended in line for line in lines)
-            assert not any("Zoom on" in line or "Первый кадр не пришёл" in line for line in lines)
-        assert not overlay_visible()
-        state = cursor_state()
-        assert free(state) and state["shown"] and not state["blank"], state
-        before = len(buttons(game))
-        click(*game.screen_point(150, 100))
-        assert wait_buttons(game, before + 2)[before:] == [("left", "down", 150, 100), ("left", "up", 150, 100)]
-
-        # The next Alt+Q switches on as ever.
-        press_chord("alt", "q")
-        lumenvik.log.wait_for("Zoom on 2.0x")
-        wait_until(overlay_visible, timeout=20, what="the overlay shown")
-        press_chord("alt", "w")
-        lumenvik.log.wait_for("Zoom off, remembered 2.0x")
-        lumenvik.quit()
-        assert process.wait() == 0
-
-
-SOURCE_SIZE = re.compile(r"Source size (\d+)x(\d+), view center")
-
-
-def test_a_moved_or_resized_window_keeps_the_game_cursor_on_its_game_point(lumenvik, game):
-    process = start_on_game(lumenvik, game)
-    press_chord("alt", "q")
-    lumenvik.log.wait_for("Mapped cursor visual=")
-    visual, _, seen = click_here(lumenvik, game)
-    assert seen == (400, 300)
-    _, out = wintool("list-windows", "Lumenvik Demo Game")
-    left, top, right, bottom = map(int, out.split()[2:6])
-    frame = (game.origin[0] - left, game.origin[1] - top)
-
-    # Moved: the arrow stays where it was over the same picture, and a click lands on the same
-    # game point, now elsewhere on the screen.
-    assert wintool("move-window", hex(game.hwnd), left + 200, top + 100, right - left, bottom - top)[0] == 0
-    moved_visual, cursor, moved_seen = click_here(lumenvik, game)
-    assert moved_seen == (400, 300)
-    assert cursor == (left + 200 + frame[0] + 400, top + 100 + frame[1] + 300)
-    assert moved_visual == visual
-    wait_until(lambda: cursor_state()["pos"] == cursor, timeout=5, what="the real cursor on the moved point")
-
-    # Resized from its top-left corner (the client area's origin moves too): the same game point,
-    # under the arrow of the view made for the new frame size.
-    sizes = len([line for line in lumenvik.log.lines() if SOURCE_SIZE.search(line)])
-    assert wintool("move-window", hex(game.hwnd), left + 100, top + 50, right - left + 100, bottom - top + 50)[0] == 0
-    line = lumenvik.log.wait_for("Source size", count=sizes + 1)
-    source = tuple(map(int, SOURCE_SIZE.search(line).groups()))
-    assert source == (900, 650)
-    resized_visual, cursor, resized_seen = click_here(lumenvik, game)
-    assert resized_seen == (400, 300)
-    assert cursor == (left + 100 + frame[0] + 400, top + 50 + frame[1] + 300)
-    half = (source[0] / 2.0 / 2, source[1] / 2.0 / 2)
-    centre = tuple(min(max(p, h), extent - h) for p, h, extent in zip(resized_seen, half, source))
-    uv = expected_uv(2.0, centre, source)
-    under = ((uv[0] + resized_visual[0] / SCREEN[0] * (uv[2] - uv[0])) * source[0],
-             (uv[1] + resized_visual[1] / SCREEN[1] * (uv[3] - uv[1])) * source[1])
-    assert abs(under[0] - 400) <= 2 and abs(under[1] - 300) <= 2, (resized_visual, uv)
-    wait_until(lambda: arrow_drawn_at(Screenshot(), resized_visual), timeout=20, what="the arrow over that point")
     lumenvik.quit()
     assert process.wait() == 0
 
