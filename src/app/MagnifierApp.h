@@ -71,6 +71,7 @@ private:
     // with what the swap chain kept from the last spell.
     void showOverlayWithNextFrame();
     void showOverlay();
+    void noteViewStall(bool wantedDrawable);
     ViewArea copiedViewArea() const;
     void logZoomStepFrame(const UvRect& uv);
     // The overview inset for this frame of a width x height source drawn with uv, the arrow at
@@ -285,5 +286,8 @@ private:
     bool overlayShowPending = false;
     // A measured move (one with its "Cursor d=" line) waits for the Present of the frame after it.
     bool benchMovePending = false;
+    // --bench-log: the render steps in a row that could not draw the wanted view, since when.
+    uint32_t viewStallTicks = 0;
+    double viewStallSince = 0.0;
     ClickCost clickCost;
 };

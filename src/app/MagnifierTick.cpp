@@ -228,6 +228,7 @@ void MagnifierApp::renderStep() {
     const ViewChoice choice = chooseDrawnView(choiceInput);
     if (choice.wholeFrameWanted) capture.requestWholeFrame();
     const bool wanted = choice.view == DrawnView::Wanted;
+    if (benchLog) noteViewStall(wanted);
     // The last view again only for a newer picture of it.
     if (choice.view == DrawnView::None || (!wanted && frames == lastRenderedFrameCount && !boosting)) return;
     const UvRect& uv = choice.uv;
@@ -276,6 +277,17 @@ void MagnifierApp::renderStep() {
                   view.overlaySize.y, renderer.swapWidth(), renderer.swapHeight(), view.gameClientSize.x,
                   view.gameClientSize.y, stretch ? 1 : 0, exact);
     }
+}
+
+// Ticks whose view could not be drawn from the latest copy, and how long each run of them lasted.
+void MagnifierApp::noteViewStall(bool wantedDrawable) {
+    if (!wantedDrawable) {
+        if (viewStallTicks++ == 0) viewStallSince = nowMs();
+        return;
+    }
+    if (viewStallTicks == 0) return;
+    Log::info(L"Bench view stalled %u ticks over %.1f ms", viewStallTicks, nowMs() - viewStallSince);
+    viewStallTicks = 0;
 }
 
 void MagnifierApp::showOverlayWithNextFrame() {
