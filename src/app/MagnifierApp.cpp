@@ -78,6 +78,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     autoStartRequested = options.show;
     titleOverride = options.titleOverride;
     benchLog = options.benchLog;
+    holdShownOverlayMs = options.holdShownOverlayMs;
     runningApp = this;
     exclusiveFullscreenAtStart = isExclusiveFullscreenActive();
 

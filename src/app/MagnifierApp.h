@@ -71,6 +71,11 @@ private:
     void tickInModalLoop();
     void autoSwitchOnStep();
     void renderStep();
+    // The overlay comes up on the game's monitor with the first frame of its view presented, never
+    // with what the swap chain kept from the last spell.
+    void showOverlayWithNextFrame();
+    void showOverlay();
+    void noteViewStall(bool wantedDrawable);
     ViewArea copiedViewArea() const;
     void logZoomStepFrame(const UvRect& uv);
     // The overview inset for this frame of a width x height source drawn with uv, the arrow at
@@ -103,6 +108,9 @@ private:
     void switchOn();
     void switchOnSteps();
     void placeSwitchOnView();
+    void placeSwitchOnCenter();
+    void adoptSwitchOnFrameSize();
+    void logSourceSize() const;
     void switchOff();
     void zoomIn();
     void zoomOut();
@@ -126,7 +134,9 @@ private:
     void resumeMagnifier();
 
     // Cursor mapping and click injection
-    void anchorCursor();
+    // The cursor map starts at `at`, or at the real cursor.
+    void anchorCursor(std::optional<POINT> at = std::nullopt);
+    POINT nudgedCursorPosition();
     void cursorTickStep();
     void cursorStep();
     void remapCursor();
@@ -161,9 +171,10 @@ private:
     void requestAutoSwitchOn();
     void reclassifyGame();
     void startCapture();
-    enum class FrameWait { Arrived, TimedOut, Quitting };
+    enum class FrameWait { Arrived, TimedOut, Quitting, Abandoned };
     // Waits up to the first-frame time for a frame that `usable` takes (size and freshness),
-    // keeping messages flowing.
+    // keeping messages flowing. A switch-on's wait is abandoned as soon as the switch-on was
+    // ended meanwhile (an off, a new target) or its game window is gone.
     FrameWait waitForFrame(const std::function<bool(uint32_t, uint32_t, const FrameFreshness&)>& usable);
     void keepCaptureAlive();
     void recoverFromDeviceLoss();
@@ -225,6 +236,8 @@ private:
     bool geometryStale = true;
     bool remapPending = false;
     POINT gameCursor{0, 0};
+    // Where the switch-on under way starts the game cursor, once its view is placed.
+    std::optional<POINT> switchOnCursor;
     FloatPair cursorCarry;
     bool cursorAnchored = false;
     bool cursorMapActive = false;
@@ -289,7 +302,14 @@ private:
     FrameTiming frameTiming{300};
     // --bench-log: the benchmarks' timing lines.
     bool benchLog = false;
+    // --hold-shown-overlay: how long the main thread stands still after showing the overlay.
+    uint32_t holdShownOverlayMs = 0;
+    // The overlay waits, hidden, for the first frame of the view it is to show.
+    bool overlayShowPending = false;
     // A measured move (one with its "Cursor d=" line) waits for the Present of the frame after it.
     bool benchMovePending = false;
+    // --bench-log: the render steps in a row that could not draw the wanted view, since when.
+    uint32_t viewStallTicks = 0;
+    double viewStallSince = 0.0;
     ClickCost clickCost;
 };

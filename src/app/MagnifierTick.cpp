@@ -211,8 +211,7 @@ void MagnifierApp::renderStep() {
         geometryStale = true;
         viewDirty = true;
         drawnUv.reset();
-        Log::info(L"Source size %ux%u, view center %.1f,%.1f zoom %.1f", width, height, view.viewCenter.x,
-                  view.viewCenter.y, view.zoom);
+        logSourceSize();
     }
     if (view.sourceSize.known()) {
         refreshGeometry();
@@ -241,18 +240,22 @@ void MagnifierApp::renderStep() {
     const ViewChoice choice = chooseDrawnView(choiceInput);
     if (choice.wholeFrameWanted) capture.requestWholeFrame();
     const bool wanted = choice.view == DrawnView::Wanted;
+    if (benchLog) noteViewStall(wanted);
     // The last view again only for a newer picture of it.
     if (choice.view == DrawnView::None || (!wanted && frames == lastRenderedFrameCount && !boosting)) return;
     const UvRect& uv = choice.uv;
     const std::optional<InsetDraw> inset =
         settings.overview ? overviewInset(width, height, uv, choice.cursor) : std::nullopt;
-    renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, choice.cursor.x,
-                       choice.cursor.y, settings.scalerMode, settings.sharpness, inset ? &*inset : nullptr);
+    const bool presented =
+        renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, choice.cursor.x,
+                           choice.cursor.y, settings.scalerMode, settings.sharpness, inset ? &*inset : nullptr);
     if (renderer.deviceLost()) {
         texture.Reset();
         recoverFromDeviceLoss();
         return;
     }
+    // Hidden until now, the overlay shows this spell's picture from its first moment.
+    if (overlayShowPending && wanted && presented) showOverlay();
     clickCost.framePresented();
     if (benchMovePending) {
         benchMovePending = false;
@@ -286,6 +289,30 @@ void MagnifierApp::renderStep() {
                   view.overlaySize.y, renderer.swapWidth(), renderer.swapHeight(), view.gameClientSize.x,
                   view.gameClientSize.y, stretch ? 1 : 0, exact);
     }
+}
+
+// Ticks whose view could not be drawn from the latest copy, and how long each run of them lasted.
+void MagnifierApp::noteViewStall(bool wantedDrawable) {
+    if (!wantedDrawable) {
+        if (viewStallTicks++ == 0) viewStallSince = nowMs();
+        return;
+    }
+    if (viewStallTicks == 0) return;
+    Log::info(L"Bench view stalled %u ticks over %.1f ms", viewStallTicks, nowMs() - viewStallSince);
+    viewStallTicks = 0;
+}
+
+void MagnifierApp::showOverlayWithNextFrame() {
+    overlay.placeOnMonitor(game.monitor);
+    overlayShowPending = true;
+}
+
+void MagnifierApp::showOverlay() {
+    overlayShowPending = false;
+    overlay.show();
+    if (holdShownOverlayMs == 0) return;
+    Log::info(L"Overlay held %u ms", holdShownOverlayMs);
+    Sleep(holdShownOverlayMs);
 }
 
 // Each frame of a zoom step, up to and with the one at the target: when into the step its zoom

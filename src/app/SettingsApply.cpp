@@ -31,7 +31,7 @@ bool MagnifierApp::applySettings(const MagnifierSettings& incoming) {
 }
 
 void MagnifierApp::retarget() {
-    if (zoomOn) switchOff();
+    if (zoomOn || switchingOn) switchOff();
     gameTarget.processName = settings.gameProcess;
     gameTarget.windowTitle = settings.gameWindowTitle;
     if (game.window) dropGame();

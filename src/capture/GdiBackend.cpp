@@ -87,6 +87,8 @@ GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, 
     const float bottom = view->vMax * height;
     plan.viewWidthPx = right - left;
     plan.viewHeightPx = bottom - top;
+    plan.viewLeftPx = left;
+    plan.viewTopPx = top;
     // A grown view shows parts the last copies left out; half a pixel absorbs rounding.
     const bool grew = plan.viewWidthPx > last.viewWidthPx + 0.5f || plan.viewHeightPx > last.viewHeightPx + 0.5f;
     if (wholeNeeded || grew || !std::isfinite(plan.viewWidthPx) || !std::isfinite(plan.viewHeightPx)) return plan;
@@ -98,11 +100,19 @@ GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, 
                             seen.right <= last.area.right && seen.bottom <= last.area.bottom;
     if (!withinLast) return plan;
 
+    // How far ahead on each axis: the motion since the last copy's view, in its direction.
+    const auto lead = [](float now, float before, float extent) {
+        const float moved = now - before;
+        if (!std::isfinite(moved)) return 0.0f;
+        return std::clamp(moved * kGdiLeadIntervals, -extent, extent);
+    };
+    const float leadX = lead(left, last.viewLeftPx, plan.viewWidthPx);
+    const float leadY = lead(top, last.viewTopPx, plan.viewHeightPx);
     const float margin = static_cast<float>(kGdiViewMarginPx);
-    plan.area = RECT{clampToSide(std::floor(left) - margin, client.width),
-                     clampToSide(std::floor(top) - margin, client.height),
-                     clampToSide(std::ceil(right) + margin, client.width),
-                     clampToSide(std::ceil(bottom) + margin, client.height)};
+    plan.area = RECT{clampToSide(std::floor(left) - margin + std::min(leadX, 0.0f), client.width),
+                     clampToSide(std::floor(top) - margin + std::min(leadY, 0.0f), client.height),
+                     clampToSide(std::ceil(right) + margin + std::max(leadX, 0.0f), client.width),
+                     clampToSide(std::ceil(bottom) + margin + std::max(leadY, 0.0f), client.height)};
     plan.whole = plan.area.left == 0 && plan.area.top == 0 && plan.area.right == static_cast<LONG>(client.width) &&
                  plan.area.bottom == static_cast<LONG>(client.height);
     return plan;
@@ -215,6 +225,9 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
     intervalUs_ = refreshIntervalUs(monitorRefreshHz(monitor_));
     wholeNeeded_ = true;
     wholeWanted_.store(false);
+    // A worker stopped while asleep left the flag up; this one starts awake.
+    sleeping_.store(false);
+    viewAfterSleep_ = false;
     lastSize_ = {};
     storedInto_.Reset();
     failureLogged_ = false;
@@ -222,6 +235,7 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
     {
         const std::lock_guard<std::mutex> guard(viewLock_);
         view_.reset();
+        viewSinceSleep_ = false;
     }
 
     // Running before the worker's first frame, so that the frame is not dropped.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -39,8 +40,12 @@ struct ViewArea {
 };
 
 // Source pixels copied around the visible part: the widest scaler kernel (Lanczos-3 on a reduced
-// picture reaches 9 pixels) and a frame's worth of panning.
+// picture reaches 9 pixels) and a slow pan's worth of motion.
 constexpr uint32_t kGdiViewMarginPx = 16;
+
+// On the side the view moves to, the copy also takes this many times the view's motion since the
+// last copy: a copy is drawn from until the next one lands, up to two copy intervals later.
+constexpr float kGdiLeadIntervals = 2.0f;
 
 // What one copy takes from the client area.
 struct GdiCopyPlan {
@@ -49,10 +54,15 @@ struct GdiCopyPlan {
     // Size of the visible part this plan was made for, in source pixels; 0 for no view.
     float viewWidthPx = 0.0f;
     float viewHeightPx = 0.0f;
+    // Its top-left corner, in source pixels; not a number when not known.
+    float viewLeftPx = std::numeric_limits<float>::quiet_NaN();
+    float viewTopPx = std::numeric_limits<float>::quiet_NaN();
 };
 
 // The part of a client area of `client` size that the next copy needs: the visible part plus the
-// margin. The whole area when asked for (the first copy, a new size), when no view is known, when
+// margin, widened ahead of the view's motion since `last` by kGdiLeadIntervals times that motion
+// (at most the view's own size), so that a steady pan stays inside what was copied. The whole
+// area when asked for (the first copy, a new size), when no view is known, when
 // the visible part lies outside the frame, when the view grew since the last stored copy, or
 // when it moved out of what that copy took (`last`: the plan of that copy): the parts it now
 // shows would otherwise be as old as the last whole copy.

@@ -45,9 +45,9 @@ void MagnifierApp::unclipCursor() {
     cursorClipped = false;
 }
 
-void MagnifierApp::anchorCursor() {
-    unclipCursor();
-    // A tiny move there and back makes the system and the game notice the cursor where it is.
+// A tiny move there and back makes the system and the game notice the cursor where it is (Wine
+// may tell an old place before it).
+POINT MagnifierApp::nudgedCursorPosition() {
     INPUT nudge[2] = {mouseEvent(MOUSEEVENTF_MOVE, 1, 0, 0), mouseEvent(MOUSEEVENTF_MOVE, -1, 0, 0)};
     const uint32_t seenBefore = inputHooks.injectedMovesSeen();
     if (SendInput(2, nudge, sizeof(INPUT)) == 2) {
@@ -61,12 +61,19 @@ void MagnifierApp::anchorCursor() {
     } else {
         Log::warn(L"Nudge SendInput failed: %u", static_cast<unsigned>(GetLastError()));
     }
-    gameCursor = cursorPosition();
+    return cursorPosition();
+}
+
+void MagnifierApp::anchorCursor(std::optional<POINT> at) {
+    unclipCursor();
+    // Measured before the cursor is read, so that a window moved since the last measurement is
+    // not taken for one moved under this anchor.
+    measureWindows();
+    gameCursor = at ? *at : nudgedCursorPosition();
     lastPinnedPoint = gameCursor;
     cursorAnchored = true;
     cursorCarry = {0.0f, 0.0f};
     remapPending = true;
-    geometryStale = true;
     cursorMapActive = gameHasFocus();
     viewDirty = true;
     inputHooks.setGameFocused(cursorMapActive);
@@ -91,6 +98,7 @@ void MagnifierApp::cursorTickStep() {
     }
     if (!cursorMapActive) {
         unclipCursor();
+        refreshGeometry();
         gameCursor = cursorPosition();
         cursorAnchored = true;
         cursorMapActive = true;
@@ -102,8 +110,15 @@ void MagnifierApp::cursorTickStep() {
 }
 
 void MagnifierApp::measureWindows() {
+    const POINT originBefore = view.gameClientOrigin;
     measureGeometry(view, overlay.window(), game.window);
     geometryStale = false;
+    // The game cursor is a point of the game: when the window moves it goes along, and the view
+    // follows it.
+    if (cursorAnchored) {
+        gameCursor.x += view.gameClientOrigin.x - originBefore.x;
+        gameCursor.y += view.gameClientOrigin.y - originBefore.y;
+    }
 }
 
 void MagnifierApp::refreshGeometry() {

@@ -143,7 +143,7 @@ void MagnifierApp::requestAutoSwitchOn() {
 }
 
 void MagnifierApp::dropGame() {
-    if (zoomOn) switchOff();
+    if (zoomOn || switchingOn) switchOff();
     capture.stop();
     captureRunning = false;
     dropExclusiveNotice();
@@ -164,7 +164,11 @@ void MagnifierApp::reclassifyGame() {
 MagnifierApp::FrameWait MagnifierApp::waitForFrame(
     const std::function<bool(uint32_t, uint32_t, const FrameFreshness&)>& usable) {
     const uint32_t t0 = GetTickCount();
+    const bool forSwitchOn = switchingOn;
+    const HWND window = game.window;
+    const auto abandoned = [&] { return forSwitchOn && (!switchingOn || game.window != window || !IsWindow(window)); };
     while (ticksSince(GetTickCount(), t0) < kFirstFrameWaitMs) {
+        if (abandoned()) return FrameWait::Abandoned;
         Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
         uint32_t width = 0;
         uint32_t height = 0;
@@ -215,6 +219,11 @@ void MagnifierApp::startCapture() {
     });
     if (wait == FrameWait::Quitting) {
         capture.stop();
+        return;
+    }
+    if (wait == FrameWait::Abandoned) {
+        // Unless a switch-on started meanwhile has made the capture its own.
+        if (!captureRunning) capture.stop();
         return;
     }
     const bool gotFrame = wait == FrameWait::Arrived;

@@ -15,8 +15,8 @@ ModeStep nextMode(MagnifierMode mode, ModeEvent event) {
     case ModeEvent::FocusBack: return mode == M::Paused ? ModeStep{M::Magnifying, true, false, true} : stay;
     case ModeEvent::PauseCleared: return mode == M::Paused ? ModeStep{M::Magnifying, true, false, false} : stay;
     case ModeEvent::SwitchOff:
-        // A switch-on still waiting for its first frame finishes or fails by itself.
-        if (!magnifierOn(mode)) return stay;
+        if (mode == M::Off) return stay;
+        // A switch-on still waiting for its first frame ends there: it showed nothing yet.
         return {M::Off, true, mode == M::Magnifying, false};
     }
     return stay;

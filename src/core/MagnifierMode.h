@@ -17,7 +17,7 @@ enum class ModeEvent : int {
     FocusAway,        // another application in front long enough, or the settings window in front
     FocusBack,        // the game in front again, or the watch no longer applies
     PauseCleared,     // the pause ends without the game to come back to
-    SwitchOff,        // off hotkey, game lost, capture or device lost, exclusive full screen, exit
+    SwitchOff,        // off hotkey, game lost, new target, capture or device lost, exclusive full screen, exit
 };
 
 struct ModeStep {

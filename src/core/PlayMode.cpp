@@ -36,8 +36,7 @@ void MagnifierApp::togglePlayMode() {
         notice.show(game.monitor, uiText(80), kPlayModeNoticeMs);
         Log::info(L"Play mode on: overlay hidden, cursor released");
     } else {
-        overlay.placeOnMonitor(game.monitor);
-        overlay.show();
+        showOverlayWithNextFrame();
         anchorCursor();
         notice.show(game.monitor, uiText(81), kPlayModeNoticeMs);
         Log::info(L"Play mode off: cursor map on");
@@ -101,8 +100,7 @@ void MagnifierApp::watchFocus() {
 
 void MagnifierApp::resumeMagnifier() {
     if (!changeMode(ModeEvent::FocusBack).applies) return;
-    overlay.placeOnMonitor(game.monitor);
-    overlay.show();
+    showOverlayWithNextFrame();
     renderer.ensureSize();
     measureWindows();
     viewDirty = true;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,7 @@ ModeStep MagnifierApp::changeMode(ModeEvent event) {
         overlay.hide();
     }
     mode = step.mode;
+    if (step.leavesView || mode == MagnifierMode::Off) overlayShowPending = false;
     inputHooks.setSteering(steersView(mode));
     return step;
 }
@@ -67,10 +69,17 @@ void MagnifierApp::switchOnSteps() {
     if (!captureRunning) {
         reclassifyGame();
         startCapture();
+        if (!switchingOn) return;
+        if (!isLiveWindow(game.window)) {
+            notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
+            return;
+        }
         if (!captureRunning) {
             notice.show(game.monitor, uiText(78), kNoLiveFrameNoticeMs);
             return;
         }
+        // The first frame's size places this spell's view before anything is drawn.
+        adoptSwitchOnFrameSize();
     } else {
         // A copier that slept since the last spell still holds that spell's picture (asking for
         // the frame wakes it): the overlay waits for a new one.
@@ -81,13 +90,18 @@ void MagnifierApp::switchOnSteps() {
         const auto current = [this](uint32_t, uint32_t, const FrameFreshness& frame) {
             return frame.wake == capture.wakeGeneration();
         };
-        if (capture.latestFrame(texture, width, height, &fresh) && !current(width, height, fresh) &&
-            waitForFrame(current) == FrameWait::Quitting)
-            return;
+        if (capture.latestFrame(texture, width, height, &fresh) && !current(width, height, fresh)) {
+            const FrameWait wait = waitForFrame(current);
+            if (wait == FrameWait::Quitting || !switchingOn) return;
+            if (wait == FrameWait::Abandoned) {
+                notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
+                return;
+            }
+        }
+        adoptSwitchOnFrameSize();
     }
     const bool stretch = settings.stretchToMonitor;
-    overlay.placeOnMonitor(game.monitor);
-    overlay.show();
+    showOverlayWithNextFrame();
     renderer.ensureSize();
     measureWindows();
     syncExactScale(true);
@@ -102,7 +116,7 @@ void MagnifierApp::switchOnSteps() {
 
     inputHooks.setActive(true);
     inputHooks.setGameWindow(game.window);
-    anchorCursor();
+    anchorCursor(std::exchange(switchOnCursor, std::nullopt));
 
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
@@ -112,10 +126,8 @@ void MagnifierApp::switchOnSteps() {
     Log::info(L"Zoom on %.1fx center=%.1f,%.1f", view.zoom, view.viewCenter.x, view.viewCenter.y);
 }
 
-// The view this spell opens with. Named to a running capture before its copier wakes, the first
-// copy after the sleep takes only that part.
+// The zoom and view this spell opens with.
 void MagnifierApp::placeSwitchOnView() {
-    const bool stretch = settings.stretchToMonitor;
     if (settings.stretchWindowed && game.mode == WindowMode::Windowed) {
         // The whole game window over the whole monitor, whatever the last spell ended at.
         rememberedZoom = settings.zoomMin;
@@ -126,15 +138,63 @@ void MagnifierApp::placeSwitchOnView() {
     endZoomAnimation();
     view.zoom = rememberedZoom;
     view.exactScale = 0;
-    if (view.sourceSize.known()) {
-        placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
-        updateUvRect(view, stretch);
-        if (captureRunning) capture.setViewArea(copiedViewArea());
+    switchOnCursor.reset();
+    if (view.sourceSize.known()) placeSwitchOnCenter();
+}
+
+// Where the spell's view and its game cursor start, so that the first frame shows what stays:
+// the game cursor starts at the real cursor and the view around it. The remembered view is the
+// view only until the cursor map engages (another window was in front at the switch-on). Named
+// to a running capture before its copier wakes, the first copy after the sleep takes only that
+// view's part.
+void MagnifierApp::placeSwitchOnCenter() {
+    const bool stretch = settings.stretchToMonitor;
+    overlay.placeOnMonitor(game.monitor);
+    measureWindows();
+    syncExactScale(true);
+    placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
+    updateUvRect(view, stretch);
+    if (gameHasFocus()) {
+        // A second placement in one switch-on (the run's first frame had a new size) keeps the
+        // real cursor the first one read.
+        POINT start = switchOnCursor ? *switchOnCursor : nudgedCursorPosition();
+        centerOnGameCursor(view, start, true, stretch);
+        switchOnCursor = start;
     }
+    if (captureRunning) capture.setViewArea(copiedViewArea());
+}
+
+// The frame the switch-on waited for has another size than the view knows (the first frame of the
+// run, or the game resized while off).
+void MagnifierApp::adoptSwitchOnFrameSize() {
+    Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!capture.latestFrame(texture, width, height) || !texture) return;
+    if (width == view.sourceSize.width && height == view.sourceSize.height) return;
+    // A remembered centre not used yet is placed below.
+    if (view.sourceSize.known() && !view.rememberedCenterValid)
+        adaptToSourceSize(view, width, height, settings.stretchToMonitor);
+    else
+        view.sourceSize = {width, height};
+    placeSwitchOnCenter();
+    logSourceSize();
+}
+
+void MagnifierApp::logSourceSize() const {
+    Log::info(L"Source size %ux%u, view center %.1f,%.1f zoom %.1f", view.sourceSize.width, view.sourceSize.height,
+              view.viewCenter.x, view.viewCenter.y, view.zoom);
 }
 
 void MagnifierApp::switchOff() {
     autoEnablePending = false;
+    if (switchingOn) {
+        // Pressed, or the game lost, while the switch-on waits for its frame: it ends there,
+        // having shown nothing and taken neither the cursor nor the mouse yet.
+        changeMode(ModeEvent::SwitchOff);
+        Log::info(L"Switch-on ended before its first frame");
+        return;
+    }
     if (!zoomOn) return;
     endZoomAnimation();
     rememberedZoom = view.zoom;

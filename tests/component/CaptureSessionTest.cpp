@@ -290,6 +290,24 @@ TEST_F(CaptureSessionTest, TheFirstCopyAfterASleepIsTheViewNamedBeforeTheWakeOrT
     }
 }
 
+// A copier stopped while asleep starts awake: the first request of the new start ends no sleep,
+// so its first frame is current and no whole copy more is waited for.
+TEST_F(CaptureSessionTest, AStartAfterAStopWhileAsleepCountsNoWake) {
+    startOnGdi();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    Sleep(500);  // nobody asks for frames: the copier sleeps
+    session_.stop();
+
+    startOnGdi();
+    const uint32_t wakes = session_.wakeGeneration();
+    FrameFreshness fresh;
+    ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height, &fresh); }, {}, kTimeoutMs));
+    EXPECT_EQ(session_.wakeGeneration(), wakes);
+    EXPECT_EQ(fresh.wake, session_.wakeGeneration());
+}
+
 // The render step asks for the latest frame on every tick; an upload of up to 8 MB must not
 // make it wait, and a stop meanwhile must neither wait for it nor let that frame in.
 TEST_F(CaptureSessionTest, AFrameIsUploadedWithoutHoldingUpTheLatestFrameOrAStop) {

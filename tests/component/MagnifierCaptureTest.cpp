@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -79,6 +80,8 @@ public:
 
     MagnifierSettings& settings() { return app_.settings; }
     bool zoomOn() const { return app_.zoomOn; }
+    bool switchingOn() const { return app_.switchingOn; }
+    bool overlayVisible() const { return app_.overlay.visible(); }
     bool captureRunning() const { return app_.captureRunning; }
     bool viewDirty() const { return app_.viewDirty; }
     bool& graphicsLost() { return app_.graphicsLost; }
@@ -173,6 +176,8 @@ protected:
                                  RECT{100, 100, 100 + kGameWidth, 100 + kGameHeight});
         ASSERT_NE(game_, nullptr);
         probe_.track(game_);
+        // The view opens around the real cursor: in the middle of the game, clear of its edges.
+        SetCursorPos(100 + kGameWidth / 2, 100 + kGameHeight / 2);
         // A window shown stretched would be magnified whole, leaving nothing outside the view.
         probe_.settings().stretchWindowed = false;
     }
@@ -224,6 +229,19 @@ protected:
                 if (!partial) return false;
                 const Snapshot now = snapshot(probe_.device(), probe_.context(), texture.Get());
                 return now.count(fresh.area, colour) == now.count(fresh.area);
+            },
+            {}, kTimeoutMs));
+    }
+
+    // Switched off, the copier stops copying within a quarter of a second unasked.
+    void waitForTheCopierToSleep() {
+        Sleep(300);
+        uint64_t grabs = probe_.capture().grabCount();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                Sleep(100);
+                const uint64_t now = std::exchange(grabs, probe_.capture().grabCount());
+                return now == grabs;
             },
             {}, kTimeoutMs));
     }
@@ -296,33 +314,122 @@ TEST_F(MagnifierCaptureTest, ASwitchOnAfterTheCopierSleptShowsOnlyTheNewPicture)
     settleOnPartialCopiesOf(kOld);
     probe_.switchOff();
     const uint32_t wakesBefore = probe_.capture().wakeGeneration();
-    // Unasked for a quarter of a second, the copier sleeps: its copies stop.
-    Sleep(300);
-    uint64_t grabs = probe_.capture().grabCount();
-    ASSERT_TRUE(waitFor(
-        [&] {
-            Sleep(100);
-            const uint64_t now = std::exchange(grabs, probe_.capture().grabCount());
-            return now == grabs;
-        },
-        {}, kTimeoutMs));
+    waitForTheCopierToSleep();
     repaint(game_, kNew);
 
+    const uint64_t drawnBefore = probe_.framesDrawn();
     switchOn();
+    // The swap chain still holds the last spell's picture: the overlay may come up only once a
+    // frame of this spell was presented, and each frame drawn shows the new picture alone.
+    EXPECT_FALSE(probe_.overlayVisible()) << "shown before anything of this spell was drawn";
     int frames = 0;
     ASSERT_TRUE(waitFor(
         [&] {
             Snapshot drawn;
-            if (renderStep(drawn)) {
+            const bool drew = renderStep(drawn);
+            if (drew) {
                 ++frames;
                 const UvRect uv = *probe_.drawnUv();
                 EXPECT_EQ(drawn.countIn(uv, kOld), 0u) << "frame " << frames;
                 EXPECT_GT(drawn.countIn(uv, kNew), 0u) << "frame " << frames;
             }
+            if (probe_.overlayVisible()) {
+                EXPECT_GT(probe_.framesDrawn(), drawnBefore);
+            }
             return frames >= 5;
         },
         {}, kTimeoutMs));
+    EXPECT_TRUE(probe_.overlayVisible());
     EXPECT_EQ(probe_.capture().wakeGeneration(), wakesBefore + 1) << "the copier did not sleep: nothing shown here";
+}
+
+constexpr wchar_t kPosterClass[] = L"LumenvikMagnifierCaptureTestPoster";
+constexpr UINT_PTR kDuringWaitTimer = 1;
+
+// What the timer does when a switch-on's wait dispatches it, once.
+std::function<void()> gDuringWait;
+
+LRESULT CALLBACK posterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kDuringWaitTimer) {
+        KillTimer(window, kDuringWaitTimer);
+        if (gDuringWait) std::exchange(gDuringWait, nullptr)();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The switch-on keeps messages flowing while it waits for its first frame; what they bring that
+// ends the magnifier ends that switch-on there, without the rest of the wait.
+TEST_F(MagnifierCaptureTest, AnOffANewTargetOrAClosedGameDuringTheFirstFrameWaitEndsTheSwitchOn) {
+    registerTestWindowClass(kPosterClass, posterProc);
+    HWND poster = CreateWindowExW(0, kPosterClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(poster, nullptr);
+    // A first frame under 200 pixels high never counts, so without an end the wait takes its
+    // whole time.
+    const struct {
+        const char* what;
+        std::function<void(HWND small)> action;
+        const char* notice;  // shown for it, or none
+    } cases[] = {
+        {"the off hotkey", [&](HWND) { probe_.switchOff(); }, nullptr},
+        {"a new target drops the game", [&](HWND) { probe_.dropGame(); }, nullptr},
+        {"the game window closed", [&](HWND small) { DestroyWindow(small); }, "Notice: Game window not found"},
+    };
+    for (const auto& c : cases) {
+        // A framed window of the size a capture takes, around a client area too low to count.
+        RECT frame{100, 100, 420, 290};
+        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        HWND small = createTestWindow(kGameClass, L"Small game", WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame);
+        ASSERT_NE(small, nullptr);
+        probe_.track(small);
+        const size_t logBefore = log_.text().size();
+        gDuringWait = [&] { c.action(small); };
+        // Well inside the wait, after the capture has started.
+        SetTimer(poster, kDuringWaitTimer, 200, nullptr);
+        probe_.switchOn();
+        gDuringWait = nullptr;
+        const std::string text = log_.text().substr(logBefore);
+        EXPECT_FALSE(probe_.zoomOn()) << c.what;
+        EXPECT_FALSE(probe_.switchingOn()) << c.what;
+        EXPECT_FALSE(probe_.overlayVisible()) << c.what;
+        EXPECT_THAT(text, Not(HasSubstr("Первый кадр не пришёл"))) << c.what << ": the wait went on";
+        EXPECT_THAT(text, Not(HasSubstr("Capture ready"))) << c.what;
+        EXPECT_THAT(text, Not(HasSubstr("Zoom on"))) << c.what;
+        if (c.notice) {
+            EXPECT_THAT(text, HasSubstr(c.notice)) << c.what;
+        }
+        if (IsWindow(small)) DestroyWindow(small);
+        pumpMessages();
+    }
+    DestroyWindow(poster);
+    probe_.track(game_);
+}
+
+// The mouse moved between two spells: the copier, woken by the switch-on, first copies the view
+// around the game cursor's new place, which is the view the first frame draws.
+TEST_F(MagnifierCaptureTest, TheFirstCopyAfterTheWakeIsTheViewTheFirstFrameDraws) {
+    showInForeground(game_);
+    SetCursorPos(200, 200);  // client point (100, 100)
+    switchOn();
+    probe_.endBoost();
+    settleOnPartialCopiesOf(kOld);
+    probe_.switchOff();
+    waitForTheCopierToSleep();
+
+    SetCursorPos(640, 480);  // client point (540, 380)
+    switchOn();
+    const UvRect wanted = probe_.wantedUv();
+    EXPECT_TRUE(wanted.uMin < 540.0f / kGameWidth && wanted.uMax > 540.0f / kGameWidth &&
+                wanted.vMin < 380.0f / kGameHeight && wanted.vMax > 380.0f / kGameHeight)
+        << "the view is not on the cursor";
+    Snapshot drawn;
+    ASSERT_TRUE(renderStep(drawn)) << "the first render step found nothing to draw";
+    const UvRect uv = *probe_.drawnUv();
+    EXPECT_EQ(uv.uMin, wanted.uMin);
+    EXPECT_EQ(uv.vMin, wanted.vMin);
+    EXPECT_EQ(uv.uMax, wanted.uMax);
+    EXPECT_EQ(uv.vMax, wanted.vMax);
 }
 
 // A capture that stops under the magnifier is stopped at once and started again after a

@@ -11,7 +11,7 @@ import pytest
 
 import demo_pattern as pattern
 from lumenvik_bench import (DemoGame, Screenshot, click, keyboard_to_pointer_window, mouse_move, press_chord,
-                            press_key, wait_until, wintool)
+                            press_key, wait_until, wintool, xdotool)
 
 SCREEN = (1920, 1080)
 GAME_CLIENT = (800, 600)
@@ -220,32 +220,43 @@ def test_stretched_window_shows_the_whole_game_and_alt_w_returns_to_it(lumenvik,
 
 
 def test_view_is_remembered_across_runs(lumenvik, game):
-    # A remembered centre near the top-right corner: at 2x the view (400 x 300 source pixels)
-    # keeps inside the frame with its centre at 600, 150, which is what is saved.
-    process = start_on_game(lumenvik, game, cursor=(600, 150), zoomStep=2.0, lastZoom=2.0, lastCenterU=0.95,
+    # The zoom is what a spell starts with; the view opens around the real cursor from its first
+    # frame on, wherever the remembered centre (near the top-right corner here) lies, and stays.
+    process = start_on_game(lumenvik, game, cursor=(150, 500), zoomStep=2.0, lastZoom=2.0, lastCenterU=0.95,
                             lastCenterV=0.05)
     press_chord("alt", "q")
-    lumenvik.log.wait_for("Source size 800x600, view center 600.0,150.0 zoom 2.0")
+    # At 2x the view (400 x 300 source pixels) keeps inside the frame: its centre is the cursor's
+    # point brought in from the edges.
+    lumenvik.log.wait_for("Source size 800x600, view center 200.0,450.0 zoom 2.0")
     press_chord("alt", "q")
     lumenvik.log.wait_for("Zoom in -> 4.0x")
-    uv = expected_uv(4.0, (600, 150))
-    magnified_shot(uv)
+    magnified_shot(expected_uv(4.0, (150, 500)))
     press_chord("alt", "w")
-    lumenvik.log.wait_for("Сохранён вид: zoom=4.0 centerUV=0.750,0.250")
+    lumenvik.log.wait_for("Сохранён вид: zoom=4.0 centerUV=")
     lumenvik.quit()
     assert process.wait() == 0
     saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
-    assert (saved["lastZoom"], saved["lastCenterU"], saved["lastCenterV"]) == (4, 0.75, 0.25)
+    assert saved["lastZoom"] == 4
+    assert (saved["lastCenterU"], saved["lastCenterV"]) == pytest.approx((150 / 800, 500 / 600), abs=1e-3)
 
+    # Far from that centre this time.
     second = lumenvik.start()
     lumenvik.log.wait_for("Найдено окно игры", count=2)
     lumenvik.hide_settings_window()
     focus(game, (600, 150))
     press_chord("alt", "q")
     lumenvik.log.wait_for("Zoom on 4.0x")
-    # The centre is placed from the remembered one when the first frame gives the size.
     lumenvik.log.wait_for("Source size 800x600, view center 600.0,150.0 zoom 4.0")
+    uv = expected_uv(4.0, (600, 150))
     magnified_shot(uv)
+    # Still there once the zoom notice (1 s) has gone.
+    time.sleep(1.5)
+    check_magnified(Screenshot(), uv)
+    # A click lands in the middle of that view.
+    seen = len(game.events())
+    xdotool("click", 1)
+    assert wait_until(lambda: [e for e in game.events()[seen:] if e.startswith("button left")], timeout=20,
+                      what="the click in the game")[0] == "button left down 600 150"
     lumenvik.quit()
     assert second.wait() == 0
 

@@ -11,6 +11,7 @@ struct Case {
     bool show;
     std::wstring title;
     bool benchLog = false;
+    uint32_t holdMs = 0;
 };
 
 class ParseArguments : public testing::TestWithParam<Case> {};
@@ -22,6 +23,7 @@ TEST_P(ParseArguments, GivesTheOptions) {
     EXPECT_EQ(options.show, c.show);
     EXPECT_EQ(options.titleOverride, c.title);
     EXPECT_EQ(options.benchLog, c.benchLog);
+    EXPECT_EQ(options.holdShownOverlayMs, c.holdMs);
 }
 
 const Case kCases[] = {
@@ -39,6 +41,16 @@ const Case kCases[] = {
     {"EmptyTitle", {L"x", L"--title", L""}, false, false, L""},
     {"BenchLog", {L"x", L"--bench-log", L"--show"}, false, true, L"", true},
     {"BenchLogIsNoTitle", {L"x", L"--title", L"--bench-log"}, false, false, L"--bench-log", false},
+    {"HoldShownOverlay", {L"x", L"--hold-shown-overlay", L"800", L"--show"}, false, true, L"", false, 800},
+    {"HoldUpToTenSeconds", {L"x", L"--hold-shown-overlay", L"10000"}, false, false, L"", false, 10000},
+    {"HoldTooLong", {L"x", L"--hold-shown-overlay", L"10001"}, false, false, L"", false, 0},
+    {"HoldHuge", {L"x", L"--hold-shown-overlay", L"99999999999999999999"}, false, false, L"", false, 0},
+    {"HoldNegative", {L"x", L"--hold-shown-overlay", L"-5"}, false, false, L"", false, 0},
+    {"HoldNotANumber", {L"x", L"--hold-shown-overlay", L"nan"}, false, false, L"", false, 0},
+    {"HoldEmpty", {L"x", L"--hold-shown-overlay", L""}, false, false, L"", false, 0},
+    {"HoldOtherDigits", {L"x", L"--hold-shown-overlay", L"\u0663\u0660\u0660"}, false, false, L"", false, 0},
+    {"HoldValueIsNeverAnOption", {L"x", L"--hold-shown-overlay", L"--show"}, false, false, L"", false, 0},
+    {"HoldLastHasNoEffect", {L"x", L"--show", L"--hold-shown-overlay"}, false, true, L"", false, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, ParseArguments, testing::ValuesIn(kCases),

@@ -66,6 +66,10 @@ TEST(DrawnView, APointMovesWithThePictureFromOneViewToAnother) {
 TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwhile) {
     const UvRect grown{0.2f, 0.2f, 0.8f, 0.8f};
     const FloatPair cursor{1200.0f, 600.0f};
+    // That arrow's picture point over the middle view: u 0.575, v 0.5333.
+    const FloatPair cursorOverMiddle{1248.0f, 612.0f};
+    const FloatPair nearCorner{100.0f, 100.0f};  // over the grown view, outside the middle one
+    const FloatPair none{-1.0f, -1.0f};
     const FrameFreshness middleCopy{kMiddleCopy, 3};
     const FrameFreshness wholeCopy{kWhole, 3};
     const struct {
@@ -75,20 +79,25 @@ TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwh
         std::optional<UvRect> lastDrawn;
         DrawnView view;
         bool wholeWanted;
+        FloatPair arrow;  // where the arrow is drawn
         bool inset = false;
+        FloatPair cursor{1200.0f, 600.0f};
     } cases[] = {
-        {"the wanted view is fresh", middleCopy, kMiddle, kMiddle, DrawnView::Wanted, false},
-        {"zoomed out: the last view meanwhile", middleCopy, grown, kMiddle, DrawnView::LastDrawn, true},
+        {"the wanted view is fresh", middleCopy, kMiddle, kMiddle, DrawnView::Wanted, false, cursor},
+        {"zoomed out: the last view meanwhile, the arrow on the same picture point", middleCopy, grown, kMiddle,
+         DrawnView::LastDrawn, true, cursorOverMiddle},
+        {"zoomed out: an arrow outside the last view is not drawn", middleCopy, grown, kMiddle, DrawnView::LastDrawn,
+         true, none, false, nearCorner},
         {"zoomed out at once after switching on: nothing yet", middleCopy, grown, std::nullopt, DrawnView::None,
-         true},
-        {"the whole copy has landed", wholeCopy, grown, kMiddle, DrawnView::Wanted, false},
+         true, none},
+        {"the whole copy has landed", wholeCopy, grown, kMiddle, DrawnView::Wanted, false, cursor},
         {"the last view no longer fresh either", FrameFreshness{RECT{0, 0, 400, 400}, 3}, grown, kMiddle,
-         DrawnView::None, true},
+         DrawnView::None, true, none},
         {"copied before the copier slept: old all over", FrameFreshness{kWhole, 2}, kMiddle, kMiddle,
-         DrawnView::None, true},
+         DrawnView::None, true, none},
         {"with the inset a fresh view is not enough: it shows the whole frame", middleCopy, kMiddle, kMiddle,
-         DrawnView::None, true, true},
-        {"with the inset a whole copy draws", wholeCopy, kMiddle, kMiddle, DrawnView::Wanted, false, true},
+         DrawnView::None, true, none, true},
+        {"with the inset a whole copy draws", wholeCopy, kMiddle, kMiddle, DrawnView::Wanted, false, cursor, true},
     };
     for (const auto& c : cases) {
         ViewChoiceInput in;
@@ -98,7 +107,7 @@ TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwh
         in.height = kHeight;
         in.wanted = c.wanted;
         in.lastDrawn = c.lastDrawn;
-        in.cursor = cursor;
+        in.cursor = c.cursor;
         in.overlaySize = kOverlay;
         in.reachPx = 1;
         in.wholeFrameNeeded = c.inset;
@@ -109,10 +118,8 @@ TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwh
         const UvRect& drawn = choice.view == DrawnView::Wanted ? c.wanted : *c.lastDrawn;
         EXPECT_EQ(choice.uv.uMin, drawn.uMin) << c.what;
         EXPECT_EQ(choice.uv.vMax, drawn.vMax) << c.what;
-        // The arrow points at the same picture point in whichever view is drawn.
-        const FloatPair expected = pointInView(cursor, kOverlay, c.wanted, drawn);
-        EXPECT_NEAR(choice.cursor.x, expected.x, 0.01f) << c.what;
-        EXPECT_NEAR(choice.cursor.y, expected.y, 0.01f) << c.what;
+        EXPECT_NEAR(choice.cursor.x, c.arrow.x, 0.05f) << c.what;
+        EXPECT_NEAR(choice.cursor.y, c.arrow.y, 0.05f) << c.what;
     }
 }
 

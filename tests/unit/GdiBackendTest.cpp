@@ -121,6 +121,53 @@ TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrowsOrLeavesIt) {
     EXPECT_FLOAT_EQ(plan.viewHeightPx, 540.0f);
 }
 
+// A view panning steadily: each copy takes the view, the margin behind it and twice the last
+// copy's motion ahead of it, so that the view drawn until the next copy lands stays inside, and no
+// copy needs the whole frame.
+TEST(GdiBackend, CopiesAheadOfAMovingViewSoThatASteadyPanStaysInsideTheCopy) {
+    const ClientSize client{1920, 1080};
+    const LONG m = static_cast<LONG>(kGdiViewMarginPx);
+    const struct {
+        const char* what;
+        float dx, dy;  // source pixels per copy
+    } cases[] = {
+        {"right, 30 pixels a copy (a fast mouse sweep)", 30.0f, 0.0f},
+        {"left", -30.0f, 0.0f},
+        {"down, 20 a copy", 0.0f, 20.0f},
+        {"up and right", 25.0f, -15.0f},
+        {"slowly, within the margin alone", 3.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        // A 2x view (960 x 540) starting in the middle.
+        const auto viewAt = [&](float copies) {
+            const float left = 480.0f + c.dx * copies;
+            const float top = 270.0f + c.dy * copies;
+            return ViewArea{left / 1920.0f, top / 1080.0f, (left + 960.0f) / 1920.0f, (top + 540.0f) / 1080.0f};
+        };
+        GdiCopyPlan last = planGdiCopy(client, viewAt(0), true, GdiCopyPlan{});
+        for (int i = 1; i <= 8; ++i) {
+            const GdiCopyPlan plan = planGdiCopy(client, viewAt(static_cast<float>(i)), false, last);
+            EXPECT_FALSE(plan.whole) << c.what << ", copy " << i;
+            // Where the view is when the copy after this one lands.
+            const ViewArea later = viewAt(static_cast<float>(i) + 1.5f);
+            const RECT seen{static_cast<LONG>(std::floor(later.uMin * 1920.0f)),
+                            static_cast<LONG>(std::floor(later.vMin * 1080.0f)),
+                            static_cast<LONG>(std::ceil(later.uMax * 1920.0f)),
+                            static_cast<LONG>(std::ceil(later.vMax * 1080.0f))};
+            EXPECT_TRUE(seen.left >= plan.area.left && seen.top >= plan.area.top && seen.right <= plan.area.right &&
+                        seen.bottom <= plan.area.bottom)
+                << c.what << ", copy " << i << ": " << plan.area.left << "," << plan.area.top << "-"
+                << plan.area.right << "," << plan.area.bottom;
+            // Behind the view only the margin.
+            const LONG left = static_cast<LONG>(std::floor(viewAt(static_cast<float>(i)).uMin * 1920.0f));
+            if (c.dx > 0.0f) {
+                EXPECT_EQ(plan.area.left, left - m) << c.what << ", copy " << i;
+            }
+            last = plan;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

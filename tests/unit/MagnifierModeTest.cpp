@@ -33,7 +33,12 @@ TEST(MagnifierMode, EachEventChangesOnlyTheModesItAppliesTo) {
         {M::Magnifying, E::SwitchOff, M::Off, true, true, false},
         {M::PlayMode, E::SwitchOff, M::Off, true, false, false},  // the view was left already
         {M::Paused, E::SwitchOff, M::Off, true, false, false},
-        {M::SwitchingOn, E::SwitchOff, M::SwitchingOn, false, false, false},
+        // An off, a lost game or a new target while the switch-on waits for its frame ends it.
+        {M::SwitchingOn, E::SwitchOff, M::Off, true, false, false},
+        {M::SwitchingOn, E::FocusAway, M::SwitchingOn, false, false, false},
+        {M::SwitchingOn, E::FocusBack, M::SwitchingOn, false, false, false},
+        {M::Off, E::SwitchOnDone, M::Off, false, false, false},  // a switch-on that was ended stays ended
+        {M::Off, E::SwitchOnFailed, M::Off, false, false, false},
         {M::Off, E::SwitchOff, M::Off, false, false, false},
     };
     for (const Case& c : cases) {

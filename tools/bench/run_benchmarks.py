@@ -34,6 +34,11 @@ figures of the animated 1920 x 1080 game come from this build's program and OTHE
 turns, three spells each, so that both see the same load.
 With --only games, only the two animated games' figures (idle, hotkey to first frame, magnifying);
 with --only against, only the turns with --against's program.
+and for the demo game borderless at 1920 x 1080 at 2x, with --bench-log:
+- the render steps that could not draw the wanted view from the latest copy (a view stall), and
+  the longest run of them, during fast mouse sweeps across the game, beside the same during a
+  pan with a key held.
+With --only stalls, only those.
 With --only idle, only the idle figures of the 1920 x 1080 game; with --against as well, this build's
 program and OTHER_BUILD's in turns, two spells each.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
@@ -54,7 +59,7 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
-arguments.add_argument("--only", choices=["games", "idle", "overview", "features", "against"],
+arguments.add_argument("--only", choices=["games", "idle", "overview", "features", "against", "stalls"],
                        help="only this part of the figures (against: only the turns with --against's program)")
 arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
@@ -63,7 +68,7 @@ os.environ["LUMENVIK_BUILD_DIR"] = str(build)
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 
 from lumenvik_bench import (WINE, DemoGame, LumenvikRun, WinProcess, click, press_chord,  # noqa: E402
-                            wait_until, wine_path)
+                            press_key, wait_until, wine_path, xdotool)
 
 BOOST = timedelta(milliseconds=3000)  # every tick draws for this long after a switch-on
 GAMES = [("borderless 1920x1080", ["--borderless"]),
@@ -130,7 +135,7 @@ def containing(text):
     return lambda line: text in line
 
 
-def start_lumenvik(folder, game, exe=None, **settings):
+def start_lumenvik(folder, game, exe=None, args=(), **settings):
     run = LumenvikRun(folder)
     exe = exe or options.program
     if exe:
@@ -138,7 +143,7 @@ def start_lumenvik(folder, game, exe=None, **settings):
     run.config.write_text(json.dumps({"gameProcess": "LumenvikDemoGame", "gameWindowTitle": "Lumenvik Demo Game",
                                       "stretchWindowed": False, "rememberView": False, **settings}),
                           encoding="utf-8")
-    process = run.start()
+    process = run.start(*args)
     run.log.wait_for("Найдено окно игры")
     click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
     return run, process
@@ -501,6 +506,62 @@ def measure_features(folder):
                 stop_lumenvik(run, process)
 
 
+STALL = re.compile(r"Bench view stalled (\d+) ticks over ([\d.]+) ms")
+SWEEP_STEPS = 35
+SWEEP_STEP_PX = 25  # mouse counts per step, 10 ms apart: 2.5 source pixels a millisecond at 2x
+
+
+def stalls_during(run, move):
+    """The view stalls the program logged while `move` ran, and until the view had settled after
+    it: (ticks, longest ms, stalls)."""
+    start = len(run.log.lines())
+    move()
+    time.sleep(0.5)
+    found = [STALL.search(line) for line in run.log.lines()[start:]]
+    found = [(int(m.group(1)), float(m.group(2))) for m in found if m]
+    return sum(t for t, _ in found), max((ms for _, ms in found), default=0.0), len(found)
+
+
+def sweep(step_px):
+    """One fast mouse sweep: SWEEP_STEPS relative moves of step_px counts, 10 ms apart, in one xdotool run."""
+    commands = []
+    for _ in range(SWEEP_STEPS):
+        commands += ["mousemove_relative", "--", step_px, 0, "sleep", 0.01]
+    xdotool(*commands)
+
+
+def measure_stalls(folder):
+    print("\ndemo game borderless 1920x1080 at 2x: view stalls (render steps that could not draw the wanted "
+          "view from the latest copy)")
+    with DemoGame(folder / "game", "--borderless") as game:
+        run, process = start_lumenvik(folder / "app", game, args=("--bench-log",))
+        try:
+            def figures():
+                start = PRESSES.press(run, "alt", "q")
+                line_after(run.log, start, containing("Mapped cursor visual="), "the switch-on")
+                PRESSES.settle(run, start, len(run.log.lines()))
+                # The game cursor from the bottom middle to the right, slowly, past the boost.
+                for _ in range(22):
+                    xdotool("mousemove_relative", "--", 20, 0)
+                    time.sleep(0.05)
+                time.sleep(3.0)
+                # Leftwards and back, the view following all the way (its centre stays between 480
+                # and 1440).
+                ticks, longest, count = 0, 0.0, 0
+                for step in (-SWEEP_STEP_PX, SWEEP_STEP_PX):
+                    t, ms, n = stalls_during(run, lambda: sweep(step))
+                    ticks, longest, count = ticks + t, max(longest, ms), count + n
+                print(f"view stalls during a mouse sweep, 1920x1080 at 2x: {ticks} ticks, longest {longest:.1f} ms "
+                      f"({count} stalls over two sweeps of {SWEEP_STEPS} steps of {SWEEP_STEP_PX} counts, 10 ms apart)")
+                t, ms, n = stalls_during(run, lambda: press_key("Left", hold=0.5))
+                print(f"view stalls during a key pan, 1920x1080 at 2x: {t} ticks, longest {ms:.1f} ms "
+                      f"({n} stalls, the Left key held 0.5 s at the default pan speed)")
+                press_chord("alt", "w")
+            reported("view stalls", figures)
+        finally:
+            stop_lumenvik(run, process)
+
+
 def print_presses():
     print(f"\nextra actions per press: {PRESSES.extra / max(PRESSES.presses, 1):.2f} ({PRESSES.extra} extra "
           f"over {PRESSES.presses} hotkey presses; {PRESSES.missing} presses without an action)")
@@ -522,6 +583,9 @@ def main():
         else:
             print("--only against needs --against OTHER-BUILD")
         return
+    if options.only == "stalls":
+        measure_stalls(folder / "stalls")
+        return
     if options.only == "idle":
         measure_idle_alone(folder / "idle", Path(options.against).resolve() if options.against else None)
         return
@@ -537,6 +601,7 @@ def main():
     measure_still_game(folder / "still")
     measure_features(folder / "features")
     measure_overview(folder / "overview")
+    measure_stalls(folder / "stalls")
     if options.against:
         measure_against(folder / "against", Path(options.against).resolve())
     print_presses()
