@@ -2,8 +2,6 @@
 
 #include "core/Ticks.h"
 #include "settings/ConfigText.h"
-#include "settings/SettingsChange.h"
-#include "settings/SettingsRanges.h"
 #include "settings/SettingsReader.h"
 #include "text/ErrorText.h"
 #include "text/Log.h"
@@ -58,17 +56,8 @@ void MagnifierApp::watchConfigFile() {
 // As applying from the window, without the save: the file already holds these settings.
 void MagnifierApp::applyOutsideSettings(const MagnifierSettings& incoming) {
     const bool hotkeysChanged = !sameHotkeys(settings, incoming);
-    SettingsChange change = settingsChange(settings, incoming);
-    settings = std::move(change.settings);
-    setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
-    applyCursorStyle();
-    view.zoom = clampZoomFactor(view.zoom, settings);
-    rememberedZoom = clampZoomFactor(rememberedZoom, settings);
-    if (change.targetChanged) retarget();
-    if (hotkeysChanged) {
-        unregisterHotkeys();
-        if (!registerHotkeys()) Log::warn(L"RegisterHotKey после смены настроек не сработал, остаётся low-level hook.");
-    }
+    adoptSettings(incoming);
+    if (hotkeysChanged) reregisterHotkeys();
     restartInputHooks();
     refreshViewAfterSettings();
     settingsWindow.refreshFromSettings();

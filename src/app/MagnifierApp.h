@@ -89,6 +89,8 @@ private:
     void setUpSettingsWindow();
 
     // Applying settings
+    void adoptSettings(const MagnifierSettings& incoming);
+    void reregisterHotkeys();
     void retarget();
     // config.json edited while the program runs: read and applied, not written back.
     void startConfigWatch();

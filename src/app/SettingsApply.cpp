@@ -10,17 +10,10 @@
 #include <utility>
 
 bool MagnifierApp::applySettings(const MagnifierSettings& incoming) {
-    SettingsChange change = settingsChange(settings, incoming);
-    settings = std::move(change.settings);
-    setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
-    applyCursorStyle();
-    view.zoom = clampZoomFactor(view.zoom, settings);
-    rememberedZoom = clampZoomFactor(rememberedZoom, settings);
-    if (change.targetChanged) retarget();
+    adoptSettings(incoming);
     const bool saved = saveAppliedSettings();
 
-    unregisterHotkeys();
-    if (!registerHotkeys()) Log::warn(L"RegisterHotKey после смены настроек не сработал, остаётся low-level hook.");
+    reregisterHotkeys();
     restartInputHooks();
 
     refreshViewAfterSettings();
@@ -28,6 +21,23 @@ bool MagnifierApp::applySettings(const MagnifierSettings& incoming) {
     Log::info(L"Настройки применены: process='%s' title='%s' step=%.2f", settings.gameProcess.c_str(),
               settings.gameWindowTitle.c_str(), static_cast<double>(settings.zoomStep));
     return saved;
+}
+
+// What every new set of settings takes, from the window or from the file: the record clamped, the
+// language, the cursor, the zoom inside its new bounds and a changed target looked for.
+void MagnifierApp::adoptSettings(const MagnifierSettings& incoming) {
+    SettingsChange change = settingsChange(settings, incoming);
+    settings = std::move(change.settings);
+    setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
+    applyCursorStyle();
+    view.zoom = clampZoomFactor(view.zoom, settings);
+    rememberedZoom = clampZoomFactor(rememberedZoom, settings);
+    if (change.targetChanged) retarget();
+}
+
+void MagnifierApp::reregisterHotkeys() {
+    unregisterHotkeys();
+    if (!registerHotkeys()) Log::warn(L"RegisterHotKey после смены настроек не сработал, остаётся low-level hook.");
 }
 
 void MagnifierApp::retarget() {
