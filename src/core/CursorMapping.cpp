@@ -2,12 +2,16 @@
 
 #include "core/CursorMotion.h"
 #include "core/Ticks.h"
+#include "input/PostedInput.h"
 #include "text/Log.h"
 
 namespace {
 
 constexpr uint32_t kNudgeSettleMs = 20;
 constexpr uint32_t kMotionLogIntervalMs = 200;
+// How long a game in the back may take to come back to its messages before a button's up is
+// posted to it.
+constexpr UINT kPostedUpWaitMs = 250;
 
 POINT cursorPosition() {
     POINT point{0, 0};
@@ -277,14 +281,15 @@ void MagnifierApp::letGoOfButtons() {
         // game's capture counts only while it is in front): the game is told directly as well.
         // With the game in front, its capture takes the injected up wherever its window went; an
         // up posted besides would be a second one, or overtake a down still queued for the game.
+        // Posted behind what the game has not taken yet: a busy game may still hold the down queued.
         const HWND front = GetForegroundWindow();
         const bool gameInFront = front && (front == game.window || processOf(front) == game.processId);
         const HWND under = WindowFromPoint(at);
         if (game.window && !gameInFront && under != game.window && processOf(under) != game.processId) {
             POINT client = at;
             ScreenToClient(game.window, &client);
-            PostMessageW(game.window, buttonUpMessage(ups[i].flag), buttonUpWParam(ups[i], injectedButtons),
-                         MAKELPARAM(client.x, client.y));
+            postBehindQueuedInput(game.window, buttonUpMessage(ups[i].flag), buttonUpWParam(ups[i], injectedButtons),
+                                  MAKELPARAM(client.x, client.y), kPostedUpWaitMs);
         }
     }
 }
