@@ -23,6 +23,16 @@ void ClickSequence::pop() {
     phase_ = Phase::Ready;
 }
 
+void ClickSequence::moveBy(LONG dx, LONG dy) {
+    for (int i = 0; i < count_; ++i) {
+        POINT& at = queue_[(head_ + i) % kCapacity].at;
+        at.x += dx;
+        at.y += dy;
+    }
+    inFlight_.at.x += dx;
+    inFlight_.at.y += dy;
+}
+
 void ClickSequence::dropQueued() {
     const int keep = phase_ == Phase::Ready ? 0 : 1;
     count_ = count_ < keep ? count_ : keep;

@@ -46,6 +46,10 @@ public:
     // code with buttons as it goes out, skipping codes that do not pair.
     Step step(uint32_t now, bool seen, InjectedButtons& buttons);
 
+    // The game window moved by dx,dy: what is queued or in flight goes along, to stay on its game
+    // point.
+    void moveBy(LONG dx, LONG dy);
+
     // Forgets what has not been sent; the event in flight keeps its wait.
     void dropQueued();
     bool idle() const { return count_ == 0; }

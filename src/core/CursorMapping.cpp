@@ -2,12 +2,16 @@
 
 #include "core/CursorMotion.h"
 #include "core/Ticks.h"
+#include "input/PostedInput.h"
 #include "text/Log.h"
 
 namespace {
 
 constexpr uint32_t kNudgeSettleMs = 20;
 constexpr uint32_t kMotionLogIntervalMs = 200;
+// How long a game in the back may take to come back to its messages before a button's up is
+// posted to it.
+constexpr UINT kPostedUpWaitMs = 250;
 
 POINT cursorPosition() {
     POINT point{0, 0};
@@ -114,11 +118,14 @@ void MagnifierApp::measureWindows() {
     measureGeometry(view, overlay.window(), game.window);
     geometryStale = false;
     // The game cursor is a point of the game: when the window moves it goes along, and the view
-    // follows it.
+    // follows it. So do the clicks queued and the buttons held, which go down and up on game points.
+    const LONG dx = view.gameClientOrigin.x - originBefore.x, dy = view.gameClientOrigin.y - originBefore.y;
     if (cursorAnchored) {
-        gameCursor.x += view.gameClientOrigin.x - originBefore.x;
-        gameCursor.y += view.gameClientOrigin.y - originBefore.y;
+        gameCursor.x += dx;
+        gameCursor.y += dy;
     }
+    clicks.moveBy(dx, dy);
+    moveHeldPoints(injectedButtons, dx, dy);
 }
 
 void MagnifierApp::refreshGeometry() {
@@ -235,10 +242,25 @@ void MagnifierApp::pinCursor(POINT point) {
 void MagnifierApp::clickStep() {
     LARGE_INTEGER start{};
     QueryPerformanceCounter(&start);
+    // The game window may have moved since it was measured, and the notice of it still be on its
+    // way: what goes out is placed on the window where it is now.
+    POINT origin{0, 0};
+    if (!clicks.idle() && game.window && ClientToScreen(game.window, &origin) &&
+        (origin.x != view.gameClientOrigin.x || origin.y != view.gameClientOrigin.y))
+        geometryStale = true;
+    refreshGeometry();
     const ClickSequence::Step step = clicks.step(GetTickCount(), inputHooks.injectedClickSeen(), injectedButtons);
     if (step.action == ClickSequence::Action::Send) {
         const ClickSequence::Event& event = step.event;
-        if (event.flag != MOUSEEVENTF_WHEEL) pinCursor(event.at);
+        if (event.flag != MOUSEEVENTF_WHEEL) {
+            // A point away from the pinned one (moved along with the game window) is a warp of
+            // the cursor, not motion of the mouse.
+            if (event.at.x != lastPinnedPoint.x || event.at.y != lastPinnedPoint.y) {
+                inputHooks.expectCursorWarp(event.at);
+                lastPinnedPoint = event.at;
+            }
+            pinCursor(event.at);
+        }
         inputHooks.takeInjectedClickSeen();
         INPUT input = mouseEvent(event.flag, 0, 0, event.data);
         if (SendInput(1, &input, sizeof(INPUT)) != 1 && event.flag != MOUSEEVENTF_WHEEL)
@@ -277,14 +299,15 @@ void MagnifierApp::letGoOfButtons() {
         // game's capture counts only while it is in front): the game is told directly as well.
         // With the game in front, its capture takes the injected up wherever its window went; an
         // up posted besides would be a second one, or overtake a down still queued for the game.
+        // Posted behind what the game has not taken yet: a busy game may still hold the down queued.
         const HWND front = GetForegroundWindow();
         const bool gameInFront = front && (front == game.window || processOf(front) == game.processId);
         const HWND under = WindowFromPoint(at);
         if (game.window && !gameInFront && under != game.window && processOf(under) != game.processId) {
             POINT client = at;
             ScreenToClient(game.window, &client);
-            PostMessageW(game.window, buttonUpMessage(ups[i].flag), buttonUpWParam(ups[i], injectedButtons),
-                         MAKELPARAM(client.x, client.y));
+            postBehindQueuedInput(game.window, buttonUpMessage(ups[i].flag), buttonUpWParam(ups[i], injectedButtons),
+                                  MAKELPARAM(client.x, client.y), kPostedUpWaitMs);
         }
     }
 }

@@ -32,6 +32,13 @@ int takeHeldUps(InjectedButtons& buttons, ButtonInjection* out) {
     return count;
 }
 
+void moveHeldPoints(InjectedButtons& buttons, LONG dx, LONG dy) {
+    for (InjectedButtons::Held& held : buttons.held) {
+        held.at.x += dx;
+        held.at.y += dy;
+    }
+}
+
 UINT buttonUpMessage(DWORD upFlag) {
     switch (upFlag) {
     case MOUSEEVENTF_LEFTUP: return WM_LBUTTONUP;

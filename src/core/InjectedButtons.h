@@ -35,6 +35,10 @@ ButtonInjection acceptButtonCode(InjectedButtons& buttons, uint32_t code, POINT 
 // Returns how many it wrote into out (at most kButtons).
 int takeHeldUps(InjectedButtons& buttons, ButtonInjection* out);
 
+// The game window moved by dx,dy: each held button's down point goes along, so that its up lands
+// on the game point where it went down.
+void moveHeldPoints(InjectedButtons& buttons, LONG dx, LONG dy);
+
 // The window message of a button's up, for its SendInput up flag (WM_LBUTTONUP for
 // MOUSEEVENTF_LEFTUP, WM_XBUTTONUP for MOUSEEVENTF_XUP); 0 for anything else.
 UINT buttonUpMessage(DWORD upFlag);

@@ -422,7 +422,7 @@ def test_a_side_button_held_across_a_change_of_state_comes_up_in_the_game(lumenv
 
 def test_a_button_held_while_the_game_window_moves_comes_up_once_when_the_view_lets_go(lumenvik, game):
     # The window moves away from the point where the button went down; the game, still in front,
-    # holds the button's capture: the up the program injects reaches it, and nothing else does.
+    # gets the up the program injects, on the game point of the down, and nothing else.
     process = start_on_game(lumenvik, game, cursor=START)
     p = Player(lumenvik, game)
     _, out = wintool("list-windows", "Lumenvik Demo Game")
@@ -447,7 +447,8 @@ def test_a_button_held_while_the_game_window_moves_comes_up_once_when_the_view_l
         assert wintool("move-window", hex(game.hwnd), left, top, right - left, bottom - top)[0] == 0
         marker = p.right_click_closes_row()
         seen = [b for b in button_events(game.events()[before:marker]) if b[0] == "left"]
-        ok = [b[1] for b in seen] == ["down", "up"]
+        # The up comes on the game point where the button went down, wherever the window went.
+        ok = [b[1] for b in seen] == ["down", "up"] and seen[0][2:] == seen[1][2:]
         report.append(f"moved, then {name}: {'ok' if ok else 'WRONG'}  [game: {seen}]")
     assert_rows_ok(report)
     lumenvik.quit()

@@ -2,6 +2,7 @@
 moved across while magnified, and on a monitor at negative coordinates. The overlay covers the
 game's monitor, shows the game there, draws the arrow where the clicks land."""
 
+import collections
 import os
 import re
 import subprocess
@@ -11,7 +12,7 @@ import pytest
 from lumenvik_bench import DEFAULT_TIMEOUT, DemoGame, Screenshot, click, keyboard_to_pointer_window, mouse_move, \
     press_chord, wait_until, wintool
 from test_magnifier import check_magnified, expected_uv, write_config
-from test_play_input import arrow_drawn_at, click_here, overlay_to_client, stretched_centre
+from test_play_input import arrow_drawn_at, button_events, click_here, overlay_to_client, stretched_centre
 
 MONITOR = re.compile(r"^(-?\d+) (-?\d+) (-?\d+) (-?\d+) primary ([01])\r?$", re.MULTILINE)
 
@@ -155,4 +156,63 @@ def test_the_game_on_a_monitor_at_negative_coordinates_is_magnified_there(lumenv
         assert game.origin[0] < 0
         magnify(lumenvik, game, desktop)
         check_on_monitor(lumenvik, game, desktop, LEFT_OF_PRIMARY[0])
+        lumenvik.quit()
+
+
+def button_order(seen, button="left"):
+    """Reads one button's downs and ups in the order the game got them: the ups that came without
+    a down before them (an up ahead of its down, or a second up), and the downs that came while
+    the button was already down (their ups never arrived)."""
+    down, stray_ups, lost_ups = False, [], 0
+    for i, (name, action, *_point) in enumerate(seen):
+        if name != button:
+            continue
+        if action == "up" and not down:
+            stray_ups.append(i)
+        lost_ups += action == "down" and down
+        down = action == "down"
+    return stray_ups, lost_ups, down
+
+
+def test_fast_clicks_while_the_game_window_moves_between_the_monitors_never_come_up_before_down(
+        lumenvik, run_folder, second_right):
+    # Clicks in bursts while the window hops between the monitors, the moves landing between a
+    # down and its up, and then the view let go. An event injected just as the window moves goes
+    # to whatever is under its point when the system routes it, and the game then misses it: a
+    # down lost so leaves its up without a down (the losses and the points the game got are
+    # printed, not asserted). Losing events cannot reorder them, though: every up the game gets
+    # without a down before it is one whose down was lost, and once the view has let go no button
+    # is left down.
+    desktop = Desktop()
+    rounds, burst = 16, 10
+    with DemoGame(run_folder / "game", "--windowed", "800x600+300+200") as game:
+        magnify(lumenvik, game, desktop)
+        code, out = wintool("list-windows", "Lumenvik Demo Game")
+        assert code == 0 and out.strip(), out
+        left, top, right, bottom = (int(v) for v in out.split()[2:6])
+        before = len(game.events())
+        for i in range(rounds):
+            shift = 1920 * ((i + 1) % 2) + 40 * (i % 3)
+            clicks = subprocess.Popen(["xdotool", "click", "--repeat", str(burst), "--delay", "40", "1"],
+                                      stdin=subprocess.DEVNULL)
+            assert wintool("move-window", hex(game.hwnd), left + shift, top, right - left, bottom - top)[0] == 0
+            assert clicks.wait(timeout=DEFAULT_TIMEOUT) == 0
+        press_chord("alt", "w")
+        lumenvik.log.wait_for("Zoom off")
+        counts = [-1]
+
+        def settled():
+            counts.append(len(game.events()))
+            return counts[-1] == counts[-2]
+        wait_until(settled, timeout=20, interval=0.5, what="the game's report to settle")
+        seen = button_events(game.events()[before:])
+        stray_ups, lost_ups, left_down = button_order(seen)
+        downs = sum(1 for b in seen if b[:2] == ("left", "down"))
+        lost_downs = rounds * burst - downs
+        print(f"{rounds * burst} clicks sent while the window moved {rounds} times: the game got {downs} downs "
+              f"and {len(seen) - downs} ups; {lost_ups} downs lost their up, {lost_downs} clicks "
+              f"lost their down; points: {collections.Counter(tuple(b[2:]) for b in seen)}")
+        # An up ahead of its own down would show as an up without a down while no down is missing.
+        assert len(stray_ups) <= lost_downs, [seen[max(i - 2, 0):i + 1] for i in stray_ups]
+        assert not left_down, seen[-4:]
         lumenvik.quit()

@@ -128,6 +128,36 @@ TEST(ClickSequence, LettingGoDropsWhatWasNotSentAndKeepsTheEventInFlight) {
     EXPECT_TRUE(queued.idle());
 }
 
+TEST(ClickSequence, AGameWindowMovedWhileAClickIsOnItsWayTakesWhatIsLeftAlong) {
+    // The down goes out, the window moves 100 px right and 5 down: the down held in flight, the
+    // queued up and the held button's point all stay on the game point where the click began.
+    ClickSequence clicks;
+    InjectedButtons buttons;
+    clicks.pushCode(LeftDown, {10, 20});
+    clicks.pushCode(LeftUp, {10, 20});
+    clicks.pushCode(RightDown, {30, 40});
+    ASSERT_EQ(clicks.step(0, false, buttons).action, ClickSequence::Action::Send);
+    clicks.moveBy(100, 5);
+    moveHeldPoints(buttons, 100, 5);
+    const ClickSequence::Step held = clicks.step(1, false, buttons);
+    EXPECT_EQ(held.action, ClickSequence::Action::Hold);
+    EXPECT_TRUE(held.event.at.x == 110 && held.event.at.y == 25);
+    clicks.step(20, true, buttons);  // seen: it settles
+    const ClickSequence::Step up = clicks.step(40, true, buttons);
+    ASSERT_EQ(up.action, ClickSequence::Action::Send);
+    EXPECT_EQ(up.event.flag, static_cast<DWORD>(kLU));
+    EXPECT_TRUE(up.event.at.x == 110 && up.event.at.y == 25);
+    clicks.step(41, true, buttons);
+    const ClickSequence::Step right = clicks.step(60, true, buttons);
+    ASSERT_EQ(right.action, ClickSequence::Action::Send);
+    EXPECT_TRUE(right.event.at.x == 130 && right.event.at.y == 45);
+    // The right button, held when the window moves again, comes up where it went down.
+    moveHeldPoints(buttons, -30, 0);
+    ButtonInjection ups[InjectedButtons::kButtons];
+    ASSERT_EQ(takeHeldUps(buttons, ups), 1);
+    EXPECT_TRUE(ups[0].at.x == 100 && ups[0].at.y == 45);
+}
+
 TEST(ClickSequence, AFullQueueRefusesMore) {
     ClickSequence clicks;
     for (int i = 0; i < ClickSequence::kCapacity; ++i) ASSERT_TRUE(clicks.pushCode(LeftDown, {0, 0}));
