@@ -290,6 +290,29 @@ TEST_F(CaptureSessionTest, TheFirstCopyAfterASleepIsTheViewNamedBeforeTheWakeOrT
     }
 }
 
+// Only a request for frames ends the copier's sleep, as only it counts the wake: a request for a
+// copy at once (a view that moved) leaves it asleep, so that no copy from after the sleep passes
+// for one from before it.
+TEST_F(CaptureSessionTest, ARequestForACopyAtOnceDoesNotEndASleep) {
+    startOnGdi();
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    waitForFrame(texture, width, height);
+    Sleep(500);  // nobody asks for frames: the copier sleeps
+    const uint64_t grabs = session_.grabCount();
+    const uint32_t wakes = session_.wakeGeneration();
+    session_.requestCopyNow();
+    Sleep(200);
+    EXPECT_EQ(session_.grabCount(), grabs);
+    EXPECT_EQ(session_.wakeGeneration(), wakes);
+
+    // A request for frames then wakes it, counted.
+    FrameFreshness fresh;
+    ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height, &fresh) &&
+                                     session_.grabCount() > grabs; }, {}, kTimeoutMs));
+    EXPECT_EQ(session_.wakeGeneration(), wakes + 1);
+}
+
 // A copier stopped while asleep starts awake: the first request of the new start ends no sleep,
 // so its first frame is current and no whole copy more is waited for.
 TEST_F(CaptureSessionTest, AStartAfterAStopWhileAsleepCountsNoWake) {
