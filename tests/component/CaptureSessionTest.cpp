@@ -140,6 +140,13 @@ protected:
         ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height); }, {}, kTimeoutMs));
     }
 
+    // Started on GDI, a first frame served, then nobody asks for frames: the copier sleeps.
+    void startAndLetTheCopierSleep(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height) {
+        startOnGdi();
+        waitForFrame(texture, width, height);
+        Sleep(500);
+    }
+
     // Frames now come from the test alone, stored as the window capture's; the GDI worker, asked
     // for none, goes to sleep.
     void takeOverFrames() {
@@ -294,11 +301,9 @@ TEST_F(CaptureSessionTest, TheFirstCopyAfterASleepIsTheViewNamedBeforeTheWakeOrT
 // copy at once (a view that moved) leaves it asleep, so that no copy from after the sleep passes
 // for one from before it.
 TEST_F(CaptureSessionTest, ARequestForACopyAtOnceDoesNotEndASleep) {
-    startOnGdi();
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
-    waitForFrame(texture, width, height);
-    Sleep(500);  // nobody asks for frames: the copier sleeps
+    startAndLetTheCopierSleep(texture, width, height);
     const uint64_t grabs = session_.grabCount();
     const uint32_t wakes = session_.wakeGeneration();
     session_.requestCopyNow();
@@ -316,11 +321,9 @@ TEST_F(CaptureSessionTest, ARequestForACopyAtOnceDoesNotEndASleep) {
 // A copier stopped while asleep starts awake: the first request of the new start ends no sleep,
 // so its first frame is current and no whole copy more is waited for.
 TEST_F(CaptureSessionTest, AStartAfterAStopWhileAsleepCountsNoWake) {
-    startOnGdi();
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
-    waitForFrame(texture, width, height);
-    Sleep(500);  // nobody asks for frames: the copier sleeps
+    startAndLetTheCopierSleep(texture, width, height);
     session_.stop();
 
     startOnGdi();
