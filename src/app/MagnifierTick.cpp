@@ -223,7 +223,7 @@ void MagnifierApp::renderStep() {
     const uint64_t frames = capture.frameCount();
     if (frames == lastRenderedFrameCount && !viewDirty && !boosting) return;
 
-    // A view beyond the part of the frame that is new waits for a whole copy.
+    // A view beyond the part of the frame that is new waits for a copy that holds it.
     ViewChoiceInput choiceInput;
     choiceInput.fresh = fresh;
     choiceInput.wake = capture.wakeGeneration();
@@ -238,7 +238,7 @@ void MagnifierApp::renderStep() {
                                         renderer.swapHeight());
     choiceInput.wholeFrameNeeded = settings.overview;
     const ViewChoice choice = chooseDrawnView(choiceInput);
-    if (choice.wholeFrameWanted) capture.requestWholeFrame();
+    if (choice.copyWanted) capture.requestCopyNow();
     const bool wanted = choice.view == DrawnView::Wanted;
     if (benchLog) noteViewStall(wanted);
     // The last view again only for a newer picture of it.

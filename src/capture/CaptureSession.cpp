@@ -140,8 +140,8 @@ void CaptureSession::setViewArea(const ViewArea& area) {
     if (backend_.load() == CaptureBackend::GdiBitBlt) gdi_.setViewArea(area);
 }
 
-void CaptureSession::requestWholeFrame() {
-    if (backend_.load() == CaptureBackend::GdiBitBlt) gdi_.requestWholeFrame();
+void CaptureSession::requestCopyNow() {
+    if (backend_.load() == CaptureBackend::GdiBitBlt) gdi_.requestCopyNow();
 }
 
 uint32_t CaptureSession::wakeGeneration() const {

@@ -88,9 +88,9 @@ public:
     // The part of the frame the render step shows, for a backend that copies only what is seen.
     void setViewArea(const ViewArea& area);
 
-    // The next copy should take the whole frame, as soon as it can: the view moved beyond the
-    // fresh part of the latest frame. Only a backend that copies parts does anything.
-    void requestWholeFrame();
+    // The next copy should come as soon as it can: the view moved beyond the fresh part of the
+    // latest frame. Only a backend that copies parts does anything.
+    void requestCopyNow();
 
     // How often the copier has woken from a sleep; frames copied before the last wake are old
     // (FrameFreshness::wake). 0 for backends that never sleep.

@@ -75,7 +75,7 @@ std::optional<ClientSize> clientCopySize(const std::optional<RECT>& clientRect) 
 }
 
 GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, bool wholeNeeded,
-                        const GdiCopyPlan& last) {
+                        const GdiCopyPlan& last, float intervalsSinceLast) {
     GdiCopyPlan plan;
     plan.area = RECT{0, 0, static_cast<LONG>(client.width), static_cast<LONG>(client.height)};
     if (!view) return plan;
@@ -96,18 +96,27 @@ GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, 
     const RECT seen{clampToSide(std::floor(left), client.width), clampToSide(std::floor(top), client.height),
                     clampToSide(std::ceil(right), client.width), clampToSide(std::ceil(bottom), client.height)};
     if (seen.right <= seen.left || seen.bottom <= seen.top) return plan;
-    const bool withinLast = seen.left >= last.area.left && seen.top >= last.area.top &&
-                            seen.right <= last.area.right && seen.bottom <= last.area.bottom;
-    if (!withinLast) return plan;
 
-    // How far ahead on each axis: the motion since the last copy's view, in its direction.
-    const auto lead = [](float now, float before, float extent) {
+    // How far ahead on each axis: the motion since the last copy's view at its speed, in its
+    // direction, or what is kept of the last lead.
+    const float keptShare =
+        std::isfinite(intervalsSinceLast) ? std::pow(kGdiLeadKept, std::max(intervalsSinceLast, 0.0f)) : 0.0f;
+    const float perInterval =
+        std::isfinite(intervalsSinceLast) ? std::clamp(intervalsSinceLast, kGdiLeadShortest, 1.0f) : 1.0f;
+    const auto lead = [keptShare, perInterval](float now, float before, float lastLead, float extent) {
         const float moved = now - before;
         if (!std::isfinite(moved)) return 0.0f;
-        return std::clamp(moved * kGdiLeadIntervals, -extent, extent);
+        const float fresh = moved / perInterval * kGdiLeadIntervals;
+        const float kept = std::isfinite(lastLead) ? lastLead * keptShare : 0.0f;
+        // Motion against the last lead turns it round.
+        const bool turned = (fresh > 0.0f && kept < 0.0f) || (fresh < 0.0f && kept > 0.0f);
+        const float chosen = !turned && std::abs(kept) > std::abs(fresh) ? kept : fresh;
+        return std::clamp(chosen, -extent, extent);
     };
-    const float leadX = lead(left, last.viewLeftPx, plan.viewWidthPx);
-    const float leadY = lead(top, last.viewTopPx, plan.viewHeightPx);
+    const float leadX = lead(left, last.viewLeftPx, last.leadXPx, plan.viewWidthPx);
+    const float leadY = lead(top, last.viewTopPx, last.leadYPx, plan.viewHeightPx);
+    plan.leadXPx = leadX;
+    plan.leadYPx = leadY;
     const float margin = static_cast<float>(kGdiViewMarginPx);
     plan.area = RECT{clampToSide(std::floor(left) - margin + std::min(leadX, 0.0f), client.width),
                      clampToSide(std::floor(top) - margin + std::min(leadY, 0.0f), client.height),
@@ -116,6 +125,22 @@ GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, 
     plan.whole = plan.area.left == 0 && plan.area.top == 0 && plan.area.right == static_cast<LONG>(client.width) &&
                  plan.area.bottom == static_cast<LONG>(client.height);
     return plan;
+}
+
+bool motionWantsCopyNow(ClientSize client, const ViewArea& before, const ViewArea& now, const RECT& copied) {
+    const float width = static_cast<float>(client.width);
+    const float height = static_cast<float>(client.height);
+    const float margin = static_cast<float>(kGdiViewMarginPx);
+    const float dx = (now.uMin + now.uMax) - (before.uMin + before.uMax);
+    const float dy = (now.vMin + now.vMax) - (before.vMin + before.vMax);
+    // NaN compares false: a view that is not a number is no motion (its copy is whole anyway).
+    const bool left = dx < 0.0f && copied.left > 0 && now.uMin * width - static_cast<float>(copied.left) < margin;
+    const bool right = dx > 0.0f && copied.right < static_cast<LONG>(client.width) &&
+                       static_cast<float>(copied.right) - now.uMax * width < margin;
+    const bool up = dy < 0.0f && copied.top > 0 && now.vMin * height - static_cast<float>(copied.top) < margin;
+    const bool down = dy > 0.0f && copied.bottom < static_cast<LONG>(client.height) &&
+                      static_cast<float>(copied.bottom) - now.vMax * height < margin;
+    return left || right || up || down;
 }
 
 GdiCopyPlan planAfterSleep(ClientSize client) {
@@ -224,7 +249,7 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
     monitor_ = monitor ? monitor : MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     intervalUs_ = refreshIntervalUs(monitorRefreshHz(monitor_));
     wholeNeeded_ = true;
-    wholeWanted_.store(false);
+    copyWanted_.store(false);
     // A worker stopped while asleep left the flag up; this one starts awake.
     sleeping_.store(false);
     viewAfterSleep_ = false;
@@ -236,6 +261,8 @@ bool GdiBackend::start(CaptureSession& session, HWND window, HMONITOR monitor) {
         const std::lock_guard<std::mutex> guard(viewLock_);
         view_.reset();
         viewSinceSleep_ = false;
+        copiedSize_ = {};
+        copiedArea_ = RECT{0, 0, 0, 0};
     }
 
     // Running before the worker's first frame, so that the frame is not dropped.
@@ -265,15 +292,23 @@ void GdiBackend::requestFrames() {
     }
 }
 
-void GdiBackend::requestWholeFrame() {
+void GdiBackend::requestCopyNow() {
     if (!demandEvent_) return;
-    if (!wholeWanted_.exchange(true)) SetEvent(demandEvent_);
+    if (!copyWanted_.exchange(true)) SetEvent(demandEvent_);
 }
 
 void GdiBackend::setViewArea(const ViewArea& area) {
-    const std::lock_guard<std::mutex> guard(viewLock_);
-    view_ = area;
-    viewSinceSleep_ = true;
+    bool copyNow = false;
+    {
+        const std::lock_guard<std::mutex> guard(viewLock_);
+        // Only against a view given while the worker is awake: the one before a sleep is no
+        // motion, and the sleep ends only by a request for frames.
+        copyNow = viewSinceSleep_ && view_ && !sleeping_.load() &&
+                  motionWantsCopyNow(copiedSize_, *view_, area, copiedArea_);
+        view_ = area;
+        viewSinceSleep_ = true;
+    }
+    if (copyNow) requestCopyNow();
 }
 
 void GdiBackend::stop() {
@@ -302,7 +337,11 @@ void GdiBackend::work() {
             // A request between the check and the flag would be lost without this second look.
             if (ticksSince(GetTickCount(), lastDemandTick_.load()) > kIdleAfterMs) {
                 const HANDLE events[] = {stopEvent_, demandEvent_};
-                if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+                // Only a request for frames ends the sleep (it counts the wake); a request for a
+                // copy that slipped in does not.
+                do {
+                    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+                } while (sleeping_.load());
             }
             sleeping_.store(false);
             // The view may have changed at will meanwhile, unless it was given since (a switch-on
@@ -332,7 +371,7 @@ void GdiBackend::waitUntilDue(int64_t dueUs) {
     const int64_t left = dueUs - nowMicroseconds();
     if (left <= 0) return;
     // Rounded up: a copy is never early, and the schedule itself does not drift. A request for
-    // a whole frame cuts the wait short.
+    // a copy now cuts the wait short.
     const HANDLE events[] = {stopEvent_, demandEvent_};
     WaitForMultipleObjects(2, events, FALSE, static_cast<DWORD>((left + 999) / 1000));
 }
@@ -349,13 +388,16 @@ bool GdiBackend::copyFrame() {
         failureLogged_ = true;
     };
     if (size->width != lastSize_.width || size->height != lastSize_.height) wholeNeeded_ = true;
-    if (wholeWanted_.load()) wholeNeeded_ = true;
     std::optional<ViewArea> view;
     {
         const std::lock_guard<std::mutex> guard(viewLock_);
         view = view_;
     }
-    const GdiCopyPlan plan = planGdiCopy(*size, view, wholeNeeded_, viewAfterSleep_ ? planAfterSleep(*size) : lastPlan_);
+    const int64_t planUs = nowMicroseconds();
+    const float intervals =
+        intervalUs_ > 0 ? static_cast<float>(planUs - lastPlanUs_) / static_cast<float>(intervalUs_) : 1.0f;
+    const GdiCopyPlan plan =
+        planGdiCopy(*size, view, wholeNeeded_, viewAfterSleep_ ? planAfterSleep(*size) : lastPlan_, intervals);
     viewAfterSleep_ = false;
     // Read before the copy begins: a copy that a wake overtakes counts as from before it.
     const uint32_t wake = wakeGeneration_.load();
@@ -404,13 +446,18 @@ bool GdiBackend::copyFrame() {
         storedInto_ = filled;
         lastHash_ = after;
         lastSize_ = *size;
-        if (plan.whole) {
-            wholeNeeded_ = false;
-            wholeWanted_.store(false);
-        }
-        // Every copy's view and area, so that a shrunk view growing back, or one moving out of
-        // what was copied, copies the whole.
+        if (plan.whole) wholeNeeded_ = false;
+        // Every copy's view, area and lead, so that a shrunk view growing back copies the whole
+        // and the next copy knows how far the view moved since.
         lastPlan_ = plan;
+        lastPlanUs_ = planUs;
+        {
+            const std::lock_guard<std::mutex> guard(viewLock_);
+            copiedSize_ = *size;
+            copiedArea_ = plan.area;
+        }
+        // Asked again if this copy does not hold the view either.
+        copyWanted_.store(false);
     } else {
         wholeNeeded_ = true;
         storedInto_.Reset();

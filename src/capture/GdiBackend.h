@@ -39,13 +39,23 @@ struct ViewArea {
     float vMax = 1.0f;
 };
 
-// Source pixels copied around the visible part: the widest scaler kernel (Lanczos-3 on a reduced
-// picture reaches 9 pixels) and a slow pan's worth of motion.
-constexpr uint32_t kGdiViewMarginPx = 16;
+// Source pixels copied around the visible part: a slow pan's worth of motion, and what the copy
+// made while the view stood still must hold of its first step: a fast mouse moves a 2x view 25
+// source pixels in one report (125 Hz), which the scaler widens by 3 (Lanczos-3 on a reduced
+// picture reaches 9).
+constexpr uint32_t kGdiViewMarginPx = 32;
 
-// On the side the view moves to, the copy also takes this many times the view's motion since the
-// last copy: a copy is drawn from until the next one lands, up to two copy intervals later.
+// On the side the view moves to, the copy also takes the view's motion since the last copy at its
+// speed over this many copy intervals: a copy is drawn from until the next one lands, up to two
+// intervals later. The speed counts the time since the last copy as at least kGdiLeadShortest
+// intervals, so that a mouse step just after a copy does not look endlessly fast.
 constexpr float kGdiLeadIntervals = 2.0f;
+constexpr float kGdiLeadShortest = 0.1f;
+
+// A lead lasts beyond the motion that set it, shrinking by this factor a copy interval: mouse
+// motion comes in steps that may be several copies apart, and a copy made at once, between two
+// steps, sees little motion since the one before.
+constexpr float kGdiLeadKept = 0.75f;
 
 // What one copy takes from the client area.
 struct GdiCopyPlan {
@@ -57,17 +67,28 @@ struct GdiCopyPlan {
     // Its top-left corner, in source pixels; not a number when not known.
     float viewLeftPx = std::numeric_limits<float>::quiet_NaN();
     float viewTopPx = std::numeric_limits<float>::quiet_NaN();
+    // How far this copy reached ahead of the view on each axis, signed like the motion.
+    float leadXPx = 0.0f;
+    float leadYPx = 0.0f;
 };
 
 // The part of a client area of `client` size that the next copy needs: the visible part plus the
-// margin, widened ahead of the view's motion since `last` by kGdiLeadIntervals times that motion
-// (at most the view's own size), so that a steady pan stays inside what was copied. The whole
-// area when asked for (the first copy, a new size), when no view is known, when
-// the visible part lies outside the frame, when the view grew since the last stored copy, or
-// when it moved out of what that copy took (`last`: the plan of that copy): the parts it now
-// shows would otherwise be as old as the last whole copy.
+// margin, widened ahead of the view's motion since `last` (the plan of the last stored copy,
+// `intervalsSinceLast` copy intervals ago) by that motion at its speed over kGdiLeadIntervals,
+// or by what kGdiLeadKept an interval leaves of the last copy's lead where that is further (at
+// most the view's own size), so that a steady pan, and one in steps, stays inside what was
+// copied. A view that moved out of the last copy is copied the same way: every pixel it shows is
+// copied anew. The whole area when asked for (the first copy, a new size), when no view
+// is known, when the visible part lies outside the frame, or when the view grew since the last
+// stored copy.
 GdiCopyPlan planGdiCopy(ClientSize client, const std::optional<ViewArea>& view, bool wholeNeeded,
-                        const GdiCopyPlan& last);
+                        const GdiCopyPlan& last, float intervalsSinceLast = 1.0f);
+
+// Whether a view that moved from `before` to `now` has come within kGdiViewMarginPx of an edge of
+// `copied` (the latest copy's area of a `client`-sized frame) on the side it moves to, where the
+// frame goes on: the next copy is wanted at once, not at the next interval, as a fast mouse may
+// move the view past that copy before then. The copy made then reaches ahead of the view.
+bool motionWantsCopyNow(ClientSize client, const ViewArea& before, const ViewArea& now, const RECT& copied);
 
 // The `last` for the first copy after the copier slept with a view named since: every pixel is as
 // old as the sleep, so nothing the view grew into or moved to is older than the rest, and the
@@ -135,10 +156,12 @@ public:
 
     // What the render step shows; the worker copies that part. Any thread. Given before the
     // request that wakes a sleeping worker, it is also what the first copy after the sleep takes.
+    // A view moving up to the edge of the latest copy asks for a copy at once
+    // (motionWantsCopyNow).
     void setViewArea(const ViewArea& area);
 
-    // The next copy takes the whole client area, and comes at once. Any thread.
-    void requestWholeFrame();
+    // The next copy comes at once: the latest one does not hold the view. Any thread.
+    void requestCopyNow();
 
     // Sleeps ended so far; a request that wakes the worker counts it before the worker copies.
     uint32_t wakeGeneration() const { return wakeGeneration_.load(); }
@@ -166,11 +189,13 @@ private:
     std::atomic<uint32_t> lastDemandTick_{0};
     std::atomic<bool> sleeping_{false};
     std::atomic<uint32_t> wakeGeneration_{0};
-    std::atomic<bool> wholeWanted_{false};
+    std::atomic<bool> copyWanted_{false};
     std::atomic<uint64_t> grabCount_{0};
 
-    std::mutex viewLock_;  // guards view_ and viewSinceSleep_
+    std::mutex viewLock_;  // guards view_, viewSinceSleep_ and the latest copy's area and size
     std::optional<ViewArea> view_;
+    ClientSize copiedSize_;
+    RECT copiedArea_{0, 0, 0, 0};
     bool viewSinceSleep_ = false;  // the view was given after the worker last went to sleep
 
     // Worker only.
@@ -179,6 +204,7 @@ private:
     bool viewAfterSleep_ = false;  // the next copy is the first after a sleep with a view named
     ClientSize lastSize_;
     GdiCopyPlan lastPlan_;
+    int64_t lastPlanUs_ = 0;  // when lastPlan_'s copy began
     // The texture the buffer was last stored into; while the session still serves it, the
     // texture holds what the buffer holds, and lastHash_ is the buffer's hash over lastPlan_.
     Microsoft::WRL::ComPtr<ID3D11Texture2D> storedInto_;

@@ -59,7 +59,7 @@ ViewChoice chooseDrawnView(const ViewChoiceInput& in) {
         choice.cursor = in.cursor;
         return choice;
     }
-    choice.wholeFrameWanted = true;
+    choice.copyWanted = true;
     if (current && in.lastDrawn && fresh(*in.lastDrawn)) {
         choice.view = DrawnView::LastDrawn;
         choice.uv = *in.lastDrawn;

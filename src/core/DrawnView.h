@@ -11,7 +11,7 @@
 
 // Which view the render step draws from the latest frame. A frame copied only in part is new
 // only inside its fresh area; a view that needs more than that would show an older picture
-// there. Such a view waits for a whole copy, and the view drawn last, where it still lies in the
+// there. Such a view waits for a copy that holds it, and the view drawn last, where it still lies in the
 // fresh area, is drawn meanwhile.
 
 // Whether the visible part uv of a width x height frame, widened by reachPx source pixels on each
@@ -25,7 +25,7 @@ FloatPair pointInView(FloatPair point, FloatPair overlaySize, const UvRect& from
 
 enum class DrawnView {
     Wanted,     // the view as it is now
-    LastDrawn,  // the view drawn last: the wanted one needs a whole copy first
+    LastDrawn,  // the view drawn last: the wanted one needs a new copy first
     None,       // nothing new can be drawn yet
 };
 
@@ -46,7 +46,7 @@ struct ViewChoice {
     DrawnView view = DrawnView::None;
     UvRect uv;                        // the view to draw
     FloatPair cursor{-1.0f, -1.0f};   // the arrow over that view
-    bool wholeFrameWanted = false;    // ask the capture for a whole copy now
+    bool copyWanted = false;          // ask the capture for a copy now
 };
 
 ViewChoice chooseDrawnView(const ViewChoiceInput& in);

@@ -140,6 +140,13 @@ protected:
         ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height); }, {}, kTimeoutMs));
     }
 
+    // Started on GDI, a first frame served, then nobody asks for frames: the copier sleeps.
+    void startAndLetTheCopierSleep(ComPtr<ID3D11Texture2D>& texture, uint32_t& width, uint32_t& height) {
+        startOnGdi();
+        waitForFrame(texture, width, height);
+        Sleep(500);
+    }
+
     // Frames now come from the test alone, stored as the window capture's; the GDI worker, asked
     // for none, goes to sleep.
     void takeOverFrames() {
@@ -290,14 +297,33 @@ TEST_F(CaptureSessionTest, TheFirstCopyAfterASleepIsTheViewNamedBeforeTheWakeOrT
     }
 }
 
+// Only a request for frames ends the copier's sleep, as only it counts the wake: a request for a
+// copy at once (a view that moved) leaves it asleep, so that no copy from after the sleep passes
+// for one from before it.
+TEST_F(CaptureSessionTest, ARequestForACopyAtOnceDoesNotEndASleep) {
+    ComPtr<ID3D11Texture2D> texture;
+    uint32_t width = 0, height = 0;
+    startAndLetTheCopierSleep(texture, width, height);
+    const uint64_t grabs = session_.grabCount();
+    const uint32_t wakes = session_.wakeGeneration();
+    session_.requestCopyNow();
+    Sleep(200);
+    EXPECT_EQ(session_.grabCount(), grabs);
+    EXPECT_EQ(session_.wakeGeneration(), wakes);
+
+    // A request for frames then wakes it, counted.
+    FrameFreshness fresh;
+    ASSERT_TRUE(waitFor([&] { return session_.latestFrame(texture, width, height, &fresh) &&
+                                     session_.grabCount() > grabs; }, {}, kTimeoutMs));
+    EXPECT_EQ(session_.wakeGeneration(), wakes + 1);
+}
+
 // A copier stopped while asleep starts awake: the first request of the new start ends no sleep,
 // so its first frame is current and no whole copy more is waited for.
 TEST_F(CaptureSessionTest, AStartAfterAStopWhileAsleepCountsNoWake) {
-    startOnGdi();
     ComPtr<ID3D11Texture2D> texture;
     uint32_t width = 0, height = 0;
-    waitForFrame(texture, width, height);
-    Sleep(500);  // nobody asks for frames: the copier sleeps
+    startAndLetTheCopierSleep(texture, width, height);
     session_.stop();
 
     startOnGdi();

@@ -78,7 +78,7 @@ TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwh
         UvRect wanted;
         std::optional<UvRect> lastDrawn;
         DrawnView view;
-        bool wholeWanted;
+        bool copyWanted;
         FloatPair arrow;  // where the arrow is drawn
         bool inset = false;
         FloatPair cursor{1200.0f, 600.0f};
@@ -113,7 +113,7 @@ TEST(DrawnView, AViewBeyondTheFreshPartWaitsForAWholeCopyShowingTheLastOneMeanwh
         in.wholeFrameNeeded = c.inset;
         const ViewChoice choice = chooseDrawnView(in);
         EXPECT_EQ(choice.view, c.view) << c.what;
-        EXPECT_EQ(choice.wholeFrameWanted, c.wholeWanted) << c.what;
+        EXPECT_EQ(choice.copyWanted, c.copyWanted) << c.what;
         if (choice.view == DrawnView::None) continue;
         const UvRect& drawn = choice.view == DrawnView::Wanted ? c.wanted : *c.lastDrawn;
         EXPECT_EQ(choice.uv.uMin, drawn.uMin) << c.what;

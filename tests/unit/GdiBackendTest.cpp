@@ -69,7 +69,7 @@ bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrowsOrLeavesIt) {
+TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrows) {
     const ClientSize client{1920, 1080};
     const RECT whole{0, 0, 1920, 1080};
     const LONG m = static_cast<LONG>(kGdiViewMarginPx);
@@ -97,7 +97,8 @@ TEST(GdiBackend, CopiesTheVisiblePartWithAMarginUntilTheViewGrowsOrLeavesIt) {
          {480 - m, 270 - m, 1441 + m, 810 + m}, false},
         {"view panned within the last margin", ViewArea{0.255f, 0.25f, 0.755f, 0.75f}, false, afterMiddle,
          {489 - m, 270 - m, 1450 + m, 810 + m}, false},
-        {"view panned out of the last copy", ViewArea{0.3f, 0.25f, 0.8f, 0.75f}, false, afterMiddle, whole, true},
+        {"view panned out of the last copy: only where it is now", ViewArea{0.3f, 0.25f, 0.8f, 0.75f}, false,
+         afterMiddle, {576 - m, 270 - m, 1536 + m, 810 + m}, false},
         {"view at the edge: the margin is clipped", ViewArea{0.0f, 0.0f, 0.5f, 0.5f}, false, afterWhole,
          {0, 0, 960 + m, 540 + m}, false},
         {"view reaching outside the frame", ViewArea{-0.25f, 0.5f, 0.25f, 1.0f}, false, afterWhole,
@@ -166,6 +167,126 @@ TEST(GdiBackend, CopiesAheadOfAMovingViewSoThatASteadyPanStaysInsideTheCopy) {
             last = plan;
         }
     }
+}
+
+// A 2x view (960 x 540) of a 1920 x 1080 frame with its left edge at `left`.
+ViewArea wideViewAt(float left) {
+    return ViewArea{left / 1920.0f, 0.25f, (left + 960.0f) / 1920.0f, 0.75f};
+}
+
+// Whether the view at `left`, with what the 2x Lanczos scaler reads around it (3 pixels), lies
+// inside the plan's area.
+bool holdsView(const GdiCopyPlan& plan, float left) {
+    const LONG reach = 3;
+    return static_cast<LONG>(std::floor(left)) - reach >= plan.area.left &&
+           static_cast<LONG>(std::ceil(left + 960.0f)) + reach <= plan.area.right;
+}
+
+// Mouse motion comes in steps, and the copier copies once an interval, and at once when the view
+// moves up to the latest copy's edge (motionWantsCopyNow); a copy lands about a quarter of an
+// interval after it begins. Each copy must hold the view until the next one has landed: the one
+// made while the view stood still holds its first step by the margin, the later ones hold what
+// follows by the lead, kept between steps that come several copies apart, and taken at the view's
+// speed by a copy made a fraction of an interval after the one before.
+TEST(GdiBackend, EveryCopyHoldsTheViewUntilTheNextOneLandsWhileAMouseSweeps) {
+    const ClientSize client{1920, 1080};
+    const float landing = 0.25f;
+    const struct {
+        const char* what;
+        float stepPx;
+        float stepEvery;  // copy intervals
+        int steps;
+    } cases[] = {
+        {"a fast sweep: 25 pixels every 10 ms at 60 Hz", 25.0f, 0.6f, 35},
+        {"the same leftwards", -25.0f, 0.6f, 35},
+        {"slow steps: 20 pixels every 3 intervals", 20.0f, 3.0f, 10},
+        {"a 1000 Hz mouse: 4 pixels a millisecond", 4.0f, 0.06f, 200},
+    };
+    for (const auto& c : cases) {
+        float view = c.stepPx > 0.0f ? 40.0f : 900.0f;  // a sweep stays inside the frame
+        // The copy made while the view stood still, one interval before the time 0.
+        GdiCopyPlan last = planGdiCopy(client, wideViewAt(view), false, planGdiCopy(client, wideViewAt(view), true, {}));
+        float lastAt = 0.0f;
+        std::vector<std::pair<float, GdiCopyPlan>> copies{{0.0f, last}};
+        std::vector<std::pair<float, float>> views{{0.0f, view}};  // from when, where
+        const auto copyAt = [&](float at) {
+            last = planGdiCopy(client, wideViewAt(view), false, last, at - lastAt);
+            lastAt = at;
+            copies.push_back({at, last});
+        };
+        float regular = 1.0f;
+        int atOnce = 0;
+        for (int step = 0; step < c.steps;) {
+            const float stepAt = 0.1f + static_cast<float>(step) * c.stepEvery;
+            if (regular <= stepAt) {
+                copyAt(regular);
+                regular += 1.0f;
+                continue;
+            }
+            const float before = view;
+            view += c.stepPx;
+            views.push_back({stepAt, view});
+            ++step;
+            if (motionWantsCopyNow(client, wideViewAt(before), wideViewAt(view), last.area)) {
+                copyAt(stepAt);
+                ++atOnce;
+            }
+        }
+        for (int i = 0; i < 3; ++i, regular += 1.0f) copyAt(regular);
+        // The copy when the view starts to move reaches far enough ahead: the rest keep the
+        // interval, however far apart the steps.
+        EXPECT_EQ(atOnce, 1) << c.what;
+
+        for (size_t i = 0; i + 1 < copies.size(); ++i) {
+            const float from = copies[i].first;
+            const float until = copies[i + 1].first + landing;
+            for (size_t v = 0; v < views.size(); ++v) {
+                const float shownFrom = views[v].first;
+                const float shownUntil = v + 1 < views.size() ? views[v + 1].first : 1e9f;
+                if (shownUntil <= from || shownFrom >= until) continue;
+                EXPECT_FALSE(copies[i].second.whole) << c.what << ", copy " << i;
+                EXPECT_TRUE(holdsView(copies[i].second, views[v].second))
+                    << c.what << ": the copy at " << from << " (" << copies[i].second.area.left << "-"
+                    << copies[i].second.area.right << ") does not hold the view at " << views[v].second << " from "
+                    << shownFrom;
+            }
+        }
+    }
+}
+
+// The copier is told at once of a view that moves up to the edge of the latest copy, and not
+// while the view keeps clear of it or the edge is the frame's.
+TEST(GdiBackend, AViewMovingUpToTheLatestCopysEdgeWantsACopyAtOnce) {
+    const ClientSize client{1920, 1080};
+    const LONG m = static_cast<LONG>(kGdiViewMarginPx);
+    const ViewArea middle{0.25f, 0.25f, 0.75f, 0.75f};  // 480,270 - 1440,810
+    const RECT still{480 - m, 270 - m, 1440 + m, 810 + m};
+    const RECT ledRight{480 - m, 270 - m, 1440 + m + 100, 810 + m};
+    const auto shifted = [&](float dx, float dy) {
+        return ViewArea{middle.uMin + dx / 1920.0f, middle.vMin + dy / 1080.0f, middle.uMax + dx / 1920.0f,
+                        middle.vMax + dy / 1080.0f};
+    };
+    const struct {
+        const char* what;
+        ViewArea before, now;
+        RECT copied;
+        bool copyNow;
+    } cases[] = {
+        {"standing still", middle, middle, still, false},
+        {"starts to move right", middle, shifted(4, 0), still, true},
+        {"left", middle, shifted(-4, 0), still, true},
+        {"up", middle, shifted(0, -4), still, true},
+        {"down", middle, shifted(0, 4), still, true},
+        {"moves on within the lead", middle, shifted(4, 0), ledRight, false},
+        {"near the end of the lead", shifted(100, 0), shifted(110, 0), ledRight, true},
+        {"turns round against the lead", shifted(4, 0), shifted(-4, 0), ledRight, true},
+        {"a zoom about the middle is no motion", middle, ViewArea{0.3f, 0.3f, 0.7f, 0.7f}, still, false},
+        {"at the frame's edge nothing lies beyond", ViewArea{0.01f, 0.25f, 0.51f, 0.75f}, ViewArea{0.0f, 0.25f, 0.5f, 0.75f},
+         RECT{0, 270 - m, 960 + m + 19, 810 + m}, false},
+        {"a view that is not a number", middle, ViewArea{NAN, 0.25f, 0.75f, 0.75f}, still, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(motionWantsCopyNow(client, c.before, c.now, c.copied), c.copyNow) << c.what;
+    EXPECT_FALSE(motionWantsCopyNow(ClientSize{}, middle, shifted(4, 0), RECT{0, 0, 0, 0})) << "no copy yet";
 }
 
 }  // namespace
