@@ -108,12 +108,8 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     lastQpc = value.QuadPart;
 
     Log::info(L"Старт Lumenvik: полноэкранный зум");
-    gameTarget.processName = settings.gameProcess;
-    gameTarget.windowTitle = settings.gameWindowTitle;
-    if (!titleOverride.empty()) {
-        gameTarget.titleOverride = titleOverride;
-        Log::info(L"Title override: %s", titleOverride.c_str());
-    }
+    gameTracker.setTarget(GameTarget{settings.gameProcess, settings.gameWindowTitle, titleOverride});
+    if (!titleOverride.empty()) Log::info(L"Title override: %s", titleOverride.c_str());
 
     if (!graphics.create()) return false;
     if (!capture.init(graphics.device(), graphics.context())) return false;

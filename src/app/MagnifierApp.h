@@ -8,7 +8,7 @@
 #include "core/ClickSequence.h"
 #include "core/ClickCost.h"
 #include "core/FrameTiming.h"
-#include "core/GameTracking.h"
+#include "core/GameTracker.h"
 #include "core/InjectedButtons.h"
 #include "core/MagnifierMode.h"
 #include "core/OverviewInset.h"
@@ -165,13 +165,14 @@ private:
 
     // Game tracking
     void trackGame();
-    void followTrackedGame();
+    // The tracked window checked in full: the overlay and the capture follow it, and its mode
+    // decides about the exclusive full-screen notice.
+    void onGameChecked(const GameChange& change);
     void adoptGame(WindowCandidate candidate);
     void dropGame();
     // Gives up an exclusive full-screen notice that still waits for the shell, with a log line.
     void dropExclusiveNotice();
     void requestAutoSwitchOn();
-    void reclassifyGame();
     void startCapture();
     enum class FrameWait { Arrived, TimedOut, Quitting, Abandoned };
     // Waits up to the first-frame time for a frame that `usable` takes (size and freshness),
@@ -199,8 +200,9 @@ private:
     std::wstring titleOverride;
     MagnifierSettings settings;
     HWND messageWindow = nullptr;
-    GameTarget gameTarget;
-    GameWindow game;
+    GameTracker gameTracker;
+    // The tracked window; only the tracker changes it.
+    const GameWindow& game = gameTracker.game();
     GraphicsDevice graphics;
     CaptureSession capture;
     OverlayWindow overlay;
@@ -285,8 +287,6 @@ private:
     std::wstring unreadConfigPath;
     ConfigFileWatch configWatch;
     uint32_t lastConfigCheckTick = 0;
-    uint32_t lastDiscoveryTick = 0;
-    uint32_t lastTrackCheckTick = 0;
     bool autoEnablePending = false;
     uint32_t lastAutoEnableTick = 0;
     int32_t autoEnableFailures = 0;

@@ -42,11 +42,8 @@ void MagnifierApp::reregisterHotkeys() {
 
 void MagnifierApp::retarget() {
     if (zoomOn || switchingOn) switchOff();
-    gameTarget.processName = settings.gameProcess;
-    gameTarget.windowTitle = settings.gameWindowTitle;
+    gameTracker.setTarget(GameTarget{settings.gameProcess, settings.gameWindowTitle, titleOverride});
     if (game.window) dropGame();
-    // The next tick looks for the new target at once.
-    lastDiscoveryTick = 0;
 }
 
 bool MagnifierApp::saveAppliedSettings() {

@@ -67,7 +67,7 @@ void MagnifierApp::switchOnSteps() {
     }
     placeSwitchOnView();
     if (!captureRunning) {
-        reclassifyGame();
+        gameTracker.reclassifyGame();
         startCapture();
         if (!switchingOn) return;
         if (!isLiveWindow(game.window)) {

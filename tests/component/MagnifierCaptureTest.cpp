@@ -56,8 +56,8 @@ public:
         game.window = window;
         game.processId = GetCurrentProcessId();
         game.title = titleOf(window);
-        app_.game = game;
-        app_.reclassifyGame();
+        app_.gameTracker.adopt(game);
+        app_.gameTracker.reclassifyGame();
     }
 
     void stopAll() {

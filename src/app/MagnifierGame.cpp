@@ -8,59 +8,33 @@
 
 namespace {
 
-// When the last "game window minimised" warning was written; process-wide, 0 at start.
-uint32_t lastUnusableWarningTick = 0;
-
+constexpr uint32_t kCaptureNoticeMs = 6000;
+constexpr uint32_t kFirstFrameWaitMs = 1500;
 // How often a wait for a frame polls the capture when no frame wakes it.
 constexpr DWORD kFramePollMs = 20;
 
 }  // namespace
 
 void MagnifierApp::trackGame() {
-    // While the magnifier is off nothing follows the game closely: the checks of the tracked
-    // window can wait, and idling costs little more than the wait itself. While it is on, a
-    // moved window is followed in the same tick, and its mode looked at a few times a second.
-    const uint32_t checkTick = GetTickCount();
-    if (game.window) {
-        RECT rect{};
-        const bool rectRead = zoomOn && GetWindowRect(game.window, &rect) != FALSE;
-        if (!fullTrackCheckDue(zoomOn, rectRead, rectRead && EqualRect(&rect, &game.windowRect) != FALSE,
-                               ticksSince(checkTick, lastTrackCheckTick)))
-            return;
+    GameChange change = gameTracker.update(GetTickCount(), zoomOn);
+    if (change.lost) {
+        dropGame();
+        // Another window of the target may be there already.
+        change = gameTracker.update(GetTickCount(), zoomOn);
     }
-    lastTrackCheckTick = checkTick;
-
-    if (game.window && isWindowUsable(game.window)) {
-        followTrackedGame();
-        return;
+    if (change.found.window) {
+        adoptGame(std::move(change.found));
+    } else if (change.checked) {
+        onGameChecked(change);
     }
-    if (game.window) dropGame();
-
-    const uint32_t now = GetTickCount();
-    if (ticksSince(now, lastDiscoveryTick) < kDiscoveryIntervalMs) return;
-    lastDiscoveryTick = now;
-    WindowCandidate candidate = findGameWindow(gameTarget);
-    if (!candidate.window) return;
-    if (candidate.unusable) {
-        if (ticksSince(now, lastUnusableWarningTick) > kUnusableWarningIntervalMs) {
-            lastUnusableWarningTick = now;
-            Log::warn(L"Окно игры свёрнуто");
-        }
-        return;
-    }
-    adoptGame(std::move(candidate));
 }
 
-void MagnifierApp::followTrackedGame() {
-    const RECT windowBefore = game.windowRect;
-    const HMONITOR monitorBefore = game.monitor;
-    reclassifyGame();
+void MagnifierApp::onGameChecked(const GameChange& change) {
     // The client area can change without the window's rectangle (a style change).
     geometryStale = true;
     // The overlay follows the game to another monitor or a changed layout.
-    if (zoomOn && (game.monitor != monitorBefore || !EqualRect(&game.windowRect, &windowBefore)))
-        overlay.placeOnMonitor(game.monitor);
-    if (game.monitor != monitorBefore) capture.followMonitor(game.monitor);
+    if (zoomOn && (change.monitorChanged || change.moved || change.resized)) overlay.placeOnMonitor(game.monitor);
+    if (change.monitorChanged) capture.followMonitor(game.monitor);
 
     ExclusiveInput input;
     input.exclusive = game.mode == WindowMode::ExclusiveSuspected;
@@ -115,7 +89,7 @@ void MagnifierApp::dropExclusiveNotice() {
 void MagnifierApp::adoptGame(WindowCandidate candidate) {
     // A notice still waiting belongs to the window tracked before.
     dropExclusiveNotice();
-    game = std::move(candidate);
+    gameTracker.adopt(std::move(candidate));
     inputHooks.setGameWindow(game.window);
     const RECT& r = game.windowRect;
     Log::info(L"Найдено окно игры: hwnd=%p pid=%u process='%s' title='%s' mode=%s rect=%d,%d %dx%d",
@@ -147,18 +121,10 @@ void MagnifierApp::dropGame() {
     capture.stop();
     captureRunning = false;
     dropExclusiveNotice();
-    game = GameWindow{};
+    gameTracker.forget();
     inputHooks.setGameWindow(nullptr);
     Log::warn(L"Окно игры потеряно");
     settingsWindow.setStatus(statusText());
-}
-
-void MagnifierApp::reclassifyGame() {
-    const WindowClassification now = classifyWindowMode(game.window);
-    game.mode = now.mode;
-    game.windowRect = now.windowRect;
-    game.monitorRect = now.monitorRect;
-    game.monitor = now.monitor;
 }
 
 MagnifierApp::FrameWait MagnifierApp::waitForFrame(

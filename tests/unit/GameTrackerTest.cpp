@@ -1,0 +1,309 @@
+#include "core/GameTracker.h"
+#include "core/Ticks.h"
+
+#include "TestLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(GameTracker, AutoSwitchOnRequest) {
+    struct Case {
+        bool show, keepZoomOn, stretchWindowed;
+        WindowMode mode;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {false, false, false, WindowMode::Windowed, false},
+        {true, false, false, WindowMode::Borderless, true},
+        {false, true, false, WindowMode::Borderless, true},
+        {false, false, true, WindowMode::Windowed, true},
+        // The stretched whole-window view is for windowed games only.
+        {false, false, true, WindowMode::Borderless, false},
+        {false, false, true, WindowMode::ExclusiveSuspected, false},
+        {false, false, true, WindowMode::Unknown, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wantsAutoSwitchOn(c.show, c.keepZoomOn, c.stretchWindowed, c.mode), c.wanted)
+            << c.show << c.keepZoomOn << c.stretchWindowed << static_cast<int>(c.mode);
+    }
+}
+
+TEST(GameTracker, FullCheckOfTheTrackedWindow) {
+    struct Case {
+        bool magnifying, rectRead, rectUnchanged;
+        uint32_t sinceCheck;
+        bool due;
+    };
+    const Case cases[] = {
+        // Off: once a second, whatever the rectangle (it is not read then).
+        {false, false, false, 999, false},
+        {false, false, false, 1000, true},
+        // On: a moved or resized window is followed in the tick that sees it.
+        {true, true, false, 0, true},
+        // A window whose rectangle cannot be read may be gone: checked at once.
+        {true, false, false, 0, true},
+        // Unchanged: its mode (a game turning exclusive keeps its rectangle) within 100 ms.
+        {true, true, true, 99, false},
+        {true, true, true, 100, true},
+        {true, true, true, 5000, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fullTrackCheckDue(c.magnifying, c.rectRead, c.rectUnchanged, c.sinceCheck), c.due)
+            << c.magnifying << c.rectRead << c.rectUnchanged << " " << c.sinceCheck;
+    }
+}
+
+TEST(GameTracker, TickIntervalsSurviveTheWrap) {
+    // 256 ms up to the wrap and 100 after it.
+    EXPECT_EQ(ticksSince(100, 0xFFFFFF00u), 356u);
+    // The first search after start, with no search before it (tick 0), runs at once, also on a
+    // machine up for more than 24.8 days, where a signed difference would be negative.
+    EXPECT_GE(ticksSince(0xF0000000u, 0), 400u);
+}
+
+// One game window on a desktop of two monitors, as the tracker's questions see it.
+class FakeGameWindows final : public GameWindows {
+public:
+    HWND const window = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x4242));
+    HMONITOR const left = reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x1));
+    HMONITOR const right = reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x2));
+
+    // On screen and what the finder would report; gone when it is closed.
+    bool open = true;
+    bool minimised = false;
+    WindowClassification state{WindowMode::Windowed, RECT{100, 100, 900, 700}, RECT{0, 0, 1920, 1080}, left};
+
+    int finds = 0;
+    std::vector<GameTarget> targets;
+
+    GameWindow find(const GameTarget& target) override {
+        ++finds;
+        targets.push_back(target);
+        GameWindow found;
+        if (!open) return found;
+        found.window = window;
+        found.processId = 77;
+        found.title = L"Demo";
+        found.processName = L"demo";
+        found.unusable = minimised;
+        found.windowRect = state.windowRect;
+        found.monitorRect = state.monitorRect;
+        found.monitor = state.monitor;
+        found.mode = state.mode;
+        return found;
+    }
+    bool usable(HWND w) override { return open && !minimised && w == window; }
+    WindowClassification classify(HWND w) override { return open && w == window ? state : WindowClassification{}; }
+    bool windowRect(HWND w, RECT& rect) override {
+        if (!open || w != window) return false;
+        rect = state.windowRect;
+        return true;
+    }
+};
+
+struct Seen {
+    bool found, lost, checked, moved, resized, modeChanged, monitorChanged;
+};
+
+Seen seen(const GameChange& change) {
+    return {change.found.window != nullptr, change.lost,        change.checked,       change.moved,
+            change.resized,                 change.modeChanged, change.monitorChanged};
+}
+
+std::string describe(const Seen& s) {
+    std::string text;
+    const std::pair<bool, const char*> parts[] = {{s.found, "found "},     {s.lost, "lost "},
+                                                  {s.checked, "checked "}, {s.moved, "moved "},
+                                                  {s.resized, "resized "}, {s.modeChanged, "mode "},
+                                                  {s.monitorChanged, "monitor "}};
+    for (const auto& [on, name] : parts)
+        if (on) text += name;
+    return text.empty() ? "nothing" : text;
+}
+
+// The owner's part, as the application plays it: adopt what was found, forget what was lost.
+GameChange step(GameTracker& tracker, uint32_t now, bool magnifying) {
+    GameChange change = tracker.update(now, magnifying);
+    if (change.found.window) tracker.adopt(change.found);
+    if (change.lost) tracker.forget();
+    return change;
+}
+
+TEST(GameTracker, FollowsAWindowFromFoundToLost) {
+    FakeGameWindows windows;
+    GameTracker tracker(windows);
+    tracker.setTarget(GameTarget{L"demo", L"", L""});
+
+    // Each case waits `wait` ms after the one before, magnifying.
+    struct Case {
+        const char* what;
+        uint32_t wait;
+        void (*change)(FakeGameWindows&);
+        Seen expected;
+    };
+    const Case cases[] = {
+        {"found", 0, [](FakeGameWindows&) {}, {true, false, false, false, false, false, false}},
+        {"left alone", 50, [](FakeGameWindows&) {}, {false, false, false, false, false, false, false}},
+        {"moved", 1, [](FakeGameWindows& w) { OffsetRect(&w.state.windowRect, 40, 30); },
+         {false, false, true, true, false, false, false}},
+        {"resized", 1, [](FakeGameWindows& w) { w.state.windowRect.right += 200; },
+         {false, false, true, false, true, false, false}},
+        {"turned borderless", 1,
+         [](FakeGameWindows& w) {
+             w.state.windowRect = w.state.monitorRect;
+             w.state.mode = WindowMode::Borderless;
+         },
+         {false, false, true, true, true, true, false}},
+        // A game turning exclusive keeps its rectangle: seen within the magnifying interval.
+        {"turned exclusive", kMagnifyingTrackCheckIntervalMs,
+         [](FakeGameWindows& w) { w.state.mode = WindowMode::ExclusiveSuspected; },
+         {false, false, true, false, false, true, false}},
+        {"dragged to the other monitor", 1,
+         [](FakeGameWindows& w) {
+             w.state = {WindowMode::Windowed, RECT{2020, 100, 2820, 700}, RECT{1920, 0, 3840, 1080}, w.right};
+         },
+         {false, false, true, true, true, true, true}},
+        {"minimised", 1,
+         [](FakeGameWindows& w) {
+             w.minimised = true;
+             w.state.windowRect = RECT{-32000, -32000, -31840, -31972};
+         },
+         {false, true, false, false, false, false, false}},
+    };
+    uint32_t now = 5000;
+    for (const Case& c : cases) {
+        now += c.wait;
+        c.change(windows);
+        const GameChange change = step(tracker, now, true);
+        EXPECT_EQ(describe(seen(change)), describe(c.expected)) << c.what;
+    }
+    EXPECT_EQ(tracker.game().window, nullptr);
+    EXPECT_EQ(windows.finds, 1);
+}
+
+TEST(GameTracker, KeepsTheFoundWindowsRecord) {
+    FakeGameWindows windows;
+    GameTracker tracker(windows);
+    step(tracker, 1000, false);
+    const GameWindow& game = tracker.game();
+    EXPECT_EQ(game.window, windows.window);
+    EXPECT_EQ(game.processId, 77u);
+    EXPECT_EQ(game.title, L"Demo");
+    EXPECT_EQ(game.monitor, windows.left);
+    EXPECT_EQ(game.mode, WindowMode::Windowed);
+
+    // A check updates the geometry and the mode and keeps who the window is.
+    windows.state = {WindowMode::Borderless, RECT{1920, 0, 3840, 1080}, RECT{1920, 0, 3840, 1080}, windows.right};
+    step(tracker, 1000 + kIdleTrackCheckIntervalMs, false);
+    EXPECT_EQ(game.window, windows.window);
+    EXPECT_EQ(game.title, L"Demo");
+    EXPECT_EQ(game.monitor, windows.right);
+    EXPECT_EQ(game.mode, WindowMode::Borderless);
+    EXPECT_EQ(game.windowRect.left, 1920);
+    EXPECT_EQ(game.monitorRect.right, 3840);
+}
+
+TEST(GameTracker, ChecksTheTrackedWindowWhenDue) {
+    struct Case {
+        const char* what;
+        bool magnifying;
+        uint32_t after;
+        void (*change)(FakeGameWindows&);
+        bool checked, lost;
+    };
+    const Case cases[] = {
+        {"off, within the second", false, kIdleTrackCheckIntervalMs - 1, [](FakeGameWindows&) {}, false, false},
+        {"off, a second later", false, kIdleTrackCheckIntervalMs, [](FakeGameWindows&) {}, true, false},
+        // The rectangle is not read while off: a moved window waits for the next check.
+        {"off, moved", false, 1, [](FakeGameWindows& w) { OffsetRect(&w.state.windowRect, 5, 0); }, false, false},
+        {"off, closed", false, 1, [](FakeGameWindows& w) { w.open = false; }, false, false},
+        {"off, closed, a second later", false, kIdleTrackCheckIntervalMs, [](FakeGameWindows& w) { w.open = false; },
+         false, true},
+        {"on, unchanged", true, kMagnifyingTrackCheckIntervalMs - 1, [](FakeGameWindows&) {}, false, false},
+        {"on, unchanged, later", true, kMagnifyingTrackCheckIntervalMs, [](FakeGameWindows&) {}, true, false},
+        {"on, moved", true, 1, [](FakeGameWindows& w) { OffsetRect(&w.state.windowRect, 5, 0); }, true, false},
+        {"on, closed", true, 1, [](FakeGameWindows& w) { w.open = false; }, false, true},
+    };
+    for (const Case& c : cases) {
+        FakeGameWindows windows;
+        GameTracker tracker(windows);
+        const uint32_t start = 0xFFFFFF00u;  // the intervals run across the tick count's wrap
+        ASSERT_NE(step(tracker, start, c.magnifying).found.window, nullptr) << c.what;
+        c.change(windows);
+        const GameChange change = tracker.update(start + c.after, c.magnifying);
+        EXPECT_EQ(change.checked, c.checked) << c.what;
+        EXPECT_EQ(change.lost, c.lost) << c.what;
+    }
+}
+
+TEST(GameTracker, LooksForTheGameEveryFewHundredMilliseconds) {
+    FakeGameWindows windows;
+    windows.open = false;
+    GameTracker tracker(windows);
+    tracker.setTarget(GameTarget{L"first", L"", L""});
+    // At once after start, also when the machine has been up for weeks.
+    const uint32_t start = 0xF0000000u;
+    step(tracker, start, false);
+    step(tracker, start + kDiscoveryIntervalMs - 1, false);
+    EXPECT_EQ(windows.finds, 1);
+    step(tracker, start + kDiscoveryIntervalMs, false);
+    EXPECT_EQ(windows.finds, 2);
+
+    // A new target is looked for in the next update.
+    tracker.setTarget(GameTarget{L"second", L"", L"Override"});
+    step(tracker, start + kDiscoveryIntervalMs + 1, false);
+    ASSERT_EQ(windows.finds, 3);
+    EXPECT_EQ(windows.targets.back().processName, L"second");
+    EXPECT_EQ(windows.targets.back().titleOverride, L"Override");
+
+    // Found and tracked: no more searching, only checks.
+    windows.open = true;
+    const uint32_t found = start + 2 * kDiscoveryIntervalMs + 1;
+    EXPECT_NE(step(tracker, found, false).found.window, nullptr);
+    step(tracker, found + 10 * kIdleTrackCheckIntervalMs, true);
+    EXPECT_EQ(windows.finds, 4);
+}
+
+TEST(GameTracker, ALostWindowStaysTheGameUntilForgotten) {
+    FakeGameWindows windows;
+    GameTracker tracker(windows);
+    step(tracker, 1000, true);
+    windows.open = false;
+    // The owner switches off while the window is still the game (letting go of its buttons).
+    EXPECT_TRUE(tracker.update(5000, true).lost);
+    EXPECT_TRUE(tracker.update(5001, true).lost);
+    EXPECT_EQ(tracker.game().window, windows.window);
+    tracker.forget();
+    EXPECT_EQ(tracker.game().window, nullptr);
+
+    // The owner asks again in the same tick: a window there already is found at once.
+    windows.open = true;
+    EXPECT_EQ(tracker.update(5001, false).found.window, windows.window);
+    EXPECT_EQ(windows.finds, 2);
+}
+
+TEST(GameTracker, AMinimisedGameIsNotTrackedAndWarnedOfEveryFewSeconds) {
+    const TestLog log{L"tracker.log"};
+    log.start();
+    FakeGameWindows windows;
+    windows.minimised = true;
+    GameTracker tracker(windows);
+    const std::string warning = logLine("WARN", L"Окно игры свёрнуто");
+    uint32_t now = 10000;
+    for (; now <= 10000 + kUnusableWarningIntervalMs; now += kDiscoveryIntervalMs) {
+        EXPECT_EQ(step(tracker, now, false).found.window, nullptr);
+    }
+    EXPECT_EQ(countOf(log.text(), warning), 1u);
+    EXPECT_EQ(tracker.game().window, nullptr);
+    step(tracker, now, false);
+    EXPECT_EQ(countOf(log.text(), warning), 2u);
+
+    windows.minimised = false;
+    EXPECT_NE(step(tracker, now + kDiscoveryIntervalMs, false).found.window, nullptr);
+}
+
+}  // namespace
