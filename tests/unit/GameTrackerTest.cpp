@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,23 +106,15 @@ public:
     }
 };
 
-struct Seen {
-    bool found, lost, checked, moved, resized, modeChanged, monitorChanged;
-};
-
-Seen seen(const GameChange& change) {
-    return {change.found.window != nullptr, change.lost,        change.checked,       change.moved,
-            change.resized,                 change.modeChanged, change.monitorChanged};
-}
-
-std::string describe(const Seen& s) {
+// The change as words, "checked moved resized" or "nothing".
+std::string describe(const GameChange& change) {
+    const std::pair<bool, const char*> parts[] = {
+        {change.found.window != nullptr, "found"}, {change.lost, "lost"},       {change.checked, "checked"},
+        {change.moved, "moved"},                   {change.resized, "resized"}, {change.modeChanged, "mode"},
+        {change.monitorChanged, "monitor"}};
     std::string text;
-    const std::pair<bool, const char*> parts[] = {{s.found, "found "},     {s.lost, "lost "},
-                                                  {s.checked, "checked "}, {s.moved, "moved "},
-                                                  {s.resized, "resized "}, {s.modeChanged, "mode "},
-                                                  {s.monitorChanged, "monitor "}};
     for (const auto& [on, name] : parts)
-        if (on) text += name;
+        if (on) text += text.empty() ? name : std::string(" ") + name;
     return text.empty() ? "nothing" : text;
 }
 
@@ -143,43 +136,43 @@ TEST(GameTracker, FollowsAWindowFromFoundToLost) {
         const char* what;
         uint32_t wait;
         void (*change)(FakeGameWindows&);
-        Seen expected;
+        const char* expected;
     };
     const Case cases[] = {
-        {"found", 0, [](FakeGameWindows&) {}, {true, false, false, false, false, false, false}},
-        {"left alone", 50, [](FakeGameWindows&) {}, {false, false, false, false, false, false, false}},
+        {"found", 0, [](FakeGameWindows&) {}, "found"},
+        {"left alone", 50, [](FakeGameWindows&) {}, "nothing"},
         {"moved", 1, [](FakeGameWindows& w) { OffsetRect(&w.state.windowRect, 40, 30); },
-         {false, false, true, true, false, false, false}},
+         "checked moved"},
         {"resized", 1, [](FakeGameWindows& w) { w.state.windowRect.right += 200; },
-         {false, false, true, false, true, false, false}},
+         "checked resized"},
         {"turned borderless", 1,
          [](FakeGameWindows& w) {
              w.state.windowRect = w.state.monitorRect;
              w.state.mode = WindowMode::Borderless;
          },
-         {false, false, true, true, true, true, false}},
+         "checked moved resized mode"},
         // A game turning exclusive keeps its rectangle: seen within the magnifying interval.
         {"turned exclusive", kMagnifyingTrackCheckIntervalMs,
          [](FakeGameWindows& w) { w.state.mode = WindowMode::ExclusiveSuspected; },
-         {false, false, true, false, false, true, false}},
+         "checked mode"},
         {"dragged to the other monitor", 1,
          [](FakeGameWindows& w) {
              w.state = {WindowMode::Windowed, RECT{2020, 100, 2820, 700}, RECT{1920, 0, 3840, 1080}, w.right};
          },
-         {false, false, true, true, true, true, true}},
+         "checked moved resized mode monitor"},
         {"minimised", 1,
          [](FakeGameWindows& w) {
              w.minimised = true;
              w.state.windowRect = RECT{-32000, -32000, -31840, -31972};
          },
-         {false, true, false, false, false, false, false}},
+         "lost"},
     };
     uint32_t now = 5000;
     for (const Case& c : cases) {
         now += c.wait;
         c.change(windows);
         const GameChange change = step(tracker, now, true);
-        EXPECT_EQ(describe(seen(change)), describe(c.expected)) << c.what;
+        EXPECT_EQ(describe(change), c.expected) << c.what;
     }
     EXPECT_EQ(tracker.game().window, nullptr);
     EXPECT_EQ(windows.finds, 1);
