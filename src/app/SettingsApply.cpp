@@ -2,7 +2,6 @@
 #include "app/StatusText.h"
 
 #include "settings/SettingsChange.h"
-#include "settings/SettingsRanges.h"
 #include "settings/SettingsWriter.h"
 #include "text/Log.h"
 #include "text/UiText.h"
