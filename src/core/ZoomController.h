@@ -73,6 +73,7 @@ public:
     // One press of a pan-speed hotkey: -1 slower, +1 faster; the mouse sensitivity follows.
     bool changePanSpeed(int direction);
 
+    // The overview inset on or off.
     bool toggleOverview();
     // The overview inset on a swapW x swapH back buffer for this frame of a width x height
     // source drawn with uv, the arrow (arrowSize) at cursor; none while it finds no room.
