@@ -139,6 +139,35 @@ TEST(ZoomController, TheViewIsRememberedAcrossSpellsAndRuns) {
     forgetful.applyViewMemory();
     EXPECT_FLOAT_EQ(forgetful.view().zoom, 1.5f);
     EXPECT_FALSE(forgetful.view().rememberedCenterValid);
+
+    // A run that never saw a frame keeps the saved centre and saves its zoom.
+    settings.rememberView = true;
+    forgetful.placeSwitchOnView(false);
+    forgetful.rememberZoom();
+    EXPECT_TRUE(forgetful.saveView());
+    EXPECT_FLOAT_EQ(settings.lastZoom, 1.5f);
+    EXPECT_FLOAT_EQ(settings.lastCenterU, 0.5f);
+    EXPECT_FLOAT_EQ(settings.lastCenterV, 0.25f);
+}
+
+// Settings applied in the middle of a step: the step ends at once, inside the new limits.
+TEST(ZoomController, NewLimitsEndAStepInsideThem) {
+    MagnifierSettings settings;
+    ZoomController zoom(settings);
+    measure(zoom);
+    zoom.view().zoom = 2.0f;
+    zoom.view().viewCenter = {640.0f, 360.0f};
+    zoom.stepZoom(+1, 1000.0);
+    zoom.stepZoom(+1, 1010.0);
+    settings.zoomMax = 2.5f;
+    zoom.adoptZoomLimits();
+    POINT cursor{0, 0};
+    zoom.viewDrawn();
+    zoom.refreshAfterSettings(cursor, false);
+    EXPECT_FALSE(zoom.animating());
+    EXPECT_FLOAT_EQ(zoom.view().zoom, 2.5f);
+    EXPECT_FLOAT_EQ(zoom.rememberedZoom(), 2.5f);
+    EXPECT_TRUE(zoom.viewDirty());
 }
 
 // Every press of a speed hotkey and of the overview hotkey is a value config.json keeps.
