@@ -99,7 +99,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
         startCustomLog(directory, settings.logFile);
     }
     startConfigWatch();
-    applyViewMemory();
+    zoom.applyViewMemory();
 
     LARGE_INTEGER value{};
     QueryPerformanceFrequency(&value);
@@ -155,16 +155,6 @@ void MagnifierApp::setUpSettingsWindow() {
 
 void MagnifierApp::showHotkeyNotice() {
     notice.show(nullptr, hotkeyNoticeText(settings), 4000);
-}
-
-void MagnifierApp::applyViewMemory() {
-    if (settings.rememberView) {
-        view.rememberedCenter = {settings.lastCenterU, settings.lastCenterV};
-        view.rememberedCenterValid = true;
-        view.zoom = rememberedZoom = settings.lastZoom;
-    } else {
-        view.zoom = rememberedZoom = settings.zoomStart;
-    }
 }
 
 bool MagnifierApp::createMessageWindow() {

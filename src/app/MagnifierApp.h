@@ -11,10 +11,8 @@
 #include "core/GameTracker.h"
 #include "core/InjectedButtons.h"
 #include "core/MagnifierMode.h"
-#include "core/OverviewInset.h"
 #include "core/SystemCursors.h"
-#include "core/ViewModel.h"
-#include "core/ZoomAnimation.h"
+#include "core/ZoomController.h"
 #include "input/InputHooks.h"
 #include "input/RawMouseMotion.h"
 #include "render/NoticeWindow.h"
@@ -77,13 +75,8 @@ private:
     void showOverlay();
     void noteViewStall(bool wantedDrawable);
     ViewArea copiedViewArea() const;
-    void logZoomStepFrame(const UvRect& uv);
-    // The overview inset for this frame of a width x height source drawn with uv, the arrow at
-    // cursor; none while it is off or finds no room.
-    std::optional<InsetDraw> overviewInset(uint32_t width, uint32_t height, const UvRect& uv, FloatPair cursor);
     bool createMessageWindow();
     void destroyMessageWindow();
-    void applyViewMemory();
     void applyCursorStyle();
     void showHotkeyNotice();
     void setUpSettingsWindow();
@@ -97,6 +90,9 @@ private:
     void watchConfigFile();
     void applyOutsideSettings(const MagnifierSettings& incoming);
     bool saveAppliedSettings();
+    // The one write of config.json for a value a component changed: where saves go, never into
+    // a file that could not be read.
+    bool saveSettings();
     void restartInputHooks();
     void refreshViewAfterSettings();
 
@@ -105,21 +101,17 @@ private:
     void unregisterHotkeys();
     void onRawInput(LPARAM lParam);
 
-    // Zoom controller
+    // Switching on and off, the zoom hotkeys
     ModeStep changeMode(ModeEvent event);
     void switchOn();
     void switchOnSteps();
     void placeSwitchOnView();
     void placeSwitchOnCenter();
     void adoptSwitchOnFrameSize();
-    void logSourceSize() const;
     void switchOff();
     void zoomIn();
     void zoomOut();
-    void stepZoom(int direction);
     void advanceZoomAnimation();
-    void endZoomAnimation();
-    void syncExactScale(bool fromZoom);
     double nowMs() const;
     void offHotkey();
     void toggleOverview();
@@ -252,22 +244,12 @@ private:
     ClickSequence clicks;
     uint32_t lastMotionLogTick = 0;
 
-    // Zoom, view centre, the remembered centre and the measured sizes.
-    ViewState view;
-    bool viewDirty = true;
-    // A zoom step on its way to its target; the frames it draws are logged one by one.
-    ZoomAnimation zoomAnimation;
-    bool logZoomStepFrames = false;
-    double zoomSampledAt = 0.0;  // when the zoom took its present value
+    // The view, its zoom and pan, the remembered view and the overview inset.
+    ZoomController zoom{settings};
     // The view the last frame was drawn with; none until the first frame of a spell or size.
     std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;
     bool logNextFrame = false;
-    // The overview inset's corner, and its picture as last logged.
-    InsetCorner insetCorner = InsetCorner::TopRight;
-    std::optional<PixelRect> loggedInsetPicture;
-    // The pan keys or the stick moved the view in the last tick.
-    bool panMoving = false;
     uint64_t lastRenderedFrameCount = 0;
     bool captureRunning = false;
     bool captureNoticeShown = false;
@@ -278,7 +260,6 @@ private:
     // The device was lost and could not be made again yet; tried again once a second.
     bool graphicsLost = false;
     uint32_t lastGraphicsAttemptTick = 0;
-    float rememberedZoom = 2.0f;
     // Where saves go; empty while config.json exists but could not be read at start, or held no
     // key the reader knows.
     std::wstring configPath;

@@ -70,7 +70,7 @@ void MagnifierApp::keepCaptureAlive() {
     case CaptureWatchAction::Restart:
         startCapture();
         if (captureRunning) {
-            viewDirty = true;
+            zoom.markViewDirty();
             return;
         }
         // startCapture has shown why; the overlay must not stay over a picture that no longer moves.

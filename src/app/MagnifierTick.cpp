@@ -133,7 +133,7 @@ void MagnifierApp::tick() {
 
     pan(frameTime);
     advanceZoomAnimation();
-    updateUvRect(view, settings.stretchToMonitor);
+    updateUvRect(zoom.view(), settings.stretchToMonitor);
 
     // Any window of ours that takes the foreground hands it back to the game, except the
     // settings window while it is open, and a menu or dialog of ours, which would close.
@@ -175,7 +175,8 @@ void MagnifierApp::autoSwitchOnStep() {
 ViewArea MagnifierApp::copiedViewArea() const {
     // The inset shows the whole frame, so the whole frame is copied while it shows.
     if (settings.overview) return ViewArea{0.0f, 0.0f, 1.0f, 1.0f};
-    return ViewArea{view.uvRect.uMin, view.uvRect.vMin, view.uvRect.uMax, view.uvRect.vMax};
+    const UvRect& uv = zoom.view().uvRect;
+    return ViewArea{uv.uMin, uv.vMin, uv.uMax, uv.vMax};
 }
 
 void MagnifierApp::renderStep() {
@@ -185,10 +186,11 @@ void MagnifierApp::renderStep() {
     const uint32_t now = GetTickCount();
     const bool boosting = static_cast<int32_t>(renderBoostUntil - now) > 0;
     capture.requestFrames();
+    ViewState& view = zoom.view();
     // Backends that deliver frames on their own thread count them there; the polled ones only
     // inside latestFrame, so they must be asked every time.
     if (view.sourceSize.known() && !capture.framesArriveOnPoll() &&
-        capture.frameCount() == lastRenderedFrameCount && !viewDirty && !boosting)
+        capture.frameCount() == lastRenderedFrameCount && !zoom.viewDirty() && !boosting)
         return;
 
     Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
@@ -203,25 +205,25 @@ void MagnifierApp::renderStep() {
     if (!EqualRect(&clientPart, &view.frameClientPart)) {
         view.frameClientPart = clientPart;
         if (zoomOn && cursorAnchored) remapPending = true;
-        viewDirty = true;
+        zoom.markViewDirty();
     }
     if (width != view.sourceSize.width || height != view.sourceSize.height) {
         adaptToSourceSize(view, width, height, stretch);
         if (zoomOn && cursorAnchored) remapPending = true;
         geometryStale = true;
-        viewDirty = true;
+        zoom.markViewDirty();
         drawnUv.reset();
-        logSourceSize();
+        zoom.logSourceSize();
     }
     if (view.sourceSize.known()) {
         refreshGeometry();
-        syncExactScale(false);
+        zoom.syncExactScale(false);
         updateUvRect(view, stretch);
         capture.setViewArea(copiedViewArea());
     }
 
     const uint64_t frames = capture.frameCount();
-    if (frames == lastRenderedFrameCount && !viewDirty && !boosting) return;
+    if (frames == lastRenderedFrameCount && !zoom.viewDirty() && !boosting) return;
 
     // A view beyond the part of the frame that is new waits for a copy that holds it.
     ViewChoiceInput choiceInput;
@@ -245,7 +247,9 @@ void MagnifierApp::renderStep() {
     if (choice.view == DrawnView::None || (!wanted && frames == lastRenderedFrameCount && !boosting)) return;
     const UvRect& uv = choice.uv;
     const std::optional<InsetDraw> inset =
-        settings.overview ? overviewInset(width, height, uv, choice.cursor) : std::nullopt;
+        settings.overview ? zoom.overviewInset(renderer.swapWidth(), renderer.swapHeight(), width, height, uv,
+                                               choice.cursor, cursorExtent(renderer.cursorStyle()))
+                          : std::nullopt;
     const bool presented =
         renderer.drawFrame(texture.Get(), width, height, uv.uMin, uv.vMin, uv.uMax, uv.vMax, choice.cursor.x,
                            choice.cursor.y, settings.scalerMode, settings.sharpness, inset ? &*inset : nullptr);
@@ -264,7 +268,7 @@ void MagnifierApp::renderStep() {
     lastRenderedFrameCount = frames;
     drawnUv = uv;
     // The view stays to be drawn until it is.
-    if (wanted) viewDirty = false;
+    if (wanted) zoom.viewDrawn();
     ++framesDrawn;
     // Frames forced by the boost window come every tick and would hide the steady cost.
     if (boosting) {
@@ -273,9 +277,9 @@ void MagnifierApp::renderStep() {
         Log::info(L"Main thread per presented frame: median %.2f ms p99 %.2f ms over %u frames", timing->medianMs,
                   timing->p99Ms, timing->frames);
     }
-    if (logZoomStepFrames && wanted) logZoomStepFrame(uv);
+    if (wanted) zoom.logZoomStepFrame(uv, gameCursor);
     // A zoom step's view is the one at its target, so its line waits for the end of the move.
-    const bool viewShown = wanted && !zoomAnimation.moving();
+    const bool viewShown = wanted && !zoom.animating();
     if (framesDrawn == 1 || framesDrawn % 300 == 0 || (logNextFrame && viewShown)) {
         if (viewShown) logNextFrame = false;
         wchar_t exact[64] = L"";
@@ -313,39 +317,6 @@ void MagnifierApp::showOverlay() {
     if (holdShownOverlayMs == 0) return;
     Log::info(L"Overlay held %u ms", holdShownOverlayMs);
     Sleep(holdShownOverlayMs);
-}
-
-// Each frame of a zoom step, up to and with the one at the target: when into the step its zoom
-// was taken, where the arrow is and which game point (in source pixels) it stands for.
-void MagnifierApp::logZoomStepFrame(const UvRect& uv) {
-    const FrameOnScreen frame = frameOnScreen(view);
-    const float gameX = (static_cast<float>(gameCursor.x - frame.origin.x)) *
-                        static_cast<float>(view.sourceSize.width) / frame.size.x;
-    const float gameY = (static_cast<float>(gameCursor.y - frame.origin.y)) *
-                        static_cast<float>(view.sourceSize.height) / frame.size.y;
-    Log::info(L"Zoom step frame t=%.1f zoom=%.4f uv=%.5f,%.5f-%.5f,%.5f center=%.2f,%.2f arrow=%.2f,%.2f "
-              L"game=%.2f,%.2f",
-              zoomSampledAt - zoomAnimation.startedAt(), view.zoom, uv.uMin, uv.vMin, uv.uMax, uv.vMax, view.viewCenter.x,
-              view.viewCenter.y, view.visualCursor.x, view.visualCursor.y, gameX, gameY);
-    if (!zoomAnimation.moving()) logZoomStepFrames = false;
-}
-
-std::optional<InsetDraw> MagnifierApp::overviewInset(uint32_t width, uint32_t height, const UvRect& uv,
-                                                     FloatPair cursor) {
-    const uint32_t swapW = renderer.swapWidth();
-    const uint32_t swapH = renderer.swapHeight();
-    const std::optional<InsetLayout> home = insetLayout(swapW, swapH, width, height, InsetCorner::TopRight);
-    if (!home) return std::nullopt;
-    insetCorner = nextInsetCorner(insetCorner, cursor, cursorExtent(renderer.cursorStyle()), home->frame);
-    const std::optional<InsetLayout> layout =
-        insetCorner == InsetCorner::TopRight ? home : insetLayout(swapW, swapH, width, height, insetCorner);
-    if (!layout) return std::nullopt;
-    const PixelRect& picture = layout->picture;
-    if (picture != loggedInsetPicture) {
-        loggedInsetPicture = picture;
-        Log::info(L"Overview inset %d,%d %dx%d", picture.left, picture.top, picture.width(), picture.height());
-    }
-    return InsetDraw{*layout, viewRectInInset(picture, uv)};
 }
 
 double MagnifierApp::millisecondsSince(int64_t qpc) const {

@@ -2,7 +2,6 @@
 #include "app/StatusText.h"
 
 #include "settings/SettingsChange.h"
-#include "settings/SettingsRanges.h"
 #include "settings/SettingsWriter.h"
 #include "text/Log.h"
 #include "text/UiText.h"
@@ -30,8 +29,7 @@ void MagnifierApp::adoptSettings(const MagnifierSettings& incoming) {
     settings = std::move(change.settings);
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
-    view.zoom = clampZoomFactor(view.zoom, settings);
-    rememberedZoom = clampZoomFactor(rememberedZoom, settings);
+    zoom.adoptZoomLimits();
     if (change.targetChanged) retarget();
 }
 
@@ -47,12 +45,15 @@ void MagnifierApp::retarget() {
 }
 
 bool MagnifierApp::saveAppliedSettings() {
-    if (!configPath.empty()) return writeSettings(configPath, settings);
+    if (!configPath.empty() || unreadConfigPath.empty()) return saveSettings();
     // The user saves on purpose: from now on the file holds what they chose.
-    if (unreadConfigPath.empty() || !writeSettings(unreadConfigPath, settings)) return false;
     configPath = std::exchange(unreadConfigPath, std::wstring());
-    return true;
+    if (saveSettings()) return true;
+    unreadConfigPath = std::exchange(configPath, std::wstring());
+    return false;
 }
+
+bool MagnifierApp::saveSettings() { return !configPath.empty() && writeSettings(configPath, settings); }
 
 // The hook thread reads its own copy of the settings, so new hotkeys and pan keys need a new thread;
 // the switches then say again what the magnifier is doing.
@@ -68,13 +69,7 @@ void MagnifierApp::restartInputHooks() {
 
 void MagnifierApp::refreshViewAfterSettings() {
     if (zoomOn) {
-        const bool stretch = settings.stretchToMonitor;
-        endZoomAnimation();
-        syncExactScale(true);
-        clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
-        updateUvRect(view, stretch);
-        centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
-        viewDirty = true;
+        zoom.refreshAfterSettings(gameCursor, cursorAnchored);
     } else if (game.window && wantsAutoSwitchOn(false, settings.keepZoomOn, settings.stretchWindowed, game.mode)) {
         requestAutoSwitchOn();
     }
@@ -96,7 +91,7 @@ TrayFacts MagnifierApp::trayFacts() const {
     facts.magnifierOn = zoomOn;
     facts.playMode = playMode;
     facts.paused = paused;
-    facts.zoom = view.zoom;
+    facts.zoom = zoom.view().zoom;
     if (facts.gameFound) facts.gameTitle = game.title;
     facts.language = currentUiLanguage();
     return facts;

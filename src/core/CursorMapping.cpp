@@ -79,7 +79,7 @@ void MagnifierApp::anchorCursor(std::optional<POINT> at) {
     cursorCarry = {0.0f, 0.0f};
     remapPending = true;
     cursorMapActive = gameHasFocus();
-    viewDirty = true;
+    zoom.markViewDirty();
     inputHooks.setGameFocused(cursorMapActive);
     inputHooks.setMouseCaptured(true);
     // With another window in front the cursor stays the user's until the game is (the tick then
@@ -114,12 +114,13 @@ void MagnifierApp::cursorTickStep() {
 }
 
 void MagnifierApp::measureWindows() {
-    const POINT originBefore = view.gameClientOrigin;
-    measureGeometry(view, overlay.window(), game.window);
+    const POINT originBefore = zoom.view().gameClientOrigin;
+    measureGeometry(zoom.view(), overlay.window(), game.window);
     geometryStale = false;
     // The game cursor is a point of the game: when the window moves it goes along, and the view
     // follows it. So do the clicks queued and the buttons held, which go down and up on game points.
-    const LONG dx = view.gameClientOrigin.x - originBefore.x, dy = view.gameClientOrigin.y - originBefore.y;
+    const POINT origin = zoom.view().gameClientOrigin;
+    const LONG dx = origin.x - originBefore.x, dy = origin.y - originBefore.y;
     if (cursorAnchored) {
         gameCursor.x += dx;
         gameCursor.y += dy;
@@ -133,7 +134,7 @@ void MagnifierApp::refreshGeometry() {
 }
 
 void MagnifierApp::cursorStep() {
-    if (!game.window || view.sourceSize.width == 0) return;
+    if (!game.window || zoom.view().sourceSize.width == 0) return;
     // A click in flight keeps the cursor at its point; what the mouse did meanwhile waits in the
     // hooks and is taken once it has been delivered.
     if (!clicks.idle()) {
@@ -142,7 +143,7 @@ void MagnifierApp::cursorStep() {
     }
     const bool stretch = settings.stretchToMonitor;
     refreshGeometry();
-    updateUvRect(view, stretch);
+    updateUvRect(zoom.view(), stretch);
     remapCursor();
 
     const MouseInput mouse = inputHooks.takeMouseInput();
@@ -154,7 +155,7 @@ void MagnifierApp::cursorStep() {
     }
     // Each button goes where the motion before it took the cursor (a double click stays at one
     // point, a drag keeps its path), then the rest of the motion follows.
-    const FloatPair scale = fitScale(view, stretch);
+    const FloatPair scale = fitScale(zoom.view(), stretch);
     FloatPair moved{0.0f, 0.0f};
     const auto moveTo = [&](float x, float y) {
         if (x == moved.x && y == moved.y) return;
@@ -174,12 +175,12 @@ void MagnifierApp::cursorStep() {
         if (ticksSince(now, lastMotionLogTick) > kMotionLogIntervalMs) {
             lastMotionLogTick = now;
             Log::info(L"Cursor d=%.1f,%.1f game=%d,%d center=%.1f,%.1f zoom=%.1f", delta.x, delta.y,
-                      static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y), view.viewCenter.x,
-                      view.viewCenter.y, view.zoom);
+                      static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y), zoom.view().viewCenter.x,
+                      zoom.view().viewCenter.y, zoom.view().zoom);
             benchMovePending = benchLog;
         }
     }
-    if (centerOnGameCursor(view, gameCursor, cursorAnchored, stretch)) viewDirty = true;
+    if (centerOnGameCursor(zoom.view(), gameCursor, cursorAnchored, stretch)) zoom.markViewDirty();
 
     // Clipping again on every tick cost more than the rest of the cursor step under Wine, and so
     // does asking where a cursor is that has not moved for a while (Wine asks the X server then);
@@ -200,31 +201,32 @@ void MagnifierApp::cursorStep() {
         clickStep();
     }
     if (mouse.count > 0) {
-        Log::info(L"Cursor click visual=%.0f,%.0f game=%d,%d events=%d first=%d", view.visualCursor.x,
-                  view.visualCursor.y, static_cast<int>(at[0].x), static_cast<int>(at[0].y), static_cast<int>(mouse.count),
+        const FloatPair visual = zoom.view().visualCursor;
+        Log::info(L"Cursor click visual=%.0f,%.0f game=%d,%d events=%d first=%d", visual.x, visual.y,
+                  static_cast<int>(at[0].x), static_cast<int>(at[0].y), static_cast<int>(mouse.count),
                   static_cast<int>(mouse.events[0]));
     }
 }
 
 void MagnifierApp::remapCursor() {
-    if (!remapPending || !view.sourceSize.known()) return;
+    if (!remapPending || !zoom.view().sourceSize.known()) return;
     const bool stretch = settings.stretchToMonitor;
     refreshGeometry();
-    updateUvRect(view, stretch);
+    updateUvRect(zoom.view(), stretch);
     if (!cursorAnchored) {
         gameCursor = cursorPosition();
         cursorAnchored = true;
     }
-    gameCursor = clampGameCursor(view, gameCursor);
-    centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
+    gameCursor = clampGameCursor(zoom.view(), gameCursor);
+    centerOnGameCursor(zoom.view(), gameCursor, cursorAnchored, stretch);
     remapPending = false;
-    viewDirty = true;
-    Log::info(L"Mapped cursor visual=%.0f,%.0f game=%d,%d", view.visualCursor.x, view.visualCursor.y,
+    zoom.markViewDirty();
+    Log::info(L"Mapped cursor visual=%.0f,%.0f game=%d,%d", zoom.view().visualCursor.x, zoom.view().visualCursor.y,
               static_cast<int>(gameCursor.x), static_cast<int>(gameCursor.y));
 }
 
 void MagnifierApp::moveGameCursor(float dx, float dy) {
-    gameCursor = clampGameCursor(view, advanceCursor(gameCursor, cursorCarry, dx, dy));
+    gameCursor = clampGameCursor(zoom.view(), advanceCursor(gameCursor, cursorCarry, dx, dy));
 }
 
 void MagnifierApp::pinCursor(POINT point) {
@@ -246,7 +248,7 @@ void MagnifierApp::clickStep() {
     // way: what goes out is placed on the window where it is now.
     POINT origin{0, 0};
     if (!clicks.idle() && game.window && ClientToScreen(game.window, &origin) &&
-        (origin.x != view.gameClientOrigin.x || origin.y != view.gameClientOrigin.y))
+        (origin.x != zoom.view().gameClientOrigin.x || origin.y != zoom.view().gameClientOrigin.y))
         geometryStale = true;
     refreshGeometry();
     const ClickSequence::Step step = clicks.step(GetTickCount(), inputHooks.injectedClickSeen(), injectedButtons);
@@ -322,7 +324,7 @@ void MagnifierApp::releaseCursor() {
     if (cursorAnchored) SetCursorPos(gameCursor.x, gameCursor.y);
     restoreSystemCursor();
     cursorAnchored = false;
-    view.visualCursor = {-1.0f, -1.0f};
+    zoom.view().visualCursor = {-1.0f, -1.0f};
 }
 
 void MagnifierApp::hideSystemCursor() { systemCursors.hide(); }

@@ -103,7 +103,7 @@ void MagnifierApp::resumeMagnifier() {
     showOverlayWithNextFrame();
     renderer.ensureSize();
     measureWindows();
-    viewDirty = true;
+    zoom.markViewDirty();
     lastRenderedFrameCount = 0;
     renderBoostUntil = GetTickCount() + kResumeBoostMs;
     anchorCursor();

@@ -1,351 +1,228 @@
-#include "app/MagnifierApp.h"
+#include "core/ZoomController.h"
 
+#include "core/CursorMotion.h"
 #include "core/ExactScale.h"
+#include "core/PanSpeed.h"
+#include "core/Ticks.h"
 #include "core/ZoomSteps.h"
-#include "settings/SettingsWriter.h"
-#include "target/GameFinder.h"
+#include "settings/SettingsRanges.h"
 #include "text/Log.h"
-#include "text/UiText.h"
 
 #include <algorithm>
-#include <cwchar>
-#include <utility>
 
 namespace {
 
-constexpr uint32_t kGameNotFoundNoticeMs = 2500;
-constexpr uint32_t kNoLiveFrameNoticeMs = 4000;
-constexpr uint32_t kGraphicsLostNoticeMs = 4000;
-constexpr uint32_t kZoomNoticeMs = 1000;
-constexpr uint32_t kSwitchOnBoostMs = 3000;
+constexpr uint32_t kMotionLogIntervalMs = 200;
 
 }  // namespace
 
-ModeStep MagnifierApp::changeMode(ModeEvent event) {
-    const ModeStep step = nextMode(mode, event);
-    if (!step.applies) return step;
-    if (step.leavesView) {
-        // Every way out of the steered view: the game gets its buttons' ups, the user the cursor.
-        releaseCursor();
-        overlay.hide();
-    }
-    mode = step.mode;
-    if (step.leavesView || mode == MagnifierMode::Off) overlayShowPending = false;
-    inputHooks.setSteering(steersView(mode));
-    return step;
-}
-
-void MagnifierApp::switchOn() {
-    // Hotkeys dispatched while the capture waits for its first frame must not start a second
-    // switch-on inside this one.
-    if (!changeMode(ModeEvent::SwitchOnStarted).applies) return;
-    switchOnSteps();
-    if (switchingOn) changeMode(ModeEvent::SwitchOnFailed);
-}
-
-void MagnifierApp::switchOnSteps() {
-    if (!game.window || !isLiveWindow(game.window)) {
-        notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
-        return;
-    }
-    // A device lost while the magnifier was off shows only when asked; made anew here, this
-    // press still switches on.
-    const HRESULT removed = graphics.removedReason();
-    if (!graphicsLost && FAILED(removed)) {
-        Log::error(L"Direct3D device lost before switch-on, reason 0x%08X", static_cast<unsigned>(removed));
-        rebuildGraphics();
-    }
-    // Without a renderer the overlay would cover the game with nothing drawn.
-    if (graphicsLost) {
-        notice.show(game.monitor, uiText(86), kGraphicsLostNoticeMs);
-        return;
-    }
-    // The capture may have died while the magnifier was off (a lock screen, a UAC prompt).
-    if (captureRunning && !capture.running()) {
-        Log::warn(L"Захват остановился, пока лупа была выключена (backend=%s), запускаю заново", capture.backendName());
-        captureRunning = false;
-    }
-    placeSwitchOnView();
-    if (!captureRunning) {
-        gameTracker.reclassifyGame();
-        startCapture();
-        if (!switchingOn) return;
-        if (!isLiveWindow(game.window)) {
-            notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
-            return;
-        }
-        if (!captureRunning) {
-            notice.show(game.monitor, uiText(78), kNoLiveFrameNoticeMs);
-            return;
-        }
-        // The first frame's size places this spell's view before anything is drawn.
-        adoptSwitchOnFrameSize();
+void ZoomController::applyViewMemory() {
+    if (settings_.rememberView) {
+        view_.rememberedCenter = {settings_.lastCenterU, settings_.lastCenterV};
+        view_.rememberedCenterValid = true;
+        view_.zoom = rememberedZoom_ = settings_.lastZoom;
     } else {
-        // A copier that slept since the last spell still holds that spell's picture (asking for
-        // the frame wakes it): the overlay waits for a new one.
-        Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
-        uint32_t width = 0;
-        uint32_t height = 0;
-        FrameFreshness fresh;
-        const auto current = [this](uint32_t, uint32_t, const FrameFreshness& frame) {
-            return frame.wake == capture.wakeGeneration();
-        };
-        if (capture.latestFrame(texture, width, height, &fresh) && !current(width, height, fresh)) {
-            const FrameWait wait = waitForFrame(current);
-            if (wait == FrameWait::Quitting || !switchingOn) return;
-            if (wait == FrameWait::Abandoned) {
-                notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
-                return;
-            }
-        }
-        adoptSwitchOnFrameSize();
+        view_.zoom = rememberedZoom_ = settings_.zoomStart;
     }
-    const bool stretch = settings.stretchToMonitor;
-    showOverlayWithNextFrame();
-    renderer.ensureSize();
-    measureWindows();
-    syncExactScale(true);
-    if (view.sourceSize.known()) updateUvRect(view, stretch);
-
-    viewDirty = true;
-    drawnUv.reset();
-    lastRenderedFrameCount = 0;
-    renderBoostUntil = GetTickCount() + kSwitchOnBoostMs;
-    logNextFrame = true;
-    changeMode(ModeEvent::SwitchOnDone);
-
-    inputHooks.setActive(true);
-    inputHooks.setGameWindow(game.window);
-    anchorCursor(std::exchange(switchOnCursor, std::nullopt));
-
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    lastQpc = now.QuadPart;
-    logFocus(L"zoom-on");
-    showZoomNotice();
-    Log::info(L"Zoom on %.1fx center=%.1f,%.1f", view.zoom, view.viewCenter.x, view.viewCenter.y);
 }
 
-// The zoom and view this spell opens with.
-void MagnifierApp::placeSwitchOnView() {
-    if (settings.stretchWindowed && game.mode == WindowMode::Windowed) {
-        // The whole game window over the whole monitor, whatever the last spell ended at.
-        rememberedZoom = settings.zoomMin;
-        view.rememberedCenterValid = false;
-        view.viewCenter = {0.0f, 0.0f};
+void ZoomController::adoptZoomLimits() {
+    view_.zoom = clampZoomFactor(view_.zoom, settings_);
+    rememberedZoom_ = clampZoomFactor(rememberedZoom_, settings_);
+}
+
+void ZoomController::placeSwitchOnView(bool wholeWindow) {
+    if (wholeWindow) {
+        rememberedZoom_ = settings_.zoomMin;
+        view_.rememberedCenterValid = false;
+        view_.viewCenter = {0.0f, 0.0f};
     }
     // Switch-on is instant, whatever a step of the last spell left.
     endZoomAnimation();
-    view.zoom = rememberedZoom;
-    view.exactScale = 0;
-    switchOnCursor.reset();
-    if (view.sourceSize.known()) placeSwitchOnCenter();
+    view_.zoom = rememberedZoom_;
+    view_.exactScale = 0;
 }
 
-// Where the spell's view and its game cursor start, so that the first frame shows what stays:
-// the game cursor starts at the real cursor and the view around it. The remembered view is the
-// view only until the cursor map engages (another window was in front at the switch-on). Named
-// to a running capture before its copier wakes, the first copy after the sleep takes only that
-// view's part.
-void MagnifierApp::placeSwitchOnCenter() {
-    const bool stretch = settings.stretchToMonitor;
-    overlay.placeOnMonitor(game.monitor);
-    measureWindows();
-    syncExactScale(true);
-    placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
-    updateUvRect(view, stretch);
-    if (gameHasFocus()) {
-        // A second placement in one switch-on (the run's first frame had a new size) keeps the
-        // real cursor the first one read.
-        POINT start = switchOnCursor ? *switchOnCursor : nudgedCursorPosition();
-        centerOnGameCursor(view, start, true, stretch);
-        switchOnCursor = start;
-    }
-    if (captureRunning) capture.setViewArea(copiedViewArea());
-}
-
-// The frame the switch-on waited for has another size than the view knows (the first frame of the
-// run, or the game resized while off).
-void MagnifierApp::adoptSwitchOnFrameSize() {
-    Microsoft::WRL::ComPtr<ID3D11Texture2D> texture;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    if (!capture.latestFrame(texture, width, height) || !texture) return;
-    if (width == view.sourceSize.width && height == view.sourceSize.height) return;
-    // A remembered centre not used yet is placed below.
-    if (view.sourceSize.known() && !view.rememberedCenterValid)
-        adaptToSourceSize(view, width, height, settings.stretchToMonitor);
-    else
-        view.sourceSize = {width, height};
-    placeSwitchOnCenter();
-    logSourceSize();
-}
-
-void MagnifierApp::logSourceSize() const {
-    Log::info(L"Source size %ux%u, view center %.1f,%.1f zoom %.1f", view.sourceSize.width, view.sourceSize.height,
-              view.viewCenter.x, view.viewCenter.y, view.zoom);
-}
-
-void MagnifierApp::switchOff() {
-    autoEnablePending = false;
-    if (switchingOn) {
-        // Pressed, or the game lost, while the switch-on waits for its frame: it ends there,
-        // having shown nothing and taken neither the cursor nor the mouse yet.
-        changeMode(ModeEvent::SwitchOff);
-        Log::info(L"Switch-on ended before its first frame");
-        return;
-    }
-    if (!zoomOn) return;
+void ZoomController::rememberZoom() {
     endZoomAnimation();
-    rememberedZoom = view.zoom;
-    changeMode(ModeEvent::SwitchOff);
-    inputHooks.setActive(false);
-    saveView();
-    logFocus(L"zoom-off");
-    Log::info(L"Zoom off, remembered %.1fx center=%.1f,%.1f", rememberedZoom, view.viewCenter.x,
-              view.viewCenter.y);
+    rememberedZoom_ = view_.zoom;
 }
 
-void MagnifierApp::zoomIn() {
-    if (!zoomOn) {
-        switchOn();
-        return;
+bool ZoomController::saveView() {
+    const SourceSize& size = view_.sourceSize;
+    if (size.known() && view_.viewCenter.x > 0.0f && view_.viewCenter.y > 0.0f) {
+        settings_.lastCenterU = std::clamp(view_.viewCenter.x / static_cast<float>(size.width), 0.0f, 1.0f);
+        settings_.lastCenterV = std::clamp(view_.viewCenter.y / static_cast<float>(size.height), 0.0f, 1.0f);
     }
-    if (paused) return;
-    stepZoom(+1);
-    Log::info(L"Zoom in -> %.1fx", rememberedZoom);
+    settings_.lastZoom = rememberedZoom_;
+    return settings_.rememberView;
 }
 
-void MagnifierApp::zoomOut() {
-    if (!zoomOn || paused) return;
-    stepZoom(-1);
-    Log::info(L"Zoom out -> %.1fx", rememberedZoom);
-}
-
-void MagnifierApp::stepZoom(int direction) {
-    if (view.exactScale > 0) {
+void ZoomController::stepZoom(int direction, double nowMs) {
+    if (view_.exactScale > 0) {
         // Whole scales only, so no eased values in between.
-        const float fit = fitScale(view, false).x;
-        const ExactScaleRange range = exactScaleRange(fit, settings.zoomMin, settings.zoomMax);
-        view.exactScale = steppedExactScale(view.exactScale, direction, range);
-        view.zoom = rememberedZoom = static_cast<float>(view.exactScale) / fit;
+        const float fit = fitScale(view_, false).x;
+        const ExactScaleRange range = exactScaleRange(fit, settings_.zoomMin, settings_.zoomMax);
+        view_.exactScale = steppedExactScale(view_.exactScale, direction, range);
+        view_.zoom = rememberedZoom_ = static_cast<float>(view_.exactScale) / fit;
     } else {
         // Steps pressed during a move go on from where that move ends.
-        const float from = zoomAnimation.moving() ? zoomAnimation.target() : view.zoom;
-        rememberedZoom = steppedZoom(from, direction, settings.zoomStep, settings.zoomMin, settings.zoomMax);
-        zoomSampledAt = nowMs();
-        zoomAnimation.start(view.zoom, rememberedZoom, zoomSampledAt, settings.zoomAnimationMs);
-        logZoomStepFrames = zoomAnimation.moving();
-        view.zoom = zoomAnimation.zoomAt(zoomSampledAt);
+        const float from = animation_.moving() ? animation_.target() : view_.zoom;
+        rememberedZoom_ = steppedZoom(from, direction, settings_.zoomStep, settings_.zoomMin, settings_.zoomMax);
+        zoomSampledAt_ = nowMs;
+        animation_.start(view_.zoom, rememberedZoom_, zoomSampledAt_, settings_.zoomAnimationMs);
+        logStepFrames_ = animation_.moving();
+        view_.zoom = animation_.zoomAt(zoomSampledAt_);
     }
-    viewDirty = true;
-    logNextFrame = true;
-    showZoomNotice();
+    viewDirty_ = true;
 }
 
-void MagnifierApp::advanceZoomAnimation() {
-    if (!zoomAnimation.moving()) return;
-    zoomSampledAt = nowMs();
-    view.zoom = zoomAnimation.zoomAt(zoomSampledAt);
-    if (view.sourceSize.known())
-        clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, settings.stretchToMonitor);
+void ZoomController::advanceZoomAnimation(double nowMs) {
+    if (!animation_.moving()) return;
+    zoomSampledAt_ = nowMs;
+    view_.zoom = animation_.zoomAt(zoomSampledAt_);
+    if (view_.sourceSize.known())
+        clampViewCenter(view_, view_.sourceSize.width, view_.sourceSize.height, settings_.stretchToMonitor);
     // Drawn every tick of the move, a still picture too.
-    viewDirty = true;
+    viewDirty_ = true;
 }
 
-void MagnifierApp::endZoomAnimation() {
-    if (!zoomAnimation.moving()) return;
+void ZoomController::endZoomAnimation() {
+    if (!animation_.moving()) return;
     // A step's target is the remembered zoom (brought into new limits when settings changed).
-    view.zoom = rememberedZoom;
-    zoomAnimation.finish();
+    view_.zoom = rememberedZoom_;
+    animation_.finish();
 }
 
-void MagnifierApp::syncExactScale(bool fromZoom) {
-    if (!settings.pixelExactZoom) {
-        view.exactScale = 0;
+void ZoomController::syncExactScale(bool fromZoom) {
+    if (!settings_.pixelExactZoom) {
+        view_.exactScale = 0;
         return;
     }
-    if (!view.sourceSize.known()) return;
-    const float fit = fitScale(view, false).x;
-    const ExactScaleRange range = exactScaleRange(fit, settings.zoomMin, settings.zoomMax);
-    const int scale = fromZoom || view.exactScale == 0 ? exactScaleFor(fit, view.zoom, range)
-                                                       : std::clamp(view.exactScale, range.low, range.high);
-    if (scale != view.exactScale) viewDirty = true;
-    view.exactScale = scale;
-    view.zoom = rememberedZoom = static_cast<float>(scale) / fit;
+    if (!view_.sourceSize.known()) return;
+    const float fit = fitScale(view_, false).x;
+    const ExactScaleRange range = exactScaleRange(fit, settings_.zoomMin, settings_.zoomMax);
+    const int scale = fromZoom || view_.exactScale == 0 ? exactScaleFor(fit, view_.zoom, range)
+                                                        : std::clamp(view_.exactScale, range.low, range.high);
+    if (scale != view_.exactScale) viewDirty_ = true;
+    view_.exactScale = scale;
+    view_.zoom = rememberedZoom_ = static_cast<float>(scale) / fit;
 }
 
-double MagnifierApp::nowMs() const {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return qpcFrequency > 0 ? static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(qpcFrequency) : 0.0;
-}
-
-void MagnifierApp::offHotkey() {
-    if (paused) return;
-    if (!zoomOn || !settings.stretchWindowed || !game.window || game.mode != WindowMode::Windowed) {
-        switchOff();
-        return;
-    }
-    if (playMode) {
-        togglePlayMode();
-        return;
-    }
-    // Stretched windowed game: back to the whole-window view instead of switching off.
-    const bool stretch = settings.stretchToMonitor;
-    zoomAnimation.finish();
-    view.zoom = rememberedZoom = settings.zoomMin;
+void ZoomController::showWholeWindow(POINT& gameCursor, bool cursorAnchored) {
+    const bool stretch = settings_.stretchToMonitor;
+    animation_.finish();
+    view_.zoom = rememberedZoom_ = settings_.zoomMin;
     syncExactScale(true);
-    if (view.sourceSize.known()) {
-        view.viewCenter = {static_cast<float>(view.sourceSize.width) / 2.0f,
-                           static_cast<float>(view.sourceSize.height) / 2.0f};
-        clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
-        updateUvRect(view, stretch);
-        centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
+    if (view_.sourceSize.known()) {
+        view_.viewCenter = {static_cast<float>(view_.sourceSize.width) / 2.0f,
+                            static_cast<float>(view_.sourceSize.height) / 2.0f};
+        clampViewCenter(view_, view_.sourceSize.width, view_.sourceSize.height, stretch);
+        updateUvRect(view_, stretch);
+        centerOnGameCursor(view_, gameCursor, cursorAnchored, stretch);
     }
-    viewDirty = true;
-    logNextFrame = true;
-    showZoomNotice();
-    Log::info(L"Alt+W: возврат к %.1fx (окно растянуто)", view.zoom);
+    viewDirty_ = true;
 }
 
-void MagnifierApp::toggleOverview() {
-    settings.overview = !settings.overview;
-    Log::info(settings.overview ? L"Overview on" : L"Overview off");
-    loggedInsetPicture.reset();
-    viewDirty = true;
-    settingsWindow.followSettings();
-    if (!configPath.empty()) writeSettings(configPath, settings);
+void ZoomController::refreshAfterSettings(POINT& gameCursor, bool cursorAnchored) {
+    const bool stretch = settings_.stretchToMonitor;
+    endZoomAnimation();
+    syncExactScale(true);
+    clampViewCenter(view_, view_.sourceSize.width, view_.sourceSize.height, stretch);
+    updateUvRect(view_, stretch);
+    centerOnGameCursor(view_, gameCursor, cursorAnchored, stretch);
+    viewDirty_ = true;
 }
 
-void MagnifierApp::saveView() {
-    const SourceSize& size = view.sourceSize;
-    if (size.known() && view.viewCenter.x > 0.0f && view.viewCenter.y > 0.0f) {
-        settings.lastCenterU = std::clamp(view.viewCenter.x / static_cast<float>(size.width), 0.0f, 1.0f);
-        settings.lastCenterV = std::clamp(view.viewCenter.y / static_cast<float>(size.height), 0.0f, 1.0f);
+PanStep ZoomController::pan(const PanInput& input, float dt, bool followsCursor) {
+    PanStep step;
+    if (!view_.sourceSize.known()) return step;
+    const FloatPair d = panMotion(input, settings_.panSpeed, settings_.mouseSensitivity, dt);
+    const bool moving = d.x != 0.0f || d.y != 0.0f;
+    // Where a pan leaves the view is logged with the frame that shows it.
+    if (panMoving_ && !moving) {
+        step.settled = true;
+        viewDirty_ = true;
     }
-    settings.lastZoom = rememberedZoom;
-    settingsWindow.followSettings();
-    if (!settings.rememberView) return;
-    if (!configPath.empty()) writeSettings(configPath, settings);
-    Log::info(L"Сохранён вид: zoom=%.1f centerUV=%.3f,%.3f", settings.lastZoom, settings.lastCenterU,
-              settings.lastCenterV);
+    panMoving_ = moving;
+    const bool stretch = settings_.stretchToMonitor;
+    if (followsCursor) {
+        // The view follows the game cursor in this tick's cursor step.
+        if (moving) {
+            const FloatPair frame = frameOnScreen(view_).size;
+            step.cursorMove = {frame.x / static_cast<float>(view_.sourceSize.width) * d.x / view_.zoom,
+                               frame.y / static_cast<float>(view_.sourceSize.height) * d.y / view_.zoom};
+        }
+        return step;
+    }
+    if (!moving) {
+        clampViewCenter(view_, view_.sourceSize.width, view_.sourceSize.height, stretch);
+        return step;
+    }
+    view_.viewCenter.x += d.x / view_.zoom;
+    view_.viewCenter.y += d.y / view_.zoom;
+    clampViewCenter(view_, view_.sourceSize.width, view_.sourceSize.height, stretch);
+    viewDirty_ = true;
+    const uint32_t now = GetTickCount();
+    if (ticksSince(now, lastPanLogTick_) > kMotionLogIntervalMs) {
+        lastPanLogTick_ = now;
+        Log::info(L"Pan center=%.1f,%.1f zoom=%.1f d=%.1f,%.1f", view_.viewCenter.x, view_.viewCenter.y, view_.zoom,
+                  d.x, d.y);
+    }
+    return step;
 }
 
-void MagnifierApp::showZoomNotice() {
-    // During a step the zoom it goes to, not where the move is.
-    wchar_t text[32];
-    std::swprintf(text, 32, L"%.1fx", static_cast<double>(rememberedZoom));
-    notice.show(game.monitor, text, kZoomNoticeMs);
+bool ZoomController::changePanSpeed(int direction) {
+    if (direction == 0) return false;
+    const PanSpeedChange change = changedPanSpeed(settings_.panSpeed, settings_.mouseSensitivity, direction,
+                                                  settings_.panSpeedStep, settings_.panSpeedMin, settings_.panSpeedMax);
+    settings_.panSpeed = change.panSpeed;
+    settings_.mouseSensitivity = change.mouseSensitivity;
+    return true;
 }
 
-void MagnifierApp::logFocus(const wchar_t* tag) {
-    HWND foreground = GetForegroundWindow();
-    wchar_t title[256] = {};
-    if (foreground) GetWindowTextW(foreground, title, 256);
-    const bool overlayForeground = foreground && foreground == overlay.window();
-    Log::info(L"Focus[%s]: fg=%p '%s' gameFg=%d overlayFg=%d zoom=%.1f on=%d", tag, static_cast<void*>(foreground),
-              title, foreground && foreground == game.window ? 1 : 0, overlayForeground ? 1 : 0, view.zoom,
-              zoomOn ? 1 : 0);
-    if (overlayForeground) Log::error(L"Оверлей стал foreground — это запрещено");
+bool ZoomController::toggleOverview() {
+    settings_.overview = !settings_.overview;
+    Log::info(settings_.overview ? L"Overview on" : L"Overview off");
+    loggedInsetPicture_.reset();
+    viewDirty_ = true;
+    return true;
+}
+
+std::optional<InsetDraw> ZoomController::overviewInset(uint32_t swapW, uint32_t swapH, uint32_t width,
+                                                       uint32_t height, const UvRect& uv, FloatPair cursor,
+                                                       FloatPair arrowSize) {
+    const std::optional<InsetLayout> home = insetLayout(swapW, swapH, width, height, InsetCorner::TopRight);
+    if (!home) return std::nullopt;
+    insetCorner_ = nextInsetCorner(insetCorner_, cursor, arrowSize, home->frame);
+    const std::optional<InsetLayout> layout =
+        insetCorner_ == InsetCorner::TopRight ? home : insetLayout(swapW, swapH, width, height, insetCorner_);
+    if (!layout) return std::nullopt;
+    const PixelRect& picture = layout->picture;
+    if (picture != loggedInsetPicture_) {
+        loggedInsetPicture_ = picture;
+        Log::info(L"Overview inset %d,%d %dx%d", picture.left, picture.top, picture.width(), picture.height());
+    }
+    return InsetDraw{*layout, viewRectInInset(picture, uv)};
+}
+
+// Up to and with the frame at the target: when into the step its zoom was taken, where the arrow
+// is and which game point (in source pixels) it stands for.
+void ZoomController::logZoomStepFrame(const UvRect& uv, POINT gameCursor) {
+    if (!logStepFrames_) return;
+    const FrameOnScreen frame = frameOnScreen(view_);
+    const float gameX = (static_cast<float>(gameCursor.x - frame.origin.x)) *
+                        static_cast<float>(view_.sourceSize.width) / frame.size.x;
+    const float gameY = (static_cast<float>(gameCursor.y - frame.origin.y)) *
+                        static_cast<float>(view_.sourceSize.height) / frame.size.y;
+    Log::info(L"Zoom step frame t=%.1f zoom=%.4f uv=%.5f,%.5f-%.5f,%.5f center=%.2f,%.2f arrow=%.2f,%.2f "
+              L"game=%.2f,%.2f",
+              zoomSampledAt_ - animation_.startedAt(), view_.zoom, uv.uMin, uv.vMin, uv.uMax, uv.vMax,
+              view_.viewCenter.x, view_.viewCenter.y, view_.visualCursor.x, view_.visualCursor.y, gameX, gameY);
+    if (!animation_.moving()) logStepFrames_ = false;
+}
+
+void ZoomController::logSourceSize() const {
+    Log::info(L"Source size %ux%u, view center %.1f,%.1f zoom %.1f", view_.sourceSize.width, view_.sourceSize.height,
+              view_.viewCenter.x, view_.viewCenter.y, view_.zoom);
 }

@@ -83,12 +83,12 @@ public:
     bool switchingOn() const { return app_.switchingOn; }
     bool overlayVisible() const { return app_.overlay.visible(); }
     bool captureRunning() const { return app_.captureRunning; }
-    bool viewDirty() const { return app_.viewDirty; }
+    bool viewDirty() const { return app_.zoom.viewDirty(); }
     bool& graphicsLost() { return app_.graphicsLost; }
     bool& exclusiveNoticePending() { return app_.exclusiveNoticePending; }
     uint64_t framesDrawn() const { return app_.framesDrawn; }
     std::optional<UvRect> drawnUv() const { return app_.drawnUv; }
-    UvRect wantedUv() const { return app_.view.uvRect; }
+    UvRect wantedUv() const { return app_.zoom.view().uvRect; }
     CaptureSession& capture() { return app_.capture; }
     ID3D11Device* device() const { return app_.graphics.device(); }
     ID3D11DeviceContext* context() const { return app_.graphics.context(); }
