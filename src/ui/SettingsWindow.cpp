@@ -7,6 +7,7 @@
 #include "ui/ColorText.h"
 #include "ui/CursorPreview.h"
 #include "ui/HotkeyCapture.h"
+#include "ui/OwnerWindowProc.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SettingsLayout.h"
 
@@ -71,7 +72,7 @@ bool SettingsWindow::setUp(HINSTANCE instance, SettingsClient* client, HWND tray
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = &SettingsWindow::windowProc;
+    windowClass.lpfnWndProc = &ownerWindowProc<SettingsWindow, &SettingsWindow::windowMessage>;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hIcon = programIcon(IconSize::Large);
@@ -538,24 +539,19 @@ void SettingsWindow::applyTypedTarget() {
 
 // ---- Window procedure ----
 
-LRESULT CALLBACK SettingsWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SettingsWindow::windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<SettingsWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
+        window_ = window;
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        if (self->window_ == window) {
-            self->window_ = nullptr;
-            self->controls_.clear();
+        if (window_ == window) {
+            window_ = nullptr;
+            controls_.clear();
         }
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return self->handleMessage(message, wParam, lParam);
+    return handleMessage(message, wParam, lParam);
 }
 
 LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
