@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 
 // What the pan reads once per tick.
 struct PanInput {
@@ -133,7 +134,8 @@ private:
     bool onMouseButton(int button, bool down, bool captured, uint32_t time);
     bool panKeyDown(uint32_t virtualKey) const;
     bool heldBeforeHook(uint32_t virtualKey) const;
-    bool modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const;
+    // The flag, or the hook's word on any of the keys, or the key state at start for keys unseen.
+    bool modifierHeld(const std::atomic<bool>& flag, std::initializer_list<uint32_t> keys) const;
     void readKeysHeldAtStart();
     bool seenByHook(uint32_t key) const;
     void clearPanKeys();
