@@ -49,14 +49,11 @@ float checkedScale(float scale) { return clampSetting(&MagnifierSettings::cursor
 
 }  // namespace
 
-int cursorBitmapWidth(float scale) { return static_cast<int>(std::ceil(checkedScale(scale) * 18.0f)) + 2; }
-int cursorBitmapHeight(float scale) { return static_cast<int>(std::ceil(checkedScale(scale) * 28.0f)) + 2; }
-
 CursorBitmap rasterizeCursor(const CursorPreviewStyle& style, uint32_t background) {
     const float scale = checkedScale(style.scale);
     CursorBitmap bitmap;
-    bitmap.width = cursorBitmapWidth(scale);
-    bitmap.height = cursorBitmapHeight(scale);
+    bitmap.width = static_cast<int>(std::ceil(scale * 18.0f)) + 2;
+    bitmap.height = static_cast<int>(std::ceil(scale * 28.0f)) + 2;
     bitmap.pixels.assign(static_cast<size_t>(bitmap.width) * bitmap.height, background);
     const uint32_t fill = (channelByte(style.red) << 16) | (channelByte(style.green) << 8) | channelByte(style.blue);
     const double w = style.outlineWidth;
