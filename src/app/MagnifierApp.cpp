@@ -10,13 +10,13 @@
 #include "text/LogFileName.h"
 #include "text/UiText.h"
 #include "ui/ColorText.h"
+#include "ui/OwnerWindowProc.h"
 
 #include <utility>
 
 namespace {
 
-// The running application, for the window procedure and the crash filter; null outside
-// start..shutDown.
+// The running application, for the crash filter; null outside start..shutDown.
 MagnifierApp* runningApp = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER previousExceptionFilter = nullptr;
 
@@ -160,7 +160,7 @@ void MagnifierApp::showHotkeyNotice() {
 bool MagnifierApp::createMessageWindow() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &MagnifierApp::messageWindowProc;
+    windowClass.lpfnWndProc = &ownerWindowProc<MagnifierApp, &MagnifierApp::handleMessage>;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = L"LumenvikMessage";
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -168,7 +168,7 @@ bool MagnifierApp::createMessageWindow() {
         return false;
     }
     messageWindow = CreateWindowExW(0, L"LumenvikMessage", L"LumenvikMsg", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                    nullptr, instance, nullptr);
+                                    nullptr, instance, this);
     if (!messageWindow) {
         Log::error(L"Message-only window failed: %u", static_cast<unsigned>(GetLastError()));
         return false;
@@ -206,8 +206,3 @@ void MagnifierApp::shutDown() {
 MagnifierSettings MagnifierApp::currentSettings() const { return settings; }
 
 void MagnifierApp::requestExit() { PostQuitMessage(0); }
-
-LRESULT CALLBACK MagnifierApp::messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!runningApp) return DefWindowProcW(window, message, wParam, lParam);
-    return runningApp->handleMessage(window, message, wParam, lParam);
-}

@@ -54,9 +54,6 @@ public:
     TrayFacts trayFacts() const override;
     void trayAction(TrayAction action) override;
 
-    // Message-only window procedure; reaches the running application through the global pointer.
-    static LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
     // The process-wide crash filter that start installs: gives the desktop its mouse, keys and
     // cursor back, then asks the filter that was there before.
     static LONG WINAPI unhandledExceptionFilter(EXCEPTION_POINTERS* exception);

@@ -56,7 +56,7 @@ void MagnifierApp::onGameChecked(const GameChange& change) {
     captureNoticeShown = step.noticeShown;
     exclusiveNoticePending = step.noticePending;
     if (step.noticeDropped) Log::info(L"Подсказка про exclusive fullscreen снята: игра вышла из exclusive fullscreen");
-    if (step.showNotice) notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
+    if (step.showNotice) notice.show(game.monitor, uiText(kUiTextExclusiveFullscreen), kCaptureNoticeMs);
 }
 
 void MagnifierApp::keepCaptureAlive() {
@@ -104,7 +104,7 @@ void MagnifierApp::adoptGame(WindowCandidate candidate) {
     if (game.mode == WindowMode::ExclusiveSuspected) {
         captureRunning = false;
         captureNoticeShown = true;
-        notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextExclusiveFullscreen), kCaptureNoticeMs);
     }
     logFocus(L"game-found");
     settingsWindow.setStatus(statusText());
@@ -169,11 +169,11 @@ void MagnifierApp::startCapture() {
     if (game.mode == WindowMode::ExclusiveSuspected) {
         captureNoticeShown = true;
         Log::warn(L"Exclusive fullscreen: захват окна не запускаю, иначе игра свернётся");
-        notice.show(game.monitor, uiText(73), kCaptureNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextExclusiveFullscreen), kCaptureNoticeMs);
         return;
     }
     if (!capture.start(game.window, game.monitor)) {
-        notice.show(game.monitor, uiText(74), kCaptureNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextCaptureFailed), kCaptureNoticeMs);
         captureNoticeShown = true;
         return;
     }
@@ -199,7 +199,7 @@ void MagnifierApp::startCapture() {
         if (game.mode != WindowMode::Windowed) {
             capture.stop();
             captureRunning = false;
-            notice.show(game.monitor, uiText(75), kCaptureNoticeMs);
+            notice.show(game.monitor, uiText(kUiTextFrameNotVisible), kCaptureNoticeMs);
             captureNoticeShown = true;
             return;
         }
@@ -209,7 +209,7 @@ void MagnifierApp::startCapture() {
         capture.stop();
         captureRunning = false;
         captureNoticeShown = true;
-        notice.show(game.monitor, uiText(76), kCaptureNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextCaptureMinimized), kCaptureNoticeMs);
         return;
     }
     captureRunning = true;

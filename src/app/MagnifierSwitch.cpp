@@ -41,7 +41,7 @@ void MagnifierApp::switchOn() {
 
 void MagnifierApp::switchOnSteps() {
     if (!isLiveWindow(game.window)) {
-        notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextGameNotFound), kGameNotFoundNoticeMs);
         return;
     }
     // A device lost while the magnifier was off shows only when asked; made anew here, this
@@ -53,7 +53,7 @@ void MagnifierApp::switchOnSteps() {
     }
     // Without a renderer the overlay would cover the game with nothing drawn.
     if (graphicsLost) {
-        notice.show(game.monitor, uiText(86), kGraphicsLostNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextGraphicsRestoring), kGraphicsLostNoticeMs);
         return;
     }
     // The capture may have died while the magnifier was off (a lock screen, a UAC prompt).
@@ -67,11 +67,11 @@ void MagnifierApp::switchOnSteps() {
         startCapture();
         if (!switchingOn) return;
         if (!isLiveWindow(game.window)) {
-            notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
+            notice.show(game.monitor, uiText(kUiTextGameNotFound), kGameNotFoundNoticeMs);
             return;
         }
         if (!captureRunning) {
-            notice.show(game.monitor, uiText(78), kNoLiveFrameNoticeMs);
+            notice.show(game.monitor, uiText(kUiTextNoLiveFrame), kNoLiveFrameNoticeMs);
             return;
         }
         // The first frame's size places this spell's view before anything is drawn.
@@ -90,7 +90,7 @@ void MagnifierApp::switchOnSteps() {
             const FrameWait wait = waitForFrame(current);
             if (wait == FrameWait::Quitting || !switchingOn) return;
             if (wait == FrameWait::Abandoned) {
-                notice.show(game.monitor, uiText(77), kGameNotFoundNoticeMs);
+                notice.show(game.monitor, uiText(kUiTextGameNotFound), kGameNotFoundNoticeMs);
                 return;
             }
         }

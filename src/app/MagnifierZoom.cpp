@@ -14,7 +14,7 @@ constexpr uint32_t kSpeedNoticeMs = 1000;
 std::wstring speedNoticeText(float panSpeed) {
     wchar_t number[48];
     std::swprintf(number, 48, L"%.0f", static_cast<double>(panSpeed));
-    std::wstring text = uiText(83);
+    std::wstring text = uiText(kUiTextPanSpeedNotice);
     const size_t at = text.find(L"%.0f");
     if (at != std::wstring::npos) text.replace(at, 4, number);
     return text.substr(0, 47);

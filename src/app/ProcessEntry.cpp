@@ -62,7 +62,7 @@ int runProcess(HINSTANCE instance) {
     if (app->start(instance, options)) {
         exitCode = app->run();
     } else {
-        MessageBoxW(nullptr, uiText(84).c_str(), L"Lumenvik", MB_ICONERROR);
+        MessageBoxW(nullptr, uiText(kUiTextStartFailed).c_str(), L"Lumenvik", MB_ICONERROR);
     }
     app->shutDown();
     // Closing the handle ends the ownership; the mutex is never released explicitly.

@@ -17,13 +17,14 @@ std::wstring composeStatusText(const StatusFacts& facts) {
     // The version leads, so that a long game title never pushes it out of sight.
     std::wstring text = L"Lumenvik " LUMENVIK_VERSION_WIDE L"  |  ";
     if (facts.gameTracked && facts.clientWidth > 0 && facts.clientHeight > 0)
-        text += formatUiText(63, facts.clientWidth, facts.clientHeight, facts.monitorWidth, facts.monitorHeight);
-    text += uiText(64) + process(facts.targetProcess) + L" / " + title(facts.targetTitle);
+        text += formatUiText(kUiTextStatusSizes, facts.clientWidth, facts.clientHeight, facts.monitorWidth,
+                             facts.monitorHeight);
+    text += uiText(kUiTextStatusTarget) + process(facts.targetProcess) + L" / " + title(facts.targetTitle);
     if (facts.gameTracked) {
-        text += uiText(65) + process(facts.gameProcess) + L" / " + title(facts.gameTitle);
-        if (facts.exclusiveSuspected) text += uiText(66);
+        text += uiText(kUiTextStatusFound) + process(facts.gameProcess) + L" / " + title(facts.gameTitle);
+        if (facts.exclusiveSuspected) text += uiText(kUiTextStatusNeedsBorderless);
     } else {
-        text += uiText(67);
+        text += uiText(kUiTextStatusNotFound);
     }
     return text;
 }

@@ -5,14 +5,14 @@
 
 std::vector<TrayMenuEntry> trayMenuEntries(const TrayFacts& facts) {
     return {
-        {kTrayOpenSettings, 54},
+        {kTrayOpenSettings, kUiTextTrayOpenSettings},
         {},
         {kTraySwitchOnOrOff, facts.magnifierOn ? kUiTextTraySwitchOff : kUiTextTraySwitchOn},
         // Play mode and the pause exclude each other: each is offered while the other is off.
         {kTrayPlayMode, kUiTextTrayPlayMode, facts.playMode, facts.magnifierOn && !facts.paused},
         {kTrayPause, kUiTextTrayPause, facts.paused, facts.magnifierOn && !facts.playMode},
         {},
-        {kTrayExit, 55},
+        {kTrayExit, kUiTextTrayExit},
     };
 }
 

@@ -32,7 +32,7 @@ constexpr unsigned kTrayPause = 204;
 // One entry of the tray menu; command 0 is a separator.
 struct TrayMenuEntry {
     unsigned command = 0;
-    UiText text = -1;
+    UiText text = kUiTextNone;
     bool checked = false;
     bool enabled = true;
 

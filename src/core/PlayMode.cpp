@@ -29,16 +29,16 @@ bool MagnifierApp::gameHasFocus() const {
 void MagnifierApp::togglePlayMode() {
     const ModeStep step = changeMode(ModeEvent::PlayModeHotkey);
     if (!step.applies) {
-        notice.show(game.monitor, uiText(79), kPlayModeNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextSwitchOnFirst), kPlayModeNoticeMs);
         return;
     }
     if (step.leavesView) {
-        notice.show(game.monitor, uiText(80), kPlayModeNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextPlayModeOn), kPlayModeNoticeMs);
         Log::info(L"Play mode on: overlay hidden, cursor released");
     } else {
         showOverlayWithNextFrame();
         anchorCursor();
-        notice.show(game.monitor, uiText(81), kPlayModeNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextPlayModeOff), kPlayModeNoticeMs);
         Log::info(L"Play mode off: cursor map on");
     }
     logFocus(L"play-mode");
@@ -51,7 +51,7 @@ void MagnifierApp::togglePause() {
         return;
     }
     if (!changeMode(ModeEvent::FocusAway).applies) {
-        notice.show(game.monitor, uiText(79), kPlayModeNoticeMs);
+        notice.show(game.monitor, uiText(kUiTextSwitchOnFirst), kPlayModeNoticeMs);
         return;
     }
     pauseHeld = true;

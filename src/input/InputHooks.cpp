@@ -4,6 +4,7 @@
 
 #include <wtsapi32.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -233,27 +234,28 @@ void InputHooks::healKeys(bool sessionChanged) {
     }
 }
 
-bool InputHooks::modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const {
+bool InputHooks::modifierHeld(const std::atomic<bool>& flag, std::initializer_list<uint32_t> keys) const {
     if (flag.load()) return true;
     // The system reports a modifier as either side or as both: the hook's word on any of its
     // codes stands for all of them.
     bool seen = false;
     bool held = false;
-    for (const uint32_t key : {either, left, right}) {
+    for (const uint32_t key : keys) {
         const uint8_t track = keyTrack_[key & 0xFF].load();
         seen = seen || (track & KeySeen) != 0;
         held = held || (track & (KeySeen | KeyHeld)) == (KeySeen | KeyHeld);
     }
     if (seen) return held;
-    return heldBeforeHook(either) || heldBeforeHook(left) || heldBeforeHook(right);
+    return std::any_of(keys.begin(), keys.end(), [this](uint32_t key) { return heldBeforeHook(key); });
 }
 
 ModifierBits InputHooks::heldModifiers() const {
     ModifierBits held = 0;
-    if (modifierHeld(altDown_, VK_MENU, VK_LMENU, VK_RMENU)) held |= MOD_ALT;
-    if (modifierHeld(ctrlDown_, VK_CONTROL, VK_LCONTROL, VK_RCONTROL)) held |= MOD_CONTROL;
-    if (modifierHeld(shiftDown_, VK_SHIFT, VK_LSHIFT, VK_RSHIFT)) held |= MOD_SHIFT;
-    if (modifierHeld(winDown_, VK_LWIN, VK_LWIN, VK_RWIN)) held |= MOD_WIN;
+    if (modifierHeld(altDown_, {VK_MENU, VK_LMENU, VK_RMENU})) held |= MOD_ALT;
+    if (modifierHeld(ctrlDown_, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL})) held |= MOD_CONTROL;
+    if (modifierHeld(shiftDown_, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT})) held |= MOD_SHIFT;
+    // The Win keys have no code for either side.
+    if (modifierHeld(winDown_, {VK_LWIN, VK_RWIN})) held |= MOD_WIN;
     return held;
 }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 
 // What the pan reads once per tick.
 struct PanInput {
@@ -133,13 +134,15 @@ private:
     bool onMouseButton(int button, bool down, bool captured, uint32_t time);
     bool panKeyDown(uint32_t virtualKey) const;
     bool heldBeforeHook(uint32_t virtualKey) const;
-    bool modifierHeld(const std::atomic<bool>& flag, uint32_t either, uint32_t left, uint32_t right) const;
+    // The flag, or the hook's word on any of the keys, or the key state at start for keys unseen.
+    bool modifierHeld(const std::atomic<bool>& flag, std::initializer_list<uint32_t> keys) const;
     void readKeysHeldAtStart();
     bool seenByHook(uint32_t key) const;
     void clearPanKeys();
     void takeCursorAsLast();
     void addMouseDelta(int32_t dx, int32_t dy);
 
+    // Set by start and stop while no hook thread runs (the hooks by that thread before readyEvent_).
     HWND messageWindow_ = nullptr;
     MagnifierSettings settings_;
     HHOOK keyboardHook_ = nullptr;
@@ -148,6 +151,31 @@ private:
     DWORD threadId_ = 0;
     HANDLE readyEvent_ = nullptr;
 
+    // Hook thread only.
+    KeyHealing healing_;
+    // Bit per button (buttonOfCode's numbers): downs the mouse hook took from the system for the
+    // program, and downs it passed to the system, each until that button's up.
+    std::atomic<uint8_t> takenButtons_{0};
+    std::atomic<uint8_t> passedButtons_{0};
+
+    // Main thread only.
+    // The poll's last full read.
+    KeyPollMemo keyPoll_;
+    // The hook's codes from buttons_ matched with raw input's button marks.
+    ButtonTrail trail_;
+    std::atomic<int32_t> zoomSteps_{0};
+    float stickX_ = 0.0f;
+    float stickY_ = 0.0f;
+    // The pad, and its shoulders at the last read. A shoulder already held at the first reading
+    // after switch-on was pressed for something else: known only from then on.
+    Gamepad gamepad_;
+    bool gamepadReaderSet_ = false;
+    bool shouldersKnown_ = false;
+    bool rightShoulderDown_ = false;
+    bool leftShoulderDown_ = false;
+
+    // Both threads, each field its own atomic (buttons_ a queue of them), no lock.
+    // The main thread's switches, which the hooks read.
     std::atomic<HWND> gameWindow_{nullptr};
     std::atomic<bool> active_{false};
     std::atomic<bool> hotkeysSuspended_{false};
@@ -155,51 +183,35 @@ private:
     std::atomic<bool> mouseCaptured_{false};
     std::atomic<bool> gameFocused_{false};
     std::atomic<bool> rawMouseRegistered_{false};
-    std::atomic<bool> warpPending_{false};
     std::atomic<LONG> warpTargetX_{0};
     std::atomic<LONG> warpTargetY_{0};
-    std::atomic<LONG> lastCursorX_{0};
-    std::atomic<LONG> lastCursorY_{0};
-    std::atomic<bool> haveLastCursor_{false};
-    std::atomic<bool> ctrlDown_{false};
-    std::atomic<bool> altDown_{false};
-    std::atomic<bool> shiftDown_{false};
-    std::atomic<bool> winDown_{false};
-    std::atomic<bool> hotkeyLatched_[kHotkeyCount] = {};
-    // Main thread only: the poll's last full read.
-    KeyPollMemo keyPoll_;
-    // KeyTrack bits of every virtual key, written by the keyboard hook, read by the poll.
-    std::atomic<uint8_t> keyTrack_[256] = {};
     // The keys held when the hooks went in (read once then; keysReadAtStart_): a key the hook has
     // not seen since is as it was. Each read of the key state costs tens of microseconds under
     // Wine, and the pan poll on every tick and the hook on every key event needed several.
     std::atomic<bool> heldAtStart_[256] = {};
     std::atomic<bool> keysReadAtStart_{false};
-    KeyHealing healing_;
+    // What the hooks saw, which the main thread reads or takes (and stop clears).
+    std::atomic<bool> ctrlDown_{false};
+    std::atomic<bool> altDown_{false};
+    std::atomic<bool> shiftDown_{false};
+    std::atomic<bool> winDown_{false};
+    // KeyTrack bits of every virtual key, written by the keyboard hook, read by the poll.
+    std::atomic<uint8_t> keyTrack_[256] = {};
     std::atomic<bool> panLeft_{false};
     std::atomic<bool> panRight_{false};
     std::atomic<bool> panUp_{false};
     std::atomic<bool> panDown_{false};
     std::atomic<int32_t> mouseDx_{0};
     std::atomic<int32_t> mouseDy_{0};
-    std::atomic<int32_t> zoomSteps_{0};
     std::atomic<int32_t> wheelDelta_{0};
     ButtonQueue buttons_;
-    // Main thread only: the hook's codes from buttons_ matched with raw input's button marks.
-    ButtonTrail trail_;
-    // Hook thread only, bit per button (buttonOfCode's numbers): downs the mouse hook took from the
-    // system for the program, and downs it passed to the system, each until that button's up.
-    std::atomic<uint8_t> takenButtons_{0};
-    std::atomic<uint8_t> passedButtons_{0};
     std::atomic<bool> injectedClickSeen_{false};
     std::atomic<uint32_t> injectedMovesSeen_{0};
-    float stickX_ = 0.0f;
-    float stickY_ = 0.0f;
-    // Main thread only: the pad, and its shoulders at the last read. A shoulder already held at the
-    // first reading after switch-on was pressed for something else: known only from then on.
-    Gamepad gamepad_;
-    bool gamepadReaderSet_ = false;
-    bool shouldersKnown_ = false;
-    bool rightShoulderDown_ = false;
-    bool leftShoulderDown_ = false;
+    // Written by both: the warp the main thread expects and the hook sees, the cursor's last point,
+    // and each hotkey's press taken by the hook, the poll or the system's report.
+    std::atomic<bool> warpPending_{false};
+    std::atomic<LONG> lastCursorX_{0};
+    std::atomic<LONG> lastCursorY_{0};
+    std::atomic<bool> haveLastCursor_{false};
+    std::atomic<bool> hotkeyLatched_[kHotkeyCount] = {};
 };

@@ -2,6 +2,7 @@
 
 #include "render/NoticeLayout.h"
 #include "text/Log.h"
+#include "ui/OwnerWindowProc.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ bool NoticeWindow::create(HINSTANCE instance) {
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &NoticeWindow::windowProc;
+    windowClass.lpfnWndProc = &ownerWindowProc<NoticeWindow, &NoticeWindow::handleMessage>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = CreateSolidBrush(kClassBackground);
@@ -183,22 +184,11 @@ void NoticeWindow::destroy() {
     expiresAt_ = 0;
 }
 
-LRESULT CALLBACK NoticeWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT NoticeWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCCREATE: {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        break;
-    }
-    case WM_PAINT: {
-        const auto* self = reinterpret_cast<const NoticeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self) {
-            paintNotice(hwnd, self->text_, self->dpi_, self->wrapped_);
-        } else {
-            paintNotice(hwnd, std::wstring(), 96, false);
-        }
+    case WM_PAINT:
+        paintNotice(hwnd, text_, dpi_, wrapped_);
         return 0;
-    }
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_NCHITTEST:

@@ -43,7 +43,7 @@ public:
     HWND window() const { return hwnd_; }
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     FullscreenCheck fullscreenActive_;
     HWND hwnd_ = nullptr;

@@ -53,9 +53,9 @@ InsetCB makeInsetCB(const InsetDraw& inset, uint32_t srcW, uint32_t srcH) {
 }
 
 FloatPair cursorExtent(const CursorStyle& style) {
-    // The arrow is 18 x 28 at scale 1; at most two rings lie around it.
+    // At most two rings lie around the arrow.
     const float rings = 2.0f * std::max(style.outlineWidth, 0.0f);
-    return {18.0f * style.scale + rings, 28.0f * style.scale + rings};
+    return {kArrowSize.x * style.scale + rings, kArrowSize.y * style.scale + rings};
 }
 
 bool cursorDrawn(float x, float y) { return x >= 0.0f && y >= 0.0f; }

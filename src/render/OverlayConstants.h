@@ -9,12 +9,20 @@
 
 // How the program's arrow cursor looks; the application refreshes it from the settings.
 struct CursorStyle {
-    float scale = 1.5f;  // 1.0 draws the arrow 28 pixels tall
+    float scale = 1.5f;  // 1.0 draws the arrow kArrowSize pixels
     float red = 1.0f;    // fill colour, each 0..1
     float green = 0.54f;
     float blue = 0.12f;
     int32_t outlineMode = 1;    // a CursorOutline value; anything else draws no ring
     float outlineWidth = 2.5f;  // width of one ring in output pixels
+};
+
+// The arrow at scale 1 in pixels from its tip, y downwards: the box it fills, and its corners in
+// order round the outline, where (10.1, 23.5) is the notch at which the two triangles the shader
+// draws cross. The cursor shader is handed the same corners.
+inline constexpr FloatPair kArrowSize{18.0f, 28.0f};
+inline constexpr FloatPair kArrowOutline[5] = {
+    {0.0f, 0.0f}, {kArrowSize.x, 20.0f}, {12.0f, kArrowSize.y}, {10.1f, 23.5f}, {0.0f, kArrowSize.y},
 };
 
 // Constant buffer b0 of the scaling shaders, written whole every frame. The layout matches the

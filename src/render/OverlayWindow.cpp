@@ -2,6 +2,7 @@
 
 #include "render/OverlayConstants.h"
 #include "text/Log.h"
+#include "ui/OwnerWindowProc.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool OverlayWindow::create(HINSTANCE instance) {
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &OverlayWindow::windowProc;
+    windowClass.lpfnWndProc = &ownerWindowProc<OverlayWindow, &OverlayWindow::handleMessage>;
     windowClass.hInstance = instance;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kClassName;
@@ -130,12 +131,7 @@ void OverlayWindow::destroy() {
     excludedFromCapture_ = false;
 }
 
-LRESULT CALLBACK OverlayWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    if (!GetWindowLongPtrW(hwnd, GWLP_USERDATA)) return DefWindowProcW(hwnd, message, wParam, lParam);
+LRESULT OverlayWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCHITTEST:
         return HTTRANSPARENT;

@@ -44,7 +44,7 @@ public:
     HCURSOR transparentCursor() const { return transparentCursor_; }
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     DisplayAffinitySetter setDisplayAffinity_;
     HWND hwnd_ = nullptr;

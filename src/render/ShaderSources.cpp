@@ -1,5 +1,7 @@
 #include "render/ShaderSources.h"
 
+#include "render/OverlayConstants.h"
+
 #include "shaders/FfxA.h"
 #include "shaders/FfxFsr1.h"
 #include "shaders/cursor.hlsl.h"
@@ -7,9 +9,34 @@
 #include "shaders/fsr_glue.hlsl.h"
 #include "shaders/overlay.hlsl.h"
 
+#include <charconv>
+
+namespace {
+
+// kArrowOutline as HLSL, each number written so that it reads back as the same float.
+std::string arrowOutlineHlsl() {
+    std::string text = "static const float2 kArrowOutline[5] = {";
+    for (const FloatPair& corner : kArrowOutline) {
+        char number[32];
+        text += " float2(";
+        text.append(number, std::to_chars(number, number + sizeof number, corner.x).ptr);
+        text += ", ";
+        text.append(number, std::to_chars(number, number + sizeof number, corner.y).ptr);
+        text += "),";
+    }
+    return text + " };";
+}
+
+}  // namespace
+
 ShaderText overlayShaderText() { return {"overlay.hlsl", {kOverlayHlsl, kOverlayHlslSize}}; }
 
-ShaderText cursorShaderText() { return {"cursor.hlsl", {kCursorHlsl, kCursorHlslSize}}; }
+ShaderText cursorShaderText() {
+    // On the file's first line, so that compiler messages give the file's own line numbers
+    // (Wine's compiler does not follow #line).
+    static const std::string text = arrowOutlineHlsl() + " " + std::string(kCursorHlsl, kCursorHlslSize);
+    return {"cursor.hlsl", text};
+}
 
 std::string assembleFsrSource(const FsrSourceParts& parts) {
     constexpr std::string_view kTarget = "#define A_GPU 1\n#define A_HLSL 1\n";

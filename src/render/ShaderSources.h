@@ -13,7 +13,7 @@ struct ShaderText {
 // overlay.hlsl: vs_main, ps_main (bilinear), ps_lanczos, ps_inset.
 ShaderText overlayShaderText();
 
-// cursor.hlsl: vs_cursor, ps_cursor.
+// cursor.hlsl after the arrow's outline (kArrowOutline): vs_cursor, ps_cursor.
 ShaderText cursorShaderText();
 
 // The pieces of fsr.hlsl: the FSR 1.0 library's two headers and the program's own glue and entry

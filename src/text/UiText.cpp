@@ -17,103 +17,103 @@ constexpr int kUiTextCount = 111;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
-    {L"Игра", L"Game"},  // 0
-    {L"Настройки", L"Settings"},  // 1
-    {L"Курсор", L"Cursor"},  // 2
-    {L"Тёмная", L"Dark"},  // 3
-    {L"Нейтральная", L"Neutral"},  // 4
-    {L"Светлая", L"Light"},  // 5
-    {L"RU", L"RU"},  // 6
-    {L"EN", L"EN"},  // 7
-    {L"Выбери окно, для которого включать лупу", L"Choose the window to magnify"},  // 8
-    {L"Обновить список", L"Refresh list"},  // 9
-    {L"Процесс", L"Process"},  // 10
-    {L"Название окна", L"Window title"},  // 11
-    {L"Применить цель", L"Apply target"},  // 12
-    {L"Минимальный зум", L"Minimum zoom"},  // 13
-    {L"Максимальный зум", L"Maximum zoom"},  // 14
-    {L"Шаг зума", L"Zoom step"},  // 15
-    {L"Стартовый зум", L"Start zoom"},  // 16
-    {L"Скорость сдвига", L"Pan speed"},  // 17
-    {L"Чувствительность мыши", L"Mouse sensitivity"},  // 18
-    {L"Ввод в игру", L"Game input"},  // 19
-    {L"Не пускать в игру", L"Block from game"},  // 20
-    {L"Пропускать в игру", L"Pass to game"},  // 21
-    {L"Запоминать кратность и положение", L"Remember zoom and position"},  // 22
-    {L"Растянуть на весь монитор", L"Stretch to monitor"},  // 23
-    {L"Сохранять пропорции", L"Keep aspect ratio"},  // 24
-    {L"Держать лупу включённой", L"Keep magnifier on"},  // 25
-    {L"Двигать лупу клавишами WASD", L"Pan with WASD"},  // 26
-    {L"Картинка игры на мониторе", L"Game picture on the monitor"},  // 27
-    {L"Масштабирование картинки", L"Image scaling"},  // 28
-    {L"Билинейное", L"Bilinear"},  // 29
-    {L"Lanczos", L"Lanczos"},  // 30
-    {L"FSR 1.0", L"FSR 1.0"},  // 31
-    {L"Резкость (0–1)", L"Sharpness (0-1)"},  // 32
-    {L"Включить / увеличить", L"Toggle / zoom in"},  // 33
-    {L"Уменьшить", L"Zoom out"},  // 34
-    {L"Выключить", L"Turn off"},  // 35
-    {L"Медленнее", L"Slower"},  // 36
-    {L"Быстрее", L"Faster"},  // 37
-    {L"Игра / камера", L"Game / camera"},  // 38
-    {L"Задать", L"Set"},  // 39
-    {L"Сохранить настройки", L"Save settings"},  // 40
-    {L"Свернуть", L"Hide"},  // 41
-    {L"Выход", L"Exit"},  // 42
-    {L"Цвет заливки (#RRGGBB)", L"Fill color (#RRGGBB)"},  // 43
-    {L"Выбрать…", L"Pick..."},  // 44
-    {L"Размер (1.0 = 28 px)", L"Size (1.0 = 28 px)"},  // 45
-    {L"Толщина контура, px", L"Outline width, px"},  // 46
-    {L"Контур", L"Outline"},  // 47
-    {L"Без контура", L"No outline"},  // 48
-    {L"Чёрный", L"Black"},  // 49
-    {L"Белый", L"White"},  // 50
-    {L"Чёрный + белый", L"Black + white"},  // 51
-    {L"Белый + чёрный", L"White + black"},  // 52
-    {L"Предпросмотр: тёмный, средний и светлый фон", L"Preview: dark, medium, and light background"},  // 53
-    {L"Открыть настройки", L"Open settings"},  // 54
-    {L"Выход", L"Exit"},  // 55
-    {L"Сначала выбери окно в списке", L"Select a window in the list first"},  // 56
-    {L"Нужен процесс или название окна", L"Enter a process or window title"},  // 57
-    {L"Настройки сохранены", L"Settings saved"},  // 58
-    {L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},  // 59
-    {L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.", L"That key is not supported. Use letters, digits, F1-F24, Space, Tab, or Esc."},  // 60
-    {L"Не удалось разобрать сочетание", L"Could not read that shortcut"},  // 61
-    {L"Сочетание задано, но ещё не сохранено. Нажми «Сохранить настройки».", L"Shortcut set, not saved yet. Press Save settings."},  // 62
-    {L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},  // 63
-    {L"Цель: ", L"Target: "},  // 64
-    {L"  |  найдено: ", L"  |  found: "},  // 65
-    {L"  |  нужен режим без рамки", L"  |  borderless mode required"},  // 66
-    {L"  |  окно пока не найдено", L"  |  window not found yet"},  // 67
-    {L"Лупа: ", L"Magnifier: "},  // 68
-    {L" вкл/+", L" on/+"},  // 69
-    {L" выкл, ", L" off, "},  // 70
-    {L" медленнее, ", L" slower, "},  // 71
-    {L" быстрее", L" faster"},  // 72
-    {L"Игра в exclusive fullscreen. Переключи её в режим без рамки.", L"The game is in exclusive fullscreen. Switch it to borderless."},  // 73
-    {L"Захват не удался. Переключи игру в режим без рамки.", L"Capture failed. Switch the game to borderless."},  // 74
-    {L"Кадр игры не виден. Переключи игру в режим без рамки.", L"The game frame is not visible. Switch the game to borderless."},  // 75
-    {L"Захват свернул игру. Переключи её в режим без рамки.", L"Capture minimized the game. Switch it to borderless."},  // 76
-    {L"Окно игры не найдено", L"Game window not found"},  // 77
-    {L"Нет живого кадра. Нужен режим без рамки.", L"No live frame. Borderless mode is required."},  // 78
-    {L"Сначала включи лупу", L"Turn the magnifier on first"},  // 79
-    {L"Игра: мышь и WASD свободны", L"Game: mouse and WASD are free"},  // 80
-    {L"Лупа: курсор снова на увеличенном кадре", L"Magnifier: cursor is back on the zoomed frame"},  // 81
-    {L"Переключи игру в режим без рамки.", L"Switch the game to borderless."},  // 82
-    {L"скорость %.0f", L"speed %.0f"},  // 83
-    {L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.", L"Could not start Lumenvik. See Lumenvik.log next to the exe."},  // 84
-    {L"«%s» и «%s» на одном сочетании %s. Выбери другое.", L"\"%s\" and \"%s\" are both on %s. Choose another shortcut."},  // 85
-    {L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},  // 86
-    {L"Обзор", L"Overview"},  // 87
-    {L"Ближайший", L"Nearest"},  // 88
-    {L"Целое увеличение, пиксель в пиксель", L"Pixel-exact zoom (whole scale)"},  // 89
-    {L"Плавный зум, мс", L"Zoom animation, ms"},  // 90
+    {L"Игра", L"Game"},  // 0 kUiTextPageGame
+    {L"Настройки", L"Settings"},  // 1 kUiTextPageSettings
+    {L"Курсор", L"Cursor"},  // 2 kUiTextPageCursor
+    {L"Тёмная", L"Dark"},  // 3 kUiTextThemeDark
+    {L"Нейтральная", L"Neutral"},  // 4 kUiTextThemeNeutral
+    {L"Светлая", L"Light"},  // 5 kUiTextThemeLight
+    {L"RU", L"RU"},  // 6 kUiTextLanguageRussian
+    {L"EN", L"EN"},  // 7 kUiTextLanguageEnglish
+    {L"Выбери окно, для которого включать лупу", L"Choose the window to magnify"},  // 8 kUiTextChooseWindow
+    {L"Обновить список", L"Refresh list"},  // 9 kUiTextRefreshList
+    {L"Процесс", L"Process"},  // 10 kUiTextProcess
+    {L"Название окна", L"Window title"},  // 11 kUiTextWindowTitle
+    {L"Применить цель", L"Apply target"},  // 12 kUiTextApplyTarget
+    {L"Минимальный зум", L"Minimum zoom"},  // 13 kUiTextZoomMin
+    {L"Максимальный зум", L"Maximum zoom"},  // 14 kUiTextZoomMax
+    {L"Шаг зума", L"Zoom step"},  // 15 kUiTextZoomStep
+    {L"Стартовый зум", L"Start zoom"},  // 16 kUiTextZoomStart
+    {L"Скорость сдвига", L"Pan speed"},  // 17 kUiTextPanSpeed
+    {L"Чувствительность мыши", L"Mouse sensitivity"},  // 18 kUiTextMouseSensitivity
+    {L"Ввод в игру", L"Game input"},  // 19 kUiTextGameInput
+    {L"Не пускать в игру", L"Block from game"},  // 20 kUiTextBlockFromGame
+    {L"Пропускать в игру", L"Pass to game"},  // 21 kUiTextPassToGame
+    {L"Запоминать кратность и положение", L"Remember zoom and position"},  // 22 kUiTextRememberView
+    {L"Растянуть на весь монитор", L"Stretch to monitor"},  // 23 kUiTextStretchToMonitor
+    {L"Сохранять пропорции", L"Keep aspect ratio"},  // 24 kUiTextKeepAspect
+    {L"Держать лупу включённой", L"Keep magnifier on"},  // 25 kUiTextKeepOn
+    {L"Двигать лупу клавишами WASD", L"Pan with WASD"},  // 26 kUiTextWasdPan
+    {L"Картинка игры на мониторе", L"Game picture on the monitor"},  // 27 kUiTextGamePicture
+    {L"Масштабирование картинки", L"Image scaling"},  // 28 kUiTextImageScaling
+    {L"Билинейное", L"Bilinear"},  // 29 kUiTextBilinear
+    {L"Lanczos", L"Lanczos"},  // 30 kUiTextLanczos
+    {L"FSR 1.0", L"FSR 1.0"},  // 31 kUiTextFsr
+    {L"Резкость (0–1)", L"Sharpness (0-1)"},  // 32 kUiTextSharpness
+    {L"Включить / увеличить", L"Toggle / zoom in"},  // 33 kUiTextHotkeyZoomIn
+    {L"Уменьшить", L"Zoom out"},  // 34 kUiTextHotkeyZoomOut
+    {L"Выключить", L"Turn off"},  // 35 kUiTextHotkeyOff
+    {L"Медленнее", L"Slower"},  // 36 kUiTextHotkeySpeedDown
+    {L"Быстрее", L"Faster"},  // 37 kUiTextHotkeySpeedUp
+    {L"Игра / камера", L"Game / camera"},  // 38 kUiTextHotkeyPlayMode
+    {L"Задать", L"Set"},  // 39 kUiTextSetHotkey
+    {L"Сохранить настройки", L"Save settings"},  // 40 kUiTextSaveSettings
+    {L"Свернуть", L"Hide"},  // 41 kUiTextHide
+    {L"Выход", L"Exit"},  // 42 kUiTextExit
+    {L"Цвет заливки (#RRGGBB)", L"Fill color (#RRGGBB)"},  // 43 kUiTextFillColor
+    {L"Выбрать…", L"Pick..."},  // 44 kUiTextPickColor
+    {L"Размер (1.0 = 28 px)", L"Size (1.0 = 28 px)"},  // 45 kUiTextCursorSize
+    {L"Толщина контура, px", L"Outline width, px"},  // 46 kUiTextOutlineWidth
+    {L"Контур", L"Outline"},  // 47 kUiTextOutline
+    {L"Без контура", L"No outline"},  // 48 kUiTextOutlineNone
+    {L"Чёрный", L"Black"},  // 49 kUiTextOutlineBlack
+    {L"Белый", L"White"},  // 50 kUiTextOutlineWhite
+    {L"Чёрный + белый", L"Black + white"},  // 51 kUiTextOutlineBlackWhite
+    {L"Белый + чёрный", L"White + black"},  // 52 kUiTextOutlineWhiteBlack
+    {L"Предпросмотр: тёмный, средний и светлый фон", L"Preview: dark, medium, and light background"},  // 53 kUiTextPreviewBackgrounds
+    {L"Открыть настройки", L"Open settings"},  // 54 kUiTextTrayOpenSettings
+    {L"Выход", L"Exit"},  // 55 kUiTextTrayExit
+    {L"Сначала выбери окно в списке", L"Select a window in the list first"},  // 56 kUiTextSelectWindowFirst
+    {L"Нужен процесс или название окна", L"Enter a process or window title"},  // 57 kUiTextNeedProcessOrTitle
+    {L"Настройки сохранены", L"Settings saved"},  // 58 kUiTextSettingsSaved
+    {L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},  // 59 kUiTextPressNewShortcut
+    {L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.", L"That key is not supported. Use letters, digits, F1-F24, Space, Tab, or Esc."},  // 60 kUiTextKeyNotSupported
+    {L"Не удалось разобрать сочетание", L"Could not read that shortcut"},  // 61 kUiTextShortcutUnreadable
+    {L"Сочетание задано, но ещё не сохранено. Нажми «Сохранить настройки».", L"Shortcut set, not saved yet. Press Save settings."},  // 62 kUiTextShortcutNotSaved
+    {L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},  // 63 kUiTextStatusSizes
+    {L"Цель: ", L"Target: "},  // 64 kUiTextStatusTarget
+    {L"  |  найдено: ", L"  |  found: "},  // 65 kUiTextStatusFound
+    {L"  |  нужен режим без рамки", L"  |  borderless mode required"},  // 66 kUiTextStatusNeedsBorderless
+    {L"  |  окно пока не найдено", L"  |  window not found yet"},  // 67 kUiTextStatusNotFound
+    {L"Лупа: ", L"Magnifier: "},  // 68 kUiTextNoticeMagnifier
+    {L" вкл/+", L" on/+"},  // 69 kUiTextNoticeZoomIn
+    {L" выкл, ", L" off, "},  // 70 kUiTextNoticeOff
+    {L" медленнее, ", L" slower, "},  // 71 kUiTextNoticeSpeedDown
+    {L" быстрее", L" faster"},  // 72 kUiTextNoticeSpeedUp
+    {L"Игра в exclusive fullscreen. Переключи её в режим без рамки.", L"The game is in exclusive fullscreen. Switch it to borderless."},  // 73 kUiTextExclusiveFullscreen
+    {L"Захват не удался. Переключи игру в режим без рамки.", L"Capture failed. Switch the game to borderless."},  // 74 kUiTextCaptureFailed
+    {L"Кадр игры не виден. Переключи игру в режим без рамки.", L"The game frame is not visible. Switch the game to borderless."},  // 75 kUiTextFrameNotVisible
+    {L"Захват свернул игру. Переключи её в режим без рамки.", L"Capture minimized the game. Switch it to borderless."},  // 76 kUiTextCaptureMinimized
+    {L"Окно игры не найдено", L"Game window not found"},  // 77 kUiTextGameNotFound
+    {L"Нет живого кадра. Нужен режим без рамки.", L"No live frame. Borderless mode is required."},  // 78 kUiTextNoLiveFrame
+    {L"Сначала включи лупу", L"Turn the magnifier on first"},  // 79 kUiTextSwitchOnFirst
+    {L"Игра: мышь и WASD свободны", L"Game: mouse and WASD are free"},  // 80 kUiTextPlayModeOn
+    {L"Лупа: курсор снова на увеличенном кадре", L"Magnifier: cursor is back on the zoomed frame"},  // 81 kUiTextPlayModeOff
+    {L"Переключи игру в режим без рамки.", L"Switch the game to borderless."},  // 82 kUiTextSwitchToBorderless
+    {L"скорость %.0f", L"speed %.0f"},  // 83 kUiTextPanSpeedNotice
+    {L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.", L"Could not start Lumenvik. See Lumenvik.log next to the exe."},  // 84 kUiTextStartFailed
+    {L"«%s» и «%s» на одном сочетании %s. Выбери другое.", L"\"%s\" and \"%s\" are both on %s. Choose another shortcut."},  // 85 kUiTextShortcutClash
+    {L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},  // 86 kUiTextGraphicsRestoring
+    {L"Обзор", L"Overview"},  // 87 kUiTextOverview
+    {L"Ближайший", L"Nearest"},  // 88 kUiTextNearest
+    {L"Целое увеличение, пиксель в пиксель", L"Pixel-exact zoom (whole scale)"},  // 89 kUiTextPixelExactZoom
+    {L"Плавный зум, мс", L"Zoom animation, ms"},  // 90 kUiTextZoomAnimation
     {L"Нужен Ctrl, Alt или Win; без них можно только F1–F24.",
-     L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},  // 91
+     L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},  // 91 kUiTextShortcutNeedsModifier
     {L"Сохранено, но в поле «%s» не число: значение осталось прежним.",
-     L"Saved, but \"%s\" is not a number: it keeps its value."},  // 92
+     L"Saved, but \"%s\" is not a number: it keeps its value."},  // 92 kUiTextNotANumber
     {L"Применено, но не сохранено: не удалось записать config.json (см. Lumenvik.log)",
-     L"Applied but not saved: config.json could not be written (see Lumenvik.log)"},  // 93
+     L"Applied but not saved: config.json could not be written (see Lumenvik.log)"},  // 93 kUiTextSaveFailed
     {L"Игру в окне — на весь монитор", L"Windowed game on the whole monitor"},  // 94 kUiTextStretchWindowed
     {L"Скорость сдвига, от–до", L"Pan speed, min–max"},  // 95 kUiTextPanSpeedLimits
     {L" игра/камера, ", L" game/camera, "},  // 96 kUiTextNoticePlayMode

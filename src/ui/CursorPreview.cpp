@@ -1,5 +1,6 @@
 #include "ui/CursorPreview.h"
 
+#include "render/OverlayConstants.h"
 #include "settings/SettingsRanges.h"
 #include "ui/ColorText.h"
 #include "ui/SettingsForm.h"
@@ -14,13 +15,13 @@ struct Point {
     double y;
 };
 
-constexpr Point kArrow[5] = {{0.0, 0.0}, {18.0, 20.0}, {12.0, 28.0}, {10.1, 23.5}, {0.0, 28.0}};
+Point arrowCorner(int i) { return {kArrowOutline[i].x, kArrowOutline[i].y}; }
 
 bool insideArrow(Point q) {
     bool inside = false;
     for (int i = 0; i < 5; ++i) {
-        const Point a = kArrow[i];
-        const Point b = kArrow[(i + 1) % 5];
+        const Point a = arrowCorner(i);
+        const Point b = arrowCorner((i + 1) % 5);
         if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (b.x - a.x) * (q.y - a.y) / (b.y - a.y)) inside = !inside;
     }
     return inside;
@@ -29,8 +30,8 @@ bool insideArrow(Point q) {
 double distanceToOutline(Point q) {
     double best = 1e30;
     for (int i = 0; i < 5; ++i) {
-        const Point a = kArrow[i];
-        const Point b = kArrow[(i + 1) % 5];
+        const Point a = arrowCorner(i);
+        const Point b = arrowCorner((i + 1) % 5);
         const double ex = b.x - a.x;
         const double ey = b.y - a.y;
         const double t = std::clamp(((q.x - a.x) * ex + (q.y - a.y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
@@ -49,14 +50,11 @@ float checkedScale(float scale) { return clampSetting(&MagnifierSettings::cursor
 
 }  // namespace
 
-int cursorBitmapWidth(float scale) { return static_cast<int>(std::ceil(checkedScale(scale) * 18.0f)) + 2; }
-int cursorBitmapHeight(float scale) { return static_cast<int>(std::ceil(checkedScale(scale) * 28.0f)) + 2; }
-
 CursorBitmap rasterizeCursor(const CursorPreviewStyle& style, uint32_t background) {
     const float scale = checkedScale(style.scale);
     CursorBitmap bitmap;
-    bitmap.width = cursorBitmapWidth(scale);
-    bitmap.height = cursorBitmapHeight(scale);
+    bitmap.width = static_cast<int>(std::ceil(scale * kArrowSize.x)) + 2;
+    bitmap.height = static_cast<int>(std::ceil(scale * kArrowSize.y)) + 2;
     bitmap.pixels.assign(static_cast<size_t>(bitmap.width) * bitmap.height, background);
     const uint32_t fill = (channelByte(style.red) << 16) | (channelByte(style.green) << 8) | channelByte(style.blue);
     const double w = style.outlineWidth;

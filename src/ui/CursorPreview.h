@@ -26,12 +26,9 @@ struct CursorBitmap {
     uint32_t at(int column, int row) const { return pixels[static_cast<size_t>(row) * width + column]; }
 };
 
-// Sizes for the scale brought into the cursorScale range (NaN to its lower bound).
-int cursorBitmapWidth(float scale);
-int cursorBitmapHeight(float scale);
-
 // Every pixel is the fill colour, a ring colour or `background` (0x00RRGGBB); no blending. The
-// scale is taken into its range first, as for the sizes.
+// scale is taken into the cursorScale range first (NaN to its lower bound); the bitmap is the
+// arrow's box at that scale and two pixels more in width and height.
 CursorBitmap rasterizeCursor(const CursorPreviewStyle& style, uint32_t background);
 
 // The style the page's fields describe; a field that does not read falls back to the default.

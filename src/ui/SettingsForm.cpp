@@ -17,50 +17,75 @@ namespace {
 std::vector<ControlEntry> buildControls() {
     using K = ControlKind;
     std::vector<ControlEntry> c = {
-        {90, K::Button, 0, kAllPages},     {91, K::Button, 1, kAllPages},     {95, K::Button, 2, kAllPages},
-        {92, K::Button, 3, kAllPages},     {93, K::Button, 4, kAllPages},     {94, K::Button, 5, kAllPages},
-        {168, K::Button, 6, kAllPages},    {169, K::Button, 7, kAllPages},    {300, K::Label, 8, kGamePage},
-        {101, K::List, -1, kGamePage},     {102, K::Button, 9, kGamePage},    {301, K::Label, 10, kGamePage},
-        {103, K::Field, -1, kGamePage},    {302, K::Label, 11, kGamePage},    {104, K::Field, -1, kGamePage},
-        {105, K::Button, 12, kGamePage},    {173, K::Button, kUiTextStretchWindowed, kGamePage},
+        {90, K::Button, kUiTextPageGame, kAllPages},
+        {91, K::Button, kUiTextPageSettings, kAllPages},
+        {95, K::Button, kUiTextPageCursor, kAllPages},
+        {92, K::Button, kUiTextThemeDark, kAllPages},
+        {93, K::Button, kUiTextThemeNeutral, kAllPages},
+        {94, K::Button, kUiTextThemeLight, kAllPages},
+        {168, K::Button, kUiTextLanguageRussian, kAllPages},
+        {169, K::Button, kUiTextLanguageEnglish, kAllPages},
+        {300, K::Label, kUiTextChooseWindow, kGamePage},
+        {101, K::List, kUiTextNone, kGamePage},
+        {102, K::Button, kUiTextRefreshList, kGamePage},
+        {301, K::Label, kUiTextProcess, kGamePage},
+        {103, K::Field, kUiTextNone, kGamePage},
+        {302, K::Label, kUiTextWindowTitle, kGamePage},
+        {104, K::Field, kUiTextNone, kGamePage},
+        {105, K::Button, kUiTextApplyTarget, kGamePage},
+        {173, K::Button, kUiTextStretchWindowed, kGamePage},
     };
-    for (int i = 0; i < 6; ++i) c.push_back({310 + i, K::Label, 13 + i, kSettingsPage});
-    for (int i = 0; i < 6; ++i) c.push_back({110 + i, K::Field, -1, kSettingsPage});
+    for (int i = 0; i < 6; ++i) c.push_back({310 + i, K::Label, kUiTextZoomMin + i, kSettingsPage});
+    for (int i = 0; i < 6; ++i) c.push_back({110 + i, K::Field, kUiTextNone, kSettingsPage});
     c.push_back({334, K::Label, kUiTextPanSpeedLimits, kSettingsPage});
-    c.push_back({174, K::Field, -1, kSettingsPage});
-    c.push_back({175, K::Field, -1, kSettingsPage});
+    c.push_back({174, K::Field, kUiTextNone, kSettingsPage});
+    c.push_back({175, K::Field, kUiTextNone, kSettingsPage});
     const ControlEntry middle[] = {
-        {316, K::Label, 19, kSettingsPage},  {116, K::Button, 20, kSettingsPage}, {117, K::Button, 21, kSettingsPage},
-        {118, K::Button, 22, kSettingsPage}, {330, K::Label, 27, kSettingsPage},  {119, K::Button, 23, kSettingsPage},
-        {144, K::Button, 24, kSettingsPage}, {143, K::Button, 25, kSettingsPage}, {149, K::Button, 26, kSettingsPage},
-        {171, K::Button, 89, kSettingsPage}, {331, K::Label, 28, kSettingsPage},  {145, K::Button, 29, kSettingsPage},
-        {146, K::Button, 30, kSettingsPage}, {147, K::Button, 31, kSettingsPage}, {170, K::Button, 88, kSettingsPage},
-        {332, K::Label, 32, kSettingsPage},  {148, K::Field, -1, kSettingsPage},  {333, K::Label, 90, kSettingsPage},
-        {172, K::Field, -1, kSettingsPage},
-        {340, K::Label, 43, kCursorPage},    {150, K::Field, -1, kCursorPage},    {151, K::Button, 44, kCursorPage},
+        {316, K::Label, kUiTextGameInput, kSettingsPage},
+        {116, K::Button, kUiTextBlockFromGame, kSettingsPage},
+        {117, K::Button, kUiTextPassToGame, kSettingsPage},
+        {118, K::Button, kUiTextRememberView, kSettingsPage},
+        {330, K::Label, kUiTextGamePicture, kSettingsPage},
+        {119, K::Button, kUiTextStretchToMonitor, kSettingsPage},
+        {144, K::Button, kUiTextKeepAspect, kSettingsPage},
+        {143, K::Button, kUiTextKeepOn, kSettingsPage},
+        {149, K::Button, kUiTextWasdPan, kSettingsPage},
+        {171, K::Button, kUiTextPixelExactZoom, kSettingsPage},
+        {331, K::Label, kUiTextImageScaling, kSettingsPage},
+        {145, K::Button, kUiTextBilinear, kSettingsPage},
+        {146, K::Button, kUiTextLanczos, kSettingsPage},
+        {147, K::Button, kUiTextFsr, kSettingsPage},
+        {170, K::Button, kUiTextNearest, kSettingsPage},
+        {332, K::Label, kUiTextSharpness, kSettingsPage},
+        {148, K::Field, kUiTextNone, kSettingsPage},
+        {333, K::Label, kUiTextZoomAnimation, kSettingsPage},
+        {172, K::Field, kUiTextNone, kSettingsPage},
+        {340, K::Label, kUiTextFillColor, kCursorPage},
+        {150, K::Field, kUiTextNone, kCursorPage},
+        {151, K::Button, kUiTextPickColor, kCursorPage},
     };
     c.insert(c.end(), std::begin(middle), std::end(middle));
-    for (int j = 0; j < 8; ++j) c.push_back({152 + j, K::Button, -1, kCursorPage});
+    for (int j = 0; j < 8; ++j) c.push_back({152 + j, K::Button, kUiTextNone, kCursorPage});
     const ControlEntry cursor[] = {
-        {341, K::Label, 45, kCursorPage}, {160, K::Field, -1, kCursorPage},
-        {342, K::Label, 46, kCursorPage}, {161, K::Field, -1, kCursorPage},
-        {343, K::Label, 47, kCursorPage},
+        {341, K::Label, kUiTextCursorSize, kCursorPage}, {160, K::Field, kUiTextNone, kCursorPage},
+        {342, K::Label, kUiTextOutlineWidth, kCursorPage}, {161, K::Field, kUiTextNone, kCursorPage},
+        {343, K::Label, kUiTextOutline, kCursorPage},
     };
     c.insert(c.end(), std::begin(cursor), std::end(cursor));
-    for (int j = 0; j < 5; ++j) c.push_back({162 + j, K::Button, 48 + j, kCursorPage});
-    c.push_back({344, K::Label, 53, kCursorPage});
-    c.push_back({167, K::Button, 40, kCursorPage});
+    for (int j = 0; j < 5; ++j) c.push_back({162 + j, K::Button, kUiTextOutlineNone + j, kCursorPage});
+    c.push_back({344, K::Label, kUiTextPreviewBackgrounds, kCursorPage});
+    c.push_back({167, K::Button, kUiTextSaveSettings, kCursorPage});
     for (int i = 0; i < kHotkeyCount; ++i) {
         c.push_back({320 + i, K::Label, shortcutCaption(i), kSettingsPage});
-        c.push_back({120 + i, K::ReadOnlyField, -1, kSettingsPage});
-        c.push_back({130 + i, K::Button, 39, kSettingsPage});
+        c.push_back({120 + i, K::ReadOnlyField, kUiTextNone, kSettingsPage});
+        c.push_back({130 + i, K::Button, kUiTextSetHotkey, kSettingsPage});
     }
-    c.push_back({140, K::Button, 40, kSettingsPage});
+    c.push_back({140, K::Button, kUiTextSaveSettings, kSettingsPage});
     c.push_back({176, K::Button, kUiTextOpenLog, kSettingsPage});
     c.push_back({177, K::Button, kUiTextOpenSettingsFolder, kSettingsPage});
     c.push_back({178, K::Button, kUiTextResetDefaults, kSettingsPage});
-    c.push_back({141, K::Button, 41, kAllPages});
-    c.push_back({142, K::Button, 42, kAllPages});
+    c.push_back({141, K::Button, kUiTextHide, kAllPages});
+    c.push_back({142, K::Button, kUiTextExit, kAllPages});
     return c;
 }
 
@@ -91,7 +116,7 @@ T followed(const T& shown, const T& before, const T& after) {
 
 }  // namespace
 
-UiText shortcutCaption(int index) { return index < 6 ? 33 + index : 87; }
+UiText shortcutCaption(int index) { return index < 6 ? kUiTextHotkeyZoomIn + index : kUiTextOverview; }
 
 std::span<const ControlEntry> settingsControls() { return controlTable(); }
 
@@ -164,10 +189,18 @@ float readNumberField(const std::wstring& text, float previous) { return parseNu
 
 std::optional<UiText> fieldWithoutNumber(const FormTexts& texts) {
     const std::pair<const std::wstring*, UiText> fields[] = {
-        {&texts.numbers[0], 13}, {&texts.numbers[1], 14}, {&texts.numbers[2], 15}, {&texts.numbers[3], 16},
-        {&texts.numbers[4], 17}, {&texts.numbers[5], 18}, {&texts.panSpeedMin, kUiTextPanSpeedLimits},
-        {&texts.panSpeedMax, kUiTextPanSpeedLimits}, {&texts.sharpness, 32}, {&texts.zoomAnimation, 90},
-        {&texts.size, 45},       {&texts.outlineWidth, 46},
+        {&texts.numbers[0], kUiTextZoomMin},
+        {&texts.numbers[1], kUiTextZoomMax},
+        {&texts.numbers[2], kUiTextZoomStep},
+        {&texts.numbers[3], kUiTextZoomStart},
+        {&texts.numbers[4], kUiTextPanSpeed},
+        {&texts.numbers[5], kUiTextMouseSensitivity},
+        {&texts.panSpeedMin, kUiTextPanSpeedLimits},
+        {&texts.panSpeedMax, kUiTextPanSpeedLimits},
+        {&texts.sharpness, kUiTextSharpness},
+        {&texts.zoomAnimation, kUiTextZoomAnimation},
+        {&texts.size, kUiTextCursorSize},
+        {&texts.outlineWidth, kUiTextOutlineWidth},
     };
     for (const auto& [text, caption] : fields)
         if (!parseNumberField(*text)) return caption;
@@ -283,8 +316,8 @@ std::optional<ShortcutClash> findShortcutClash(const MagnifierSettings& settings
 std::wstring shortcutClashText(const MagnifierSettings& settings, const ShortcutClash& clash) {
     const Hotkey& key = settings.*kHotkeyFields[clash.first];
     // The captions of the shortcut fields name the actions.
-    return formatUiText(85, uiText(shortcutCaption(clash.first)).c_str(), uiText(shortcutCaption(clash.second)).c_str(),
-                        formatHotkey(key.modifiers, key.key).c_str());
+    return formatUiText(kUiTextShortcutClash, uiText(shortcutCaption(clash.first)).c_str(),
+                        uiText(shortcutCaption(clash.second)).c_str(), formatHotkey(key.modifiers, key.key).c_str());
 }
 
 FormReaction reactToCommand(int id, int notification, FormChoices& choices) {

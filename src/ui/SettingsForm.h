@@ -24,7 +24,7 @@ constexpr int kCursorPage = 2;
 struct ControlEntry {
     int id;
     ControlKind kind;
-    UiText text;  // -1: no caption
+    UiText text;  // kUiTextNone: no caption
     int page;
 };
 

@@ -1,4 +1,5 @@
 #include "app/ProcessEntry.h"
+#include "ui/OwnerWindowProc.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SettingsWindow.h"
 
@@ -34,26 +35,24 @@ void SettingsWindow::createShellWatch() {
     taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &SettingsWindow::shellWatchProc;
+    windowClass.lpfnWndProc = &ownerWindowProc<SettingsWindow, &SettingsWindow::shellWatchMessage>;
     windowClass.hInstance = instance_;
     windowClass.lpszClassName = kShellWatchClass;
     if (!taskbarCreatedMessage_ ||
         (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS))
         return;
     shellWatch_ = CreateWindowExW(WS_EX_TOOLWINDOW, kShellWatchClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance_, nullptr);
+                                  instance_, this);
     if (!shellWatch_) return;
-    SetWindowLongPtrW(shellWatch_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // A run with raised rights still hears the shell of the user's session.
     ChangeWindowMessageFilterEx(shellWatch_, taskbarCreatedMessage_, MSGFLT_ALLOW, nullptr);
 }
 
-LRESULT CALLBACK SettingsWindow::shellWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self && message == self->taskbarCreatedMessage_) {
+LRESULT SettingsWindow::shellWatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbarCreatedMessage_) {
         // A restarted shell has forgotten every icon. Should this one still be there after all,
         // the add fails and the icon stays as it was.
-        if (self->trayOwner_ && addIconToShell(self->trayOwner_, self->trayTip_)) self->trayIconAdded_ = true;
+        if (trayOwner_ && addIconToShell(trayOwner_, trayTip_)) trayIconAdded_ = true;
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "ui/ColorText.h"
 #include "ui/CursorPreview.h"
 #include "ui/HotkeyCapture.h"
+#include "ui/OwnerWindowProc.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SettingsLayout.h"
 
@@ -71,7 +72,7 @@ bool SettingsWindow::setUp(HINSTANCE instance, SettingsClient* client, HWND tray
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = &SettingsWindow::windowProc;
+    windowClass.lpfnWndProc = &ownerWindowProc<SettingsWindow, &SettingsWindow::windowMessage>;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hIcon = programIcon(IconSize::Large);
@@ -136,7 +137,7 @@ void SettingsWindow::createControls() {
             style |= WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED | LBS_NOTIFY;
             break;
         }
-        const std::wstring caption = entry.text >= 0 ? uiText(entry.text) : std::wstring();
+        const std::wstring caption = entry.text != kUiTextNone ? uiText(entry.text) : std::wstring();
         HWND child = CreateWindowExW(0, className, caption.c_str(), style, 0, 0, 10, 10, window_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance_, nullptr);
         if (!child) continue;
@@ -341,7 +342,7 @@ void SettingsWindow::save() {
     const std::optional<std::wstring> problem = applyCollected(settings);
     // The applied values come back clamped.
     fillFromSettings(client_->currentSettings());
-    setStatus(problem ? *problem : uiText(58));
+    setStatus(problem ? *problem : uiText(kUiTextSettingsSaved));
 }
 
 void SettingsWindow::switchTheme(const std::wstring& name, bool apply) {
@@ -381,7 +382,7 @@ void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
 
 void SettingsWindow::relabel() {
     for (const ControlEntry& entry : settingsControls()) {
-        if (entry.text < 0) continue;
+        if (entry.text == kUiTextNone) continue;
         if (HWND child = control(entry.id)) SetWindowTextW(child, uiText(entry.text).c_str());
     }
     repaint(true);
@@ -430,7 +431,7 @@ void SettingsWindow::resetToDefaults() {
 void SettingsWindow::startCapture(int index) {
     captureIndex_ = index;
     if (client_) client_->setHotkeyCaptureActive(true);
-    status_ = uiText(59);
+    status_ = uiText(kUiTextPressNewShortcut);
     // Key messages go to the window procedure only while the window itself has the focus.
     SetFocus(window_);
     repaint(false);
@@ -446,15 +447,15 @@ void SettingsWindow::captureKey(WPARAM virtualKey) {
     switch (result.outcome) {
     case CaptureOutcome::Ignored: return;
     case CaptureOutcome::Cancel: cancelCapture(); return;
-    case CaptureOutcome::Unsupported: setStatus(uiText(60)); return;
+    case CaptureOutcome::Unsupported: setStatus(uiText(kUiTextKeyNotSupported)); return;
     case CaptureOutcome::NeedsModifier: setStatus(uiText(kUiTextShortcutNeedsModifier)); return;
-    case CaptureOutcome::Rejected: setStatus(uiText(61)); return;
+    case CaptureOutcome::Rejected: setStatus(uiText(kUiTextShortcutUnreadable)); return;
     case CaptureOutcome::Accepted: break;
     }
     setFieldText(ControlId::FirstHotkeyField + captureIndex_, result.text);
     captureIndex_ = -1;
     if (client_) client_->setHotkeyCaptureActive(false);
-    setStatus(uiText(62));
+    setStatus(uiText(kUiTextShortcutNotSaved));
 }
 
 void SettingsWindow::cancelCapture() {
@@ -515,7 +516,7 @@ void SettingsWindow::applySelectedRow() {
     HWND list = control(ControlId::TargetList);
     const LRESULT selected = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
     if (selected < 0 || static_cast<size_t>(selected) >= candidates_.size()) {
-        setStatus(uiText(56));
+        setStatus(uiText(kUiTextSelectWindowFirst));
         return;
     }
     const WindowCandidate& candidate = candidates_[static_cast<size_t>(selected)];
@@ -529,7 +530,7 @@ void SettingsWindow::applyTypedTarget() {
     const MagnifierSettings settings = collect();
     if (!readyToApply(settings)) return;
     if (settings.gameProcess.empty() && settings.gameWindowTitle.empty()) {
-        setStatus(uiText(57));
+        setStatus(uiText(kUiTextNeedProcessOrTitle));
         return;
     }
     const std::optional<std::wstring> problem = applyCollected(settings);
@@ -538,24 +539,19 @@ void SettingsWindow::applyTypedTarget() {
 
 // ---- Window procedure ----
 
-LRESULT CALLBACK SettingsWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SettingsWindow::windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<SettingsWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
+        window_ = window;
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        if (self->window_ == window) {
-            self->window_ = nullptr;
-            self->controls_.clear();
+        if (window_ == window) {
+            window_ = nullptr;
+            controls_.clear();
         }
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return self->handleMessage(message, wParam, lParam);
+    return handleMessage(message, wParam, lParam);
 }
 
 LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -68,7 +68,8 @@ public:
     bool trayIconAdded() const { return trayIconAdded_; }
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The window's own life; every other message goes to handleMessage.
+    LRESULT windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     bool createWindow();
@@ -131,7 +132,7 @@ private:
     void removeTrayIcon();
     void showTrayMenu();
     void createShellWatch();
-    static LRESULT CALLBACK shellWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT shellWatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     ShellOpen shellOpen_;
     ResetQuestion resetQuestion_;

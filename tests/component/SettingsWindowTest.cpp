@@ -949,7 +949,7 @@ TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages)
         const char* code = language == ControlId::LanguageEnglish ? "en" : "ru";
         for (const ControlEntry& entry : settingsControls()) {
             std::vector<std::wstring> texts;
-            if (entry.text >= 0) texts.push_back(text(entry.id));
+            if (entry.text != kUiTextNone) texts.push_back(text(entry.id));
             if (entry.kind == ControlKind::ReadOnlyField) {
                 texts.push_back(text(entry.id));
                 texts.insert(texts.end(), std::begin(shortcuts), std::end(shortcuts));
@@ -973,7 +973,8 @@ TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages)
         for (const StatusFacts& facts : longStatusFacts()) {
             const std::wstring status = composeStatusText(facts);
             const SIZE size = wrappedTextSize(window.window(), window.statusFont(), status, line.right - line.left);
-            const std::wstring state = facts.gameTracked ? uiText(66) : uiText(67);
+            const std::wstring state =
+                uiText(facts.gameTracked ? kUiTextStatusNeedsBorderless : kUiTextStatusNotFound);
             char utf8[512] = {};
             WideCharToMultiByte(CP_UTF8, 0, status.substr(status.size() - 40).c_str(), -1, utf8, sizeof utf8, nullptr,
                                 nullptr);
@@ -1005,7 +1006,9 @@ TEST_F(SettingsWindowTest, EveryStatusMessageFitsTheStatusLineInBothLanguages) {
         setUiLanguage(language);
         // A field is named by its caption: the longest of those a number field has.
         std::wstring longestCaption;
-        for (const UiText caption : {13, 14, 15, 16, 17, 18, 32, 90, 45, 46})
+        for (const UiText caption : {kUiTextZoomMin, kUiTextZoomMax, kUiTextZoomStep, kUiTextZoomStart, kUiTextPanSpeed,
+                                     kUiTextMouseSensitivity, kUiTextSharpness, kUiTextZoomAnimation, kUiTextCursorSize,
+                                     kUiTextOutlineWidth})
             if (uiText(caption).size() > longestCaption.size()) longestCaption = uiText(caption);
         const std::pair<UiText, std::wstring> messages[] = {
             {kUiTextShortcutNeedsModifier, uiText(kUiTextShortcutNeedsModifier)},

@@ -56,9 +56,9 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
     for (const auto& m : membership)
         EXPECT_EQ(controlShownOnPage(*findControlEntry(m.id), m.page), m.shown) << m.id << " on " << m.page;
     EXPECT_EQ(findControlEntry(120)->kind, ControlKind::ReadOnlyField);
-    EXPECT_EQ(findControlEntry(133)->text, 39);
-    EXPECT_EQ(findControlEntry(136)->text, 39);
-    EXPECT_EQ(findControlEntry(326)->text, 87);
+    EXPECT_EQ(findControlEntry(133)->text, kUiTextSetHotkey);
+    EXPECT_EQ(findControlEntry(136)->text, kUiTextSetHotkey);
+    EXPECT_EQ(findControlEntry(326)->text, kUiTextOverview);
     EXPECT_EQ(findControlEntry(126)->kind, ControlKind::ReadOnlyField);
     EXPECT_EQ(findControlEntry(999), nullptr);
 }
@@ -126,10 +126,18 @@ TEST(SettingsForm, TheFirstFieldWithoutANumberIsNamedByItsCaption) {
         int number;  // index into numbers when text is null
         UiText caption;
     } fields[] = {
-        {nullptr, 0, 13}, {nullptr, 1, 14}, {nullptr, 2, 15}, {nullptr, 3, 16}, {nullptr, 4, 17}, {nullptr, 5, 18},
-        {&FormTexts::panSpeedMin, 0, kUiTextPanSpeedLimits}, {&FormTexts::panSpeedMax, 0, kUiTextPanSpeedLimits},
-        {&FormTexts::sharpness, 0, 32}, {&FormTexts::zoomAnimation, 0, 90}, {&FormTexts::size, 0, 45},
-        {&FormTexts::outlineWidth, 0, 46},
+        {nullptr, 0, kUiTextZoomMin},
+        {nullptr, 1, kUiTextZoomMax},
+        {nullptr, 2, kUiTextZoomStep},
+        {nullptr, 3, kUiTextZoomStart},
+        {nullptr, 4, kUiTextPanSpeed},
+        {nullptr, 5, kUiTextMouseSensitivity},
+        {&FormTexts::panSpeedMin, 0, kUiTextPanSpeedLimits},
+        {&FormTexts::panSpeedMax, 0, kUiTextPanSpeedLimits},
+        {&FormTexts::sharpness, 0, kUiTextSharpness},
+        {&FormTexts::zoomAnimation, 0, kUiTextZoomAnimation},
+        {&FormTexts::size, 0, kUiTextCursorSize},
+        {&FormTexts::outlineWidth, 0, kUiTextOutlineWidth},
     };
     for (const auto& field : fields) {
         for (const wchar_t* typed : {L"abc", L"", L"nan", L"1e40", L"\u0417\u0443\u043c"}) {
@@ -147,7 +155,7 @@ TEST(SettingsForm, TheFirstFieldWithoutANumberIsNamedByItsCaption) {
     FormTexts two = shown;
     two.size = L"x";
     two.numbers[4] = L"fast";
-    EXPECT_EQ(fieldWithoutNumber(two), 17);
+    EXPECT_EQ(fieldWithoutNumber(two), kUiTextPanSpeed);
 }
 
 TEST(SettingsForm, ACommaInAFieldSavesTheWholeNumber) {

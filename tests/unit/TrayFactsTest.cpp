@@ -55,7 +55,8 @@ TEST_F(TrayFactsTest, TheMenuOffersWhatTheStateAllows) {
     using E = TrayMenuEntry;
     const auto menu = [](const TrayFacts& facts) { return trayMenuEntries(facts); };
     const auto withEntries = [](E onOff, E play, E pause) {
-        return std::vector<E>{{kTrayOpenSettings, 54}, {}, onOff, play, pause, {}, {kTrayExit, 55}};
+        return std::vector<E>{{kTrayOpenSettings, kUiTextTrayOpenSettings}, {}, onOff, play, pause, {},
+                              {kTrayExit, kUiTextTrayExit}};
     };
     TrayFacts playing = found(true);
     playing.playMode = true;

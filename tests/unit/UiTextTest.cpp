@@ -41,37 +41,38 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
         const wchar_t* english;
     };
     const Case cases[] = {
-        {0, L"Игра", L"Game"},
-        {3, L"Тёмная", L"Dark"},
-        {8, L"Выбери окно, для которого включать лупу", L"Choose the window to magnify"},
-        {25, L"Держать лупу включённой", L"Keep magnifier on"},
-        {32, L"Резкость (0–1)", L"Sharpness (0-1)"},
-        {44, L"Выбрать…", L"Pick..."},
-        {53, L"Предпросмотр: тёмный, средний и светлый фон",
+        {kUiTextPageGame, L"Игра", L"Game"},
+        {kUiTextThemeDark, L"Тёмная", L"Dark"},
+        {kUiTextChooseWindow, L"Выбери окно, для которого включать лупу", L"Choose the window to magnify"},
+        {kUiTextKeepOn, L"Держать лупу включённой", L"Keep magnifier on"},
+        {kUiTextSharpness, L"Резкость (0–1)", L"Sharpness (0-1)"},
+        {kUiTextPickColor, L"Выбрать…", L"Pick..."},
+        {kUiTextPreviewBackgrounds, L"Предпросмотр: тёмный, средний и светлый фон",
          L"Preview: dark, medium, and light background"},
-        {59, L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},
-        {60, L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.",
+        {kUiTextPressNewShortcut, L"Нажми новое сочетание. Esc — отмена.", L"Press a new shortcut. Esc cancels."},
+        {kUiTextKeyNotSupported, L"Эта клавиша не поддерживается. Нужны буквы, цифры, F1–F24, Space, Tab или Esc.",
          L"That key is not supported. Use letters, digits, F1-F24, Space, Tab, or Esc."},
-        {62, L"Сочетание задано, но ещё не сохранено. Нажми «Сохранить настройки».",
+        {kUiTextShortcutNotSaved, L"Сочетание задано, но ещё не сохранено. Нажми «Сохранить настройки».",
          L"Shortcut set, not saved yet. Press Save settings."},
-        {63, L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},
-        {64, L"Цель: ", L"Target: "},
-        {65, L"  |  найдено: ", L"  |  found: "},
-        {66, L"  |  нужен режим без рамки", L"  |  borderless mode required"},
-        {68, L"Лупа: ", L"Magnifier: "},
-        {69, L" вкл/+", L" on/+"},
-        {70, L" выкл, ", L" off, "},
-        {72, L" быстрее", L" faster"},
-        {73, L"Игра в exclusive fullscreen. Переключи её в режим без рамки.",
+        {kUiTextStatusSizes, L"Игра %ldx%ld → монитор %dx%d  |  ", L"Game %ldx%ld → monitor %dx%d  |  "},
+        {kUiTextStatusTarget, L"Цель: ", L"Target: "},
+        {kUiTextStatusFound, L"  |  найдено: ", L"  |  found: "},
+        {kUiTextStatusNeedsBorderless, L"  |  нужен режим без рамки", L"  |  borderless mode required"},
+        {kUiTextNoticeMagnifier, L"Лупа: ", L"Magnifier: "},
+        {kUiTextNoticeZoomIn, L" вкл/+", L" on/+"},
+        {kUiTextNoticeOff, L" выкл, ", L" off, "},
+        {kUiTextNoticeSpeedUp, L" быстрее", L" faster"},
+        {kUiTextExclusiveFullscreen, L"Игра в exclusive fullscreen. Переключи её в режим без рамки.",
          L"The game is in exclusive fullscreen. Switch it to borderless."},
-        {82, L"Переключи игру в режим без рамки.", L"Switch the game to borderless."},
-        {83, L"скорость %.0f", L"speed %.0f"},
-        {84, L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.",
+        {kUiTextSwitchToBorderless, L"Переключи игру в режим без рамки.", L"Switch the game to borderless."},
+        {kUiTextPanSpeedNotice, L"скорость %.0f", L"speed %.0f"},
+        {kUiTextStartFailed, L"Не удалось запустить Lumenvik. Смотри Lumenvik.log рядом с exe.",
          L"Could not start Lumenvik. See Lumenvik.log next to the exe."},
-        {86, L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},
-        {87, L"Обзор", L"Overview"},
-        {88, L"Ближайший", L"Nearest"},
-        {90, L"Плавный зум, мс", L"Zoom animation, ms"},
+        {kUiTextGraphicsRestoring,
+         L"Графика восстанавливается. Попробуй чуть позже.", L"Graphics are being restored. Try again in a moment."},
+        {kUiTextOverview, L"Обзор", L"Overview"},
+        {kUiTextNearest, L"Ближайший", L"Nearest"},
+        {kUiTextZoomAnimation, L"Плавный зум, мс", L"Zoom animation, ms"},
         {kUiTextShortcutNeedsModifier, L"Нужен Ctrl, Alt или Win; без них можно только F1–F24.",
          L"A shortcut needs Ctrl, Alt, or Win; only F1-F24 may stand alone."},
         {kUiTextNotANumber, L"Сохранено, но в поле «%s» не число: значение осталось прежним.",
@@ -90,7 +91,7 @@ TEST_F(UiTextTest, EntriesReadAsListedInBothLanguages) {
 }
 
 TEST_F(UiTextTest, EveryEntryHasTextAndOnlyNamesAndCodesAreShared) {
-    const std::set<UiText> sameInBoth = {6, 7, 30, 31};
+    const std::set<UiText> sameInBoth = {kUiTextLanguageRussian, kUiTextLanguageEnglish, kUiTextLanczos, kUiTextFsr};
     for (UiText id = 0; id < kEntryCount; ++id) {
         SCOPED_TRACE(id);
         const std::wstring russian = textIn(UiLanguage::Russian, id);
@@ -103,10 +104,10 @@ TEST_F(UiTextTest, EveryEntryHasTextAndOnlyNamesAndCodesAreShared) {
 
 TEST_F(UiTextTest, ExitEntriesOfWindowAndTrayAreEqual) {
     for (UiLanguage language : {UiLanguage::Russian, UiLanguage::English}) {
-        EXPECT_EQ(textIn(language, 42), textIn(language, 55));
+        EXPECT_EQ(textIn(language, kUiTextExit), textIn(language, kUiTextTrayExit));
     }
-    EXPECT_EQ(textIn(UiLanguage::English, 55), L"Exit");
-    EXPECT_EQ(textIn(UiLanguage::Russian, 55), L"Выход");
+    EXPECT_EQ(textIn(UiLanguage::English, kUiTextTrayExit), L"Exit");
+    EXPECT_EQ(textIn(UiLanguage::Russian, kUiTextTrayExit), L"Выход");
 }
 
 TEST_F(UiTextTest, IdsOutsideTheTableGiveEmptyText) {
@@ -120,19 +121,19 @@ TEST_F(UiTextTest, IdsOutsideTheTableGiveEmptyText) {
 
 TEST_F(UiTextTest, FormatEntriesTakeTheirArgumentsInOrder) {
     setUiLanguage(UiLanguage::English);
-    EXPECT_EQ(formatUiText(63, 1920L, 1080L, 2560, 1440), L"Game 1920x1080 → monitor 2560x1440  |  ");
-    EXPECT_EQ(formatUiText(83, 11.6), L"speed 12");
-    EXPECT_EQ(formatUiText(85, L"Toggle / zoom in", L"Zoom out", L"Alt+Q"),
+    EXPECT_EQ(formatUiText(kUiTextStatusSizes, 1920L, 1080L, 2560, 1440), L"Game 1920x1080 → monitor 2560x1440  |  ");
+    EXPECT_EQ(formatUiText(kUiTextPanSpeedNotice, 11.6), L"speed 12");
+    EXPECT_EQ(formatUiText(kUiTextShortcutClash, L"Toggle / zoom in", L"Zoom out", L"Alt+Q"),
               L"\"Toggle / zoom in\" and \"Zoom out\" are both on Alt+Q. Choose another shortcut.");
 
     setUiLanguage(UiLanguage::Russian);
-    EXPECT_EQ(formatUiText(63, 800L, 600L, 1920, 1080), L"Игра 800x600 → монитор 1920x1080  |  ");
-    EXPECT_EQ(formatUiText(83, 3.0), L"скорость 3");
-    EXPECT_EQ(formatUiText(85, L"Выключить", L"Медленнее", L"Ctrl+4"),
+    EXPECT_EQ(formatUiText(kUiTextStatusSizes, 800L, 600L, 1920, 1080), L"Игра 800x600 → монитор 1920x1080  |  ");
+    EXPECT_EQ(formatUiText(kUiTextPanSpeedNotice, 3.0), L"скорость 3");
+    EXPECT_EQ(formatUiText(kUiTextShortcutClash, L"Выключить", L"Медленнее", L"Ctrl+4"),
               L"«Выключить» и «Медленнее» на одном сочетании Ctrl+4. Выбери другое.");
     EXPECT_EQ(formatUiText(kUiTextTipMagnifying, 2.0, L"Демо"), L"Lumenvik — лупа 2.0x, Демо");
     // Cut, never overrun.
-    EXPECT_EQ(formatUiText(85, std::wstring(400, L'x').c_str(), L"", L"").size(), 255u);
+    EXPECT_EQ(formatUiText(kUiTextShortcutClash, std::wstring(400, L'x').c_str(), L"", L"").size(), 255u);
 }
 
 TEST(UiLanguageRules, SettingTextNamesALanguageOnlyByExactMatch) {

@@ -24,7 +24,8 @@ public:
     void requestExit() override {}
     void setHotkeyCaptureActive(bool) override {}
     std::wstring statusText() const override {
-        return uiText(64) + settings.gameProcess + L" / " + settings.gameWindowTitle + uiText(67);
+        return uiText(kUiTextStatusTarget) + settings.gameProcess + L" / " + settings.gameWindowTitle +
+               uiText(kUiTextStatusNotFound);
     }
     // The menu as it is while the demo game is magnified.
     TrayFacts trayFacts() const override {

@@ -1,5 +1,7 @@
 // The program's own arrow cursor, drawn over the magnified picture.
-// Local units: tip at (0, 0), x to the right, y downwards; 1.0 scale is 28 pixels tall.
+// Local units: the pixels of the arrow at scale 1, tip at (0, 0), x to the right, y downwards.
+// The program puts kArrowOutline, the arrow's five corners in order round it, at the start of
+// this text's first line.
 
 cbuffer CursorCB : register(b0)
 {
@@ -14,15 +16,12 @@ struct CursorOut
     float2 local : TEXCOORD0;
 };
 
-// Two overlapping triangles whose union is the arrow.
-static const float2 kArrow[6] = {
-    float2(0.0, 0.0), float2(0.0, 28.0), float2(18.0, 20.0),
-    float2(0.0, 0.0), float2(18.0, 20.0), float2(12.0, 28.0),
-};
+// Two overlapping triangles whose union is the arrow, as corners of the outline.
+static const uint kArrowTriangles[6] = { 0, 4, 1, 0, 1, 2 };
 
 CursorOut vs_cursor(uint id : SV_VertexID)
 {
-    float2 local = kArrow[id];
+    float2 local = kArrowOutline[kArrowTriangles[id]];
     float2 pixel = cursor.xy + local * style.x;
     CursorOut o;
     o.pos = float4(pixel.x / cursor.z * 2.0 - 1.0, 1.0 - pixel.y / cursor.w * 2.0, 0.0, 1.0);
@@ -40,13 +39,10 @@ float segDist(float2 p, float2 a, float2 b)
 
 float4 ps_cursor(CursorOut i) : SV_Target
 {
-    // The arrow's outline; (10.1, 23.5) is where the two triangles' lower edges cross.
     float2 p = i.local;
-    float edge = segDist(p, float2(0.0, 0.0), float2(18.0, 20.0));
-    edge = min(edge, segDist(p, float2(18.0, 20.0), float2(12.0, 28.0)));
-    edge = min(edge, segDist(p, float2(12.0, 28.0), float2(10.1, 23.5)));
-    edge = min(edge, segDist(p, float2(10.1, 23.5), float2(0.0, 28.0)));
-    edge = min(edge, segDist(p, float2(0.0, 28.0), float2(0.0, 0.0)));
+    float edge = segDist(p, kArrowOutline[0], kArrowOutline[1]);
+    [unroll] for (uint k = 1; k < 5; ++k)
+        edge = min(edge, segDist(p, kArrowOutline[k], kArrowOutline[(k + 1) % 5]));
 
     // Rings are measured in output pixels, so their width does not grow with the scale.
     float d = edge * style.x;
