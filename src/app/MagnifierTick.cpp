@@ -60,7 +60,7 @@ int MagnifierApp::run() {
         const double busyMs = millisecondsSince(woke.QuadPart);
         if (zoomOn) frameTiming.addBusy(busyMs);
         if (benchLog) {
-            if (const std::optional<ClickCostSummary> cost = clickCost.tickDone(busyMs))
+            if (const std::optional<ClickCostSummary> cost = cursorSteering.tickDone(busyMs))
                 Log::info(L"Bench click main=%.2f ms longest tick=%.2f ms over %u ticks, %u frames presented",
                           cost->workMs, cost->longestTickMs, cost->ticks, cost->framesPresented);
         }
@@ -126,8 +126,8 @@ void MagnifierApp::tick() {
     }
     if (playMode || paused) {
         drainInput();
-        unclipCursor();
-        if (systemCursors.hidden()) restoreSystemCursor();
+        cursorSteering.unclipCursor();
+        cursorSteering.restoreSystemCursor(game.window != nullptr);
         return;
     }
 
@@ -202,19 +202,19 @@ void MagnifierApp::renderStep() {
     // A client area partly off the duplicated monitor: the frame shows only what is on it.
     if (!EqualRect(&clientPart, &view.frameClientPart)) {
         view.frameClientPart = clientPart;
-        if (zoomOn && cursorAnchored) remapPending = true;
+        if (zoomOn) cursorSteering.remapWhenAnchored();
         viewDirty = true;
     }
     if (width != view.sourceSize.width || height != view.sourceSize.height) {
         adaptToSourceSize(view, width, height, stretch);
-        if (zoomOn && cursorAnchored) remapPending = true;
-        geometryStale = true;
+        if (zoomOn) cursorSteering.remapWhenAnchored();
+        cursorSteering.markGeometryStale();
         viewDirty = true;
         drawnUv.reset();
         logSourceSize();
     }
     if (view.sourceSize.known()) {
-        refreshGeometry();
+        cursorSteering.refreshGeometry(cursorScene());
         syncExactScale(false);
         updateUvRect(view, stretch);
         capture.setViewArea(copiedViewArea());
@@ -256,11 +256,7 @@ void MagnifierApp::renderStep() {
     }
     // Hidden until now, the overlay shows this spell's picture from its first moment.
     if (overlayShowPending && wanted && presented) showOverlay();
-    clickCost.framePresented();
-    if (benchMovePending) {
-        benchMovePending = false;
-        Log::info(L"Bench move presented");
-    }
+    cursorSteering.framePresented();
     lastRenderedFrameCount = frames;
     drawnUv = uv;
     // The view stays to be drawn until it is.
@@ -319,6 +315,7 @@ void MagnifierApp::showOverlay() {
 // was taken, where the arrow is and which game point (in source pixels) it stands for.
 void MagnifierApp::logZoomStepFrame(const UvRect& uv) {
     const FrameOnScreen frame = frameOnScreen(view);
+    const POINT gameCursor = cursorSteering.gameCursor();
     const float gameX = (static_cast<float>(gameCursor.x - frame.origin.x)) *
                         static_cast<float>(view.sourceSize.width) / frame.size.x;
     const float gameY = (static_cast<float>(gameCursor.y - frame.origin.y)) *

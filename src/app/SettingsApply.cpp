@@ -76,7 +76,7 @@ void MagnifierApp::refreshViewAfterSettings() {
         syncExactScale(true);
         clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
         updateUvRect(view, stretch);
-        centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
+        cursorSteering.centerViewOnGameCursor(view, stretch);
         viewDirty = true;
     } else if (game.window && wantsAutoSwitchOn(false, settings.keepZoomOn, settings.stretchWindowed, game.mode)) {
         requestAutoSwitchOn();

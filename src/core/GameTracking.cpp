@@ -56,7 +56,7 @@ void MagnifierApp::followTrackedGame() {
     const HMONITOR monitorBefore = game.monitor;
     reclassifyGame();
     // The client area can change without the window's rectangle (a style change).
-    geometryStale = true;
+    cursorSteering.markGeometryStale();
     // The overlay follows the game to another monitor or a changed layout.
     if (zoomOn && (game.monitor != monitorBefore || !EqualRect(&game.windowRect, &windowBefore)))
         overlay.placeOnMonitor(game.monitor);
@@ -198,7 +198,7 @@ void MagnifierApp::startCapture() {
     captureRunning = false;
     overlay.placeOnMonitor(game.monitor);
     renderer.ensureSize();
-    geometryStale = true;
+    cursorSteering.markGeometryStale();
 
     if (game.mode == WindowMode::ExclusiveSuspected) {
         captureNoticeShown = true;

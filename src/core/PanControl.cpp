@@ -45,11 +45,11 @@ void MagnifierApp::pan(float dt) {
     }
     panMoving = moving;
     const bool stretch = settings.stretchToMonitor;
-    if (cursorAnchored && cursorMapActive) {
+    if (cursorSteering.steersGameCursor()) {
         // The view follows the game cursor in this tick's cursor step.
         if (d.x != 0.0f || d.y != 0.0f) {
             const FloatPair frame = frameOnScreen(view).size;
-            moveGameCursor(frame.x / static_cast<float>(view.sourceSize.width) * d.x / view.zoom,
+            cursorSteering.moveGameCursor(view, frame.x / static_cast<float>(view.sourceSize.width) * d.x / view.zoom,
                            frame.y / static_cast<float>(view.sourceSize.height) * d.y / view.zoom);
         }
         return;

@@ -26,7 +26,7 @@ ModeStep MagnifierApp::changeMode(ModeEvent event) {
     if (!step.applies) return step;
     if (step.leavesView) {
         // Every way out of the steered view: the game gets its buttons' ups, the user the cursor.
-        releaseCursor();
+        cursorSteering.releaseCursor(cursorScene());
         overlay.hide();
     }
     mode = step.mode;
@@ -103,7 +103,7 @@ void MagnifierApp::switchOnSteps() {
     const bool stretch = settings.stretchToMonitor;
     showOverlayWithNextFrame();
     renderer.ensureSize();
-    measureWindows();
+    cursorSteering.measureWindows(cursorScene());
     syncExactScale(true);
     if (view.sourceSize.known()) updateUvRect(view, stretch);
 
@@ -116,7 +116,7 @@ void MagnifierApp::switchOnSteps() {
 
     inputHooks.setActive(true);
     inputHooks.setGameWindow(game.window);
-    anchorCursor(std::exchange(switchOnCursor, std::nullopt));
+    cursorSteering.anchorCursor(cursorScene(), gameHasFocus(), cursorSteering.takeSwitchOnPoint());
 
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
@@ -138,7 +138,7 @@ void MagnifierApp::placeSwitchOnView() {
     endZoomAnimation();
     view.zoom = rememberedZoom;
     view.exactScale = 0;
-    switchOnCursor.reset();
+    cursorSteering.forgetSwitchOnPoint();
     if (view.sourceSize.known()) placeSwitchOnCenter();
 }
 
@@ -150,17 +150,11 @@ void MagnifierApp::placeSwitchOnView() {
 void MagnifierApp::placeSwitchOnCenter() {
     const bool stretch = settings.stretchToMonitor;
     overlay.placeOnMonitor(game.monitor);
-    measureWindows();
+    cursorSteering.measureWindows(cursorScene());
     syncExactScale(true);
     placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
     updateUvRect(view, stretch);
-    if (gameHasFocus()) {
-        // A second placement in one switch-on (the run's first frame had a new size) keeps the
-        // real cursor the first one read.
-        POINT start = switchOnCursor ? *switchOnCursor : nudgedCursorPosition();
-        centerOnGameCursor(view, start, true, stretch);
-        switchOnCursor = start;
-    }
+    if (gameHasFocus()) cursorSteering.centerOnSwitchOnPoint(view, stretch);
     if (captureRunning) capture.setViewArea(copiedViewArea());
 }
 
@@ -301,7 +295,7 @@ void MagnifierApp::offHotkey() {
                            static_cast<float>(view.sourceSize.height) / 2.0f};
         clampViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
         updateUvRect(view, stretch);
-        centerOnGameCursor(view, gameCursor, cursorAnchored, stretch);
+        cursorSteering.centerViewOnGameCursor(view, stretch);
     }
     viewDirty = true;
     logNextFrame = true;

@@ -37,7 +37,7 @@ void MagnifierApp::togglePlayMode() {
         Log::info(L"Play mode on: overlay hidden, cursor released");
     } else {
         showOverlayWithNextFrame();
-        anchorCursor();
+        cursorSteering.anchorCursor(cursorScene(), gameHasFocus());
         notice.show(game.monitor, uiText(81), kPlayModeNoticeMs);
         Log::info(L"Play mode off: cursor map on");
     }
@@ -102,11 +102,11 @@ void MagnifierApp::resumeMagnifier() {
     if (!changeMode(ModeEvent::FocusBack).applies) return;
     showOverlayWithNextFrame();
     renderer.ensureSize();
-    measureWindows();
+    cursorSteering.measureWindows(cursorScene());
     viewDirty = true;
     lastRenderedFrameCount = 0;
     renderBoostUntil = GetTickCount() + kResumeBoostMs;
-    anchorCursor();
+    cursorSteering.anchorCursor(cursorScene(), gameHasFocus());
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     lastQpc = now.QuadPart;
