@@ -6,6 +6,8 @@
 #include "input/PostedInput.h"
 #include "text/Log.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -173,6 +175,15 @@ void CursorSteering::refreshGeometry(const CursorScene& scene) {
     if (geometryStale_) measureWindows(scene);
 }
 
+// The game window may have moved since it was measured, and the notice of it still be on its way.
+void CursorSteering::followGameWindow(const CursorScene& scene) {
+    POINT origin{0, 0};
+    if (scene.gameWindow && ClientToScreen(scene.gameWindow, &origin) &&
+        (origin.x != scene.view.gameClientOrigin.x || origin.y != scene.view.gameClientOrigin.y))
+        geometryStale_ = true;
+    refreshGeometry(scene);
+}
+
 void CursorSteering::cursorStep(const CursorScene& scene) {
     ViewState& view = scene.view;
     if (!scene.gameWindow || view.sourceSize.width == 0) return;
@@ -299,13 +310,11 @@ void CursorSteering::pinCursor(POINT point) {
 void CursorSteering::clickStep(const CursorScene& scene) {
     LARGE_INTEGER start{};
     QueryPerformanceCounter(&start);
-    // The game window may have moved since it was measured, and the notice of it still be on its
-    // way: what goes out is placed on the window where it is now.
-    POINT origin{0, 0};
-    if (!clicks_.idle() && scene.gameWindow && ClientToScreen(scene.gameWindow, &origin) &&
-        (origin.x != scene.view.gameClientOrigin.x || origin.y != scene.view.gameClientOrigin.y))
-        geometryStale_ = true;
-    refreshGeometry(scene);
+    // What goes out is placed on the window where it is now.
+    if (!clicks_.idle())
+        followGameWindow(scene);
+    else
+        refreshGeometry(scene);
     const ClickSequence::Step step = clicks_.step(GetTickCount(), ports_.injectedClickSeen(), buttons_);
     if (step.action == ClickSequence::Action::Send) {
         const ClickSequence::Event& event = step.event;
@@ -344,6 +353,12 @@ void CursorSteering::letGoOfButtons(const CursorScene& scene) {
     // The event in flight was sent: it gets its wait at its point, then its button's up if a down.
     clicks_.dropQueued();
     finishClicks(scene);
+    // The held points go along with a window moved meanwhile before the ups are taken from them.
+    // With none held nothing is measured: a game window just minimized or gone would take the
+    // cursor along.
+    if (std::any_of(std::begin(buttons_.held), std::end(buttons_.held),
+                    [](const InjectedButtons::Held& button) { return button.down; }))
+        followGameWindow(scene);
     ButtonInjection ups[InjectedButtons::kButtons];
     const int count = takeHeldUps(buttons_, ups);
     const HWND game = scene.gameWindow;

@@ -108,6 +108,7 @@ private:
     POINT nudgedCursorPosition();
     void cursorStep(const CursorScene& scene);
     void remapCursor(const CursorScene& scene);
+    void followGameWindow(const CursorScene& scene);
     void pinCursor(POINT point);
     void clickStep(const CursorScene& scene);
     void finishClicks(const CursorScene& scene);

@@ -273,7 +273,11 @@ TEST_F(CursorSteeringTest, LettingGoGivesEveryHeldButtonItsUpOnItsGamePointAndTh
         const std::vector<FakePorts::Sent> downs = ports_.buttons();
         ASSERT_EQ(downs.size(), 2u);
 
-        constexpr LONG kMovedX = 0, kMovedY = 0;
+        // The game window moves with both held, before the tracking noticed: each up lands on
+        // the game point of its down.
+        constexpr LONG kMovedX = 30, kMovedY = 20;
+        SetWindowPos(game_, nullptr, kGameLeft + kMovedX, kGameTop + kMovedY, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (!c.gameInFront) {
             // The game of another process (for this window's count), covered by a window in front.
             gameProcessId_ = 0;
