@@ -71,16 +71,8 @@ void MagnifierApp::watchFocus() {
     in.focusAwaySince = focusAwaySince;
     if (in.onWithGame) {
         const HWND foreground = GetForegroundWindow();
-        const DWORD owner = processOf(foreground);
-        if (!foreground) {
-            in.foreground = Foreground::Nothing;
-        } else if (foreground == game.window || (game.processId != 0 && owner == game.processId)) {
-            in.foreground = Foreground::Game;
-        } else if (owner != GetCurrentProcessId()) {
-            in.foreground = Foreground::Foreign;
-        } else if (settingsWindow.isVisible()) {
-            in.foreground = Foreground::Settings;
-        }
+        in.foreground = classifyForeground({foreground != nullptr, foreground == game.window, processOf(foreground)},
+                                           game.processId, GetCurrentProcessId(), settingsWindow.isVisible());
     }
     const FocusWatchStep step = watchFocusStep(in);
     focusAwaySince = step.focusAwaySince;
