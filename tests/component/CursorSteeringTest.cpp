@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <deque>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 // Found by the assertions for the system's own type.
