@@ -78,6 +78,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     autoStartRequested = options.show;
     titleOverride = options.titleOverride;
     benchLog = options.benchLog;
+    cursorSteering.setBenchLog(benchLog);
     holdShownOverlayMs = options.holdShownOverlayMs;
     runningApp = this;
     exclusiveFullscreenAtStart = isExclusiveFullscreenActive();
@@ -187,8 +188,8 @@ void MagnifierApp::shutDown() {
     } else {
         saveView();
     }
-    unclipCursor();
-    restoreSystemCursor();
+    cursorSteering.unclipCursor();
+    cursorSteering.restoreSystemCursor(game.window != nullptr);
     capture.stop();
     captureRunning = false;
     inputHooks.stop();

@@ -5,11 +5,9 @@
 #include "capture/CaptureSession.h"
 #include "capture/GraphicsDevice.h"
 #include "core/CaptureLifecycle.h"
-#include "core/ClickSequence.h"
-#include "core/ClickCost.h"
+#include "core/CursorSteering.h"
 #include "core/FrameTiming.h"
 #include "core/GameTracker.h"
-#include "core/InjectedButtons.h"
 #include "core/MagnifierMode.h"
 #include "core/SystemCursors.h"
 #include "core/ZoomController.h"
@@ -124,27 +122,10 @@ private:
     void watchFocus();
     void resumeMagnifier();
 
-    // Cursor mapping and click injection
-    // The cursor map starts at `at`, or at the real cursor.
-    void anchorCursor(std::optional<POINT> at = std::nullopt);
-    POINT nudgedCursorPosition();
+    // Cursor steering
+    // The view, the windows and the settings the cursor is steered through now.
+    CursorScene cursorScene();
     void cursorTickStep();
-    void cursorStep();
-    void remapCursor();
-    // The overlay's and the game's client areas into the view: measureWindows reads them now,
-    // refreshGeometry only when something may have moved them since (geometryStale).
-    void measureWindows();
-    void refreshGeometry();
-    void moveGameCursor(float dx, float dy);
-    void pinCursor(POINT point);
-    void unclipCursor();
-    void clickStep();
-    void finishClicks();
-    void releaseCursor();
-    void letGoOfButtons();
-    void hideSystemCursor();
-    void restoreSystemCursor();
-    void setTransparentCursor() const;
     void drainInput();
     double millisecondsSince(int64_t qpc) const;
 
@@ -224,22 +205,7 @@ private:
     bool pauseHeld = false;
     // What the tray icon's tip was last made from.
     TrayFacts shownTrayFacts;
-    bool cursorClipped = false;
-    // The game window or the overlay may have moved or changed size since the last measurement.
-    bool geometryStale = true;
-    bool remapPending = false;
-    POINT gameCursor{0, 0};
-    // Where the switch-on under way starts the game cursor, once its view is placed.
-    std::optional<POINT> switchOnCursor;
-    FloatPair cursorCarry;
-    bool cursorAnchored = false;
-    bool cursorMapActive = false;
-    POINT lastPinnedPoint{-1, -1};
-    // Buttons the game has an injected down of, and where.
-    InjectedButtons injectedButtons;
-    // The button and wheel events on their way to the game, one at a time across ticks.
-    ClickSequence clicks;
-    uint32_t lastMotionLogTick = 0;
+    CursorSteering cursorSteering{inputHooks, systemCursors};
 
     // The view, its zoom and pan, the remembered view and the overview inset.
     ZoomController zoom{settings};
@@ -286,10 +252,7 @@ private:
     uint32_t holdShownOverlayMs = 0;
     // The overlay waits, hidden, for the first frame of the view it is to show.
     bool overlayShowPending = false;
-    // A measured move (one with its "Cursor d=" line) waits for the Present of the frame after it.
-    bool benchMovePending = false;
     // --bench-log: the render steps in a row that could not draw the wanted view, since when.
     uint32_t viewStallTicks = 0;
     double viewStallSince = 0.0;
-    ClickCost clickCost;
 };

@@ -31,7 +31,7 @@ void MagnifierApp::trackGame() {
 
 void MagnifierApp::onGameChecked(const GameChange& change) {
     // The client area can change without the window's rectangle (a style change).
-    geometryStale = true;
+    cursorSteering.markGeometryStale();
     // The overlay follows the game to another monitor or a changed layout.
     if (zoomOn && (change.monitorChanged || change.moved || change.resized)) overlay.placeOnMonitor(game.monitor);
     if (change.monitorChanged) capture.followMonitor(game.monitor);
@@ -164,7 +164,7 @@ void MagnifierApp::startCapture() {
     captureRunning = false;
     overlay.placeOnMonitor(game.monitor);
     renderer.ensureSize();
-    geometryStale = true;
+    cursorSteering.markGeometryStale();
 
     if (game.mode == WindowMode::ExclusiveSuspected) {
         captureNoticeShown = true;

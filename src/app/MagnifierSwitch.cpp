@@ -22,7 +22,7 @@ ModeStep MagnifierApp::changeMode(ModeEvent event) {
     if (!step.applies) return step;
     if (step.leavesView) {
         // Every way out of the steered view: the game gets its buttons' ups, the user the cursor.
-        releaseCursor();
+        cursorSteering.releaseCursor(cursorScene());
         overlay.hide();
     }
     mode = step.mode;
@@ -99,7 +99,7 @@ void MagnifierApp::switchOnSteps() {
     const bool stretch = settings.stretchToMonitor;
     showOverlayWithNextFrame();
     renderer.ensureSize();
-    measureWindows();
+    cursorSteering.measureWindows(cursorScene());
     zoom.syncExactScale(true);
     ViewState& view = zoom.view();
     if (view.sourceSize.known()) updateUvRect(view, stretch);
@@ -113,7 +113,7 @@ void MagnifierApp::switchOnSteps() {
 
     inputHooks.setActive(true);
     inputHooks.setGameWindow(game.window);
-    anchorCursor(std::exchange(switchOnCursor, std::nullopt));
+    cursorSteering.anchorCursor(cursorScene(), gameHasFocus(), cursorSteering.takeSwitchOnPoint());
 
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
@@ -127,7 +127,7 @@ void MagnifierApp::switchOnSteps() {
 void MagnifierApp::placeSwitchOnView() {
     // A stretched windowed game opens on the whole game window over the whole monitor.
     zoom.placeSwitchOnView(settings.stretchWindowed && game.mode == WindowMode::Windowed);
-    switchOnCursor.reset();
+    cursorSteering.forgetSwitchOnPoint();
     if (zoom.view().sourceSize.known()) placeSwitchOnCenter();
 }
 
@@ -139,18 +139,12 @@ void MagnifierApp::placeSwitchOnView() {
 void MagnifierApp::placeSwitchOnCenter() {
     const bool stretch = settings.stretchToMonitor;
     overlay.placeOnMonitor(game.monitor);
-    measureWindows();
+    cursorSteering.measureWindows(cursorScene());
     zoom.syncExactScale(true);
     ViewState& view = zoom.view();
     placeViewCenter(view, view.sourceSize.width, view.sourceSize.height, stretch);
     updateUvRect(view, stretch);
-    if (gameHasFocus()) {
-        // A second placement in one switch-on (the run's first frame had a new size) keeps the
-        // real cursor the first one read.
-        POINT start = switchOnCursor ? *switchOnCursor : nudgedCursorPosition();
-        centerOnGameCursor(view, start, true, stretch);
-        switchOnCursor = start;
-    }
+    if (gameHasFocus()) cursorSteering.centerOnSwitchOnPoint(view, stretch);
     if (captureRunning) capture.setViewArea(copiedViewArea());
 }
 
@@ -202,7 +196,8 @@ void MagnifierApp::offHotkey() {
         return;
     }
     // Stretched windowed game: back to the whole-window view instead of switching off.
-    zoom.showWholeWindow(gameCursor, cursorAnchored);
+    zoom.showWholeWindow();
+    cursorSteering.centerViewOnGameCursor(zoom.view(), settings.stretchToMonitor);
     logNextFrame = true;
     showZoomNotice();
     Log::info(L"Alt+W: возврат к %.1fx (окно растянуто)", zoom.view().zoom);

@@ -60,7 +60,7 @@ int MagnifierApp::run() {
         const double busyMs = millisecondsSince(woke.QuadPart);
         if (zoomOn) frameTiming.addBusy(busyMs);
         if (benchLog) {
-            if (const std::optional<ClickCostSummary> cost = clickCost.tickDone(busyMs))
+            if (const std::optional<ClickCostSummary> cost = cursorSteering.tickDone(busyMs))
                 Log::info(L"Bench click main=%.2f ms longest tick=%.2f ms over %u ticks, %u frames presented",
                           cost->workMs, cost->longestTickMs, cost->ticks, cost->framesPresented);
         }
@@ -126,8 +126,8 @@ void MagnifierApp::tick() {
     }
     if (playMode || paused) {
         drainInput();
-        unclipCursor();
-        if (systemCursors.hidden()) restoreSystemCursor();
+        cursorSteering.unclipCursor();
+        cursorSteering.restoreSystemCursor(game.window != nullptr);
         return;
     }
 
@@ -204,19 +204,19 @@ void MagnifierApp::renderStep() {
     // A client area partly off the duplicated monitor: the frame shows only what is on it.
     if (!EqualRect(&clientPart, &view.frameClientPart)) {
         view.frameClientPart = clientPart;
-        if (zoomOn && cursorAnchored) remapPending = true;
+        if (zoomOn) cursorSteering.remapWhenAnchored();
         zoom.markViewDirty();
     }
     if (width != view.sourceSize.width || height != view.sourceSize.height) {
         adaptToSourceSize(view, width, height, stretch);
-        if (zoomOn && cursorAnchored) remapPending = true;
-        geometryStale = true;
+        if (zoomOn) cursorSteering.remapWhenAnchored();
+        cursorSteering.markGeometryStale();
         zoom.markViewDirty();
         drawnUv.reset();
         zoom.logSourceSize();
     }
     if (view.sourceSize.known()) {
-        refreshGeometry();
+        cursorSteering.refreshGeometry(cursorScene());
         zoom.syncExactScale(false);
         updateUvRect(view, stretch);
         capture.setViewArea(copiedViewArea());
@@ -260,11 +260,7 @@ void MagnifierApp::renderStep() {
     }
     // Hidden until now, the overlay shows this spell's picture from its first moment.
     if (overlayShowPending && wanted && presented) showOverlay();
-    clickCost.framePresented();
-    if (benchMovePending) {
-        benchMovePending = false;
-        Log::info(L"Bench move presented");
-    }
+    cursorSteering.framePresented();
     lastRenderedFrameCount = frames;
     drawnUv = uv;
     // The view stays to be drawn until it is.
@@ -277,7 +273,7 @@ void MagnifierApp::renderStep() {
         Log::info(L"Main thread per presented frame: median %.2f ms p99 %.2f ms over %u frames", timing->medianMs,
                   timing->p99Ms, timing->frames);
     }
-    if (wanted) zoom.logZoomStepFrame(uv, gameCursor);
+    if (wanted) zoom.logZoomStepFrame(uv, cursorSteering.gameCursor());
     // A zoom step's view is the one at its target, so its line waits for the end of the move.
     const bool viewShown = wanted && !zoom.animating();
     if (framesDrawn == 1 || framesDrawn % 300 == 0 || (logNextFrame && viewShown)) {

@@ -62,9 +62,10 @@ void MagnifierApp::pan(float dt) {
     for (int32_t i = 0; i < input.zoomSteps; ++i) zoomIn();
     for (int32_t i = 0; i > input.zoomSteps; --i) zoomOut();
 
-    const PanStep step = zoom.pan(input, dt, cursorAnchored && cursorMapActive);
+    const PanStep step = zoom.pan(input, dt, cursorSteering.steersGameCursor());
     if (step.settled) logNextFrame = true;
-    if (step.cursorMove.x != 0.0f || step.cursorMove.y != 0.0f) moveGameCursor(step.cursorMove.x, step.cursorMove.y);
+    if (step.cursorMove.x != 0.0f || step.cursorMove.y != 0.0f)
+        cursorSteering.moveGameCursor(zoom.view(), step.cursorMove.x, step.cursorMove.y);
 }
 
 void MagnifierApp::changePanSpeed(int direction) {

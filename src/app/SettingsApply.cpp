@@ -69,7 +69,8 @@ void MagnifierApp::restartInputHooks() {
 
 void MagnifierApp::refreshViewAfterSettings() {
     if (zoomOn) {
-        zoom.refreshAfterSettings(gameCursor, cursorAnchored);
+        zoom.refreshAfterSettings();
+        cursorSteering.centerViewOnGameCursor(zoom.view(), settings.stretchToMonitor);
     } else if (game.window && wantsAutoSwitchOn(false, settings.keepZoomOn, settings.stretchWindowed, game.mode)) {
         requestAutoSwitchOn();
     }

@@ -2,6 +2,15 @@
 
 #include "core/Ticks.h"
 
+Foreground classifyForeground(const ForegroundWindow& front, uint32_t gameProcessId, uint32_t ownProcessId,
+                              bool settingsVisible) {
+    if (!front.present) return Foreground::Nothing;
+    // A dialog or a second window of the game counts as the game.
+    if (front.isGameWindow || (gameProcessId != 0 && front.process == gameProcessId)) return Foreground::Game;
+    if (front.process != ownProcessId) return Foreground::Foreign;
+    return settingsVisible ? Foreground::Settings : Foreground::Nothing;
+}
+
 FocusWatchStep watchFocusStep(const FocusWatchInput& in) {
     using A = FocusAction;
     // A pause the player chose is the player's to end.

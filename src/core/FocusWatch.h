@@ -10,6 +10,18 @@ enum class Foreground : int {
     Settings,     // the settings window, or a dialog or menu of ours while it is open
 };
 
+// The foreground window: whether there is one, whether it is the game's window, and its process.
+struct ForegroundWindow {
+    bool present = false;
+    bool isGameWindow = false;
+    uint32_t process = 0;
+};
+
+// What stands in front for a game of gameProcessId (0 while unknown), this program being
+// ownProcessId with its settings window open or not.
+Foreground classifyForeground(const ForegroundWindow& front, uint32_t gameProcessId, uint32_t ownProcessId,
+                              bool settingsVisible);
+
 struct FocusWatchInput {
     bool onWithGame = false;  // on, not in play mode, a game tracked
     bool applies = false;     // and the game a stretched windowed one: another application pauses it

@@ -109,7 +109,7 @@ void ZoomController::syncExactScale(bool fromZoom) {
     view_.zoom = rememberedZoom_ = static_cast<float>(scale) / fit;
 }
 
-void ZoomController::showWholeWindow(POINT& gameCursor, bool cursorAnchored) {
+void ZoomController::showWholeWindow() {
     const bool stretch = settings_.stretchToMonitor;
     animation_.finish();
     view_.zoom = rememberedZoom_ = settings_.zoomMin;
@@ -119,18 +119,16 @@ void ZoomController::showWholeWindow(POINT& gameCursor, bool cursorAnchored) {
                             static_cast<float>(view_.sourceSize.height) / 2.0f};
         clampViewCenter(view_, view_.sourceSize.width, view_.sourceSize.height, stretch);
         updateUvRect(view_, stretch);
-        centerOnGameCursor(view_, gameCursor, cursorAnchored, stretch);
     }
     viewDirty_ = true;
 }
 
-void ZoomController::refreshAfterSettings(POINT& gameCursor, bool cursorAnchored) {
+void ZoomController::refreshAfterSettings() {
     const bool stretch = settings_.stretchToMonitor;
     endZoomAnimation();
     syncExactScale(true);
     clampViewCenter(view_, view_.sourceSize.width, view_.sourceSize.height, stretch);
     updateUvRect(view_, stretch);
-    centerOnGameCursor(view_, gameCursor, cursorAnchored, stretch);
     viewDirty_ = true;
 }
 

@@ -61,10 +61,10 @@ public:
     // Under pixel-exact zoom the zoom becomes a whole scale: the one nearest the zoom when
     // `fromZoom`, else the present scale kept within the limits.
     void syncExactScale(bool fromZoom);
-    // Back to the whole game window at zoomMin, centred on the game cursor when it is anchored.
-    void showWholeWindow(POINT& gameCursor, bool cursorAnchored);
+    // Back to the whole game window at zoomMin; the owner then centres it on an anchored game cursor.
+    void showWholeWindow();
     // New settings: the view at once inside their limits, on the game cursor.
-    void refreshAfterSettings(POINT& gameCursor, bool cursorAnchored);
+    void refreshAfterSettings();
 
     // One tick of the pan keys, the stick and the free mouse over `dt` seconds. The view moves by
     // itself, or, while it follows the game cursor, asks for the cursor to move instead. Nothing

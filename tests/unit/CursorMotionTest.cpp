@@ -175,6 +175,32 @@ TEST(FocusWatch, PausesForAForeignWindowOrTheSettingsWindowAndResumesOnTheGame) 
     }
 }
 
+TEST(FocusWatch, TheForegroundIsTheGameAnyOtherProgramOrOurSettingsWindow) {
+    constexpr uint32_t kGame = 40, kOurs = 7, kOther = 99;
+    struct Case {
+        const char* what;
+        ForegroundWindow front;
+        uint32_t gameProcess;
+        bool settingsVisible;
+        Foreground expected;
+    };
+    using F = Foreground;
+    const Case cases[] = {
+        {"no foreground window", {false, false, 0}, kGame, true, F::Nothing},
+        {"the game window", {true, true, kGame}, kGame, false, F::Game},
+        {"a dialog of the game", {true, false, kGame}, kGame, true, F::Game},
+        {"the game window, its process unknown", {true, true, kOther}, 0, false, F::Game},
+        {"another window while the game's process is unknown", {true, false, 0}, 0, false, F::Foreign},
+        {"another program", {true, false, kOther}, kGame, true, F::Foreign},
+        {"ours with the settings window open", {true, false, kOurs}, kGame, true, F::Settings},
+        {"ours with the settings window closed", {true, false, kOurs}, kGame, false, F::Nothing},
+        // The game's process taking our own windows for its own: the game wins.
+        {"a game run inside our process", {true, false, kOurs}, kOurs, true, F::Game},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(classifyForeground(c.front, c.gameProcess, kOurs, c.settingsVisible), c.expected) << c.what;
+}
+
 TEST(CursorPin, ThePixelIsKeptWithoutClippingAgain) {
     const POINT at{640, 360};
     const RECT pixel{640, 360, 641, 361};

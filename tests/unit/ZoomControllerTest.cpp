@@ -161,9 +161,8 @@ TEST(ZoomController, NewLimitsEndAStepInsideThem) {
     zoom.stepZoom(+1, 1010.0);
     settings.zoomMax = 2.5f;
     zoom.adoptZoomLimits();
-    POINT cursor{0, 0};
     zoom.viewDrawn();
-    zoom.refreshAfterSettings(cursor, false);
+    zoom.refreshAfterSettings();
     EXPECT_FALSE(zoom.animating());
     EXPECT_FLOAT_EQ(zoom.view().zoom, 2.5f);
     EXPECT_FLOAT_EQ(zoom.rememberedZoom(), 2.5f);

@@ -37,7 +37,7 @@ void MagnifierApp::togglePlayMode() {
         Log::info(L"Play mode on: overlay hidden, cursor released");
     } else {
         showOverlayWithNextFrame();
-        anchorCursor();
+        cursorSteering.anchorCursor(cursorScene(), gameHasFocus());
         notice.show(game.monitor, uiText(kUiTextPlayModeOff), kPlayModeNoticeMs);
         Log::info(L"Play mode off: cursor map on");
     }
@@ -71,16 +71,8 @@ void MagnifierApp::watchFocus() {
     in.focusAwaySince = focusAwaySince;
     if (in.onWithGame) {
         const HWND foreground = GetForegroundWindow();
-        const DWORD owner = processOf(foreground);
-        if (!foreground) {
-            in.foreground = Foreground::Nothing;
-        } else if (foreground == game.window || (game.processId != 0 && owner == game.processId)) {
-            in.foreground = Foreground::Game;
-        } else if (owner != GetCurrentProcessId()) {
-            in.foreground = Foreground::Foreign;
-        } else if (settingsWindow.isVisible()) {
-            in.foreground = Foreground::Settings;
-        }
+        in.foreground = classifyForeground({foreground != nullptr, foreground == game.window, processOf(foreground)},
+                                           game.processId, GetCurrentProcessId(), settingsWindow.isVisible());
     }
     const FocusWatchStep step = watchFocusStep(in);
     focusAwaySince = step.focusAwaySince;
@@ -102,11 +94,11 @@ void MagnifierApp::resumeMagnifier() {
     if (!changeMode(ModeEvent::FocusBack).applies) return;
     showOverlayWithNextFrame();
     renderer.ensureSize();
-    measureWindows();
+    cursorSteering.measureWindows(cursorScene());
     zoom.markViewDirty();
     lastRenderedFrameCount = 0;
     renderBoostUntil = GetTickCount() + kResumeBoostMs;
-    anchorCursor();
+    cursorSteering.anchorCursor(cursorScene(), gameHasFocus());
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     lastQpc = now.QuadPart;
