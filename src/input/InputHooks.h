@@ -4,6 +4,7 @@
 #include "input/ButtonTrail.h"
 #include "input/InputRules.h"
 #include "input/KeyHealing.h"
+#include "input/RawMouseMotion.h"
 #include "settings/MagnifierSettings.h"
 
 #include <windows.h>
@@ -85,7 +86,8 @@ public:
     void onDeviceChange(WPARAM event, LPARAM data);
 
     // Relative movement from WM_INPUT; added only while the mouse is captured, the magnifier is
-    // active and the game has the focus. Returns whether it was added.
+    // active and the game has the focus, and unless it is the pointer left behind by the last far
+    // warp (pointerLeftBehind). Returns whether it was added.
     bool addRawMouseDelta(int32_t dx, int32_t dy);
     // The button transitions of a WM_INPUT record (usButtonFlags), before its movement, at its
     // message time: they mark where the hook's buttons went along the movement. Added under the
@@ -158,6 +160,8 @@ private:
     std::atomic<bool> warpPending_{false};
     std::atomic<LONG> warpTargetX_{0};
     std::atomic<LONG> warpTargetY_{0};
+    // Main thread only.
+    CursorWarp lastFarWarp_;
     std::atomic<LONG> lastCursorX_{0};
     std::atomic<LONG> lastCursorY_{0};
     std::atomic<bool> haveLastCursor_{false};
