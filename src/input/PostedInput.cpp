@@ -20,10 +20,10 @@ bool postBehindQueuedInput(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (hasClientArea(window)) {
         const RECT pixel{0, 0, 1, 1};
         if (!InvalidateRect(window, &pixel, FALSE)) return false;
-        while (GetUpdateRect(window, nullptr, FALSE)) {
-            if (ticksSince(GetTickCount(), start) >= timeoutMs) return false;
-            Sleep(1);
-        }
+        // A window that answers but never validates (WM_PAINT handled without BeginPaint) is
+        // taking its messages all the same: it gets the up when the wait is over rather than a
+        // button held for ever.
+        while (GetUpdateRect(window, nullptr, FALSE) && ticksSince(GetTickCount(), start) < timeoutMs) Sleep(1);
     }
     return PostMessageW(window, message, wParam, lParam) != FALSE;
 }

@@ -11,7 +11,8 @@
 // (a game that paints itself from another message, with UpdateWindow, would show it early; one
 // drawing with Direct3D does not).
 // Our thread waits at most timeoutMs in all and handles no sent message meanwhile; false,
-// posting nothing, when the window did not answer or paint in time (a hung program: an up ahead
-// of its down would leave the button down anyway). A window with nothing to paint (minimized,
-// hidden) cannot show that: it gets the message once it answered a sent one.
+// posting nothing, when the window did not answer in time (a hung program: an up ahead of its
+// down would leave the button down anyway). A window that answered but is not done painting
+// when the wait is over (one that never validates) gets the message then. A window with nothing
+// to paint (minimized, hidden) cannot show that: it gets the message once it answered.
 bool postBehindQueuedInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs);

@@ -120,7 +120,7 @@ LRESULT CALLBACK paintProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-TEST(PostedInputTest, AWindowThatCannotShowItTookItsInputGetsTheUpOnlyWhenItHasNothingToPaint) {
+TEST(PostedInputTest, AWindowThatCannotShowItTookItsInputStillGetsTheUp) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = paintProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -132,7 +132,7 @@ TEST(PostedInputTest, AWindowThatCannotShowItTookItsInputGetsTheUpOnlyWhenItHasN
         bool neverValidates;
         bool posted;
     } cases[] = {
-        {"never done painting: nothing once the wait is over", WS_POPUP | WS_VISIBLE, true, false},
+        {"never done painting: the up once the wait is over", WS_POPUP | WS_VISIBLE, true, true},
         {"hidden: the up once it answered", WS_POPUP, false, true},
     };
     for (const auto& c : cases) {
