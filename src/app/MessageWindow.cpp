@@ -42,8 +42,7 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
     const auto* input = reinterpret_cast<const RAWINPUT*>(buffer);
     if (input->header.dwType != RIM_TYPEMOUSE) return;
     const RAWMOUSE& mouse = input->data.mouse;
-    // A record's buttons mark where the hook's buttons went along the motion: at its start (under
-    // Wine a button's record repeats the offset of the pointer from the pinned cursor).
+    // A record's buttons mark where the hook's buttons went along the motion: at its start.
     inputHooks.addRawMouseButtons(mouse.usButtonFlags, static_cast<uint32_t>(GetMessageTime()));
     RawMouseAreas areas;
     if ((mouse.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) {
@@ -51,7 +50,8 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
                  GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     }
     const RawMouseDelta delta = rawMouseMotion.take(
-        {reinterpret_cast<uintptr_t>(input->header.hDevice), mouse.usFlags, mouse.lLastX, mouse.lLastY}, areas);
+        {reinterpret_cast<uintptr_t>(input->header.hDevice), mouse.usFlags, mouse.lLastX, mouse.lLastY, mouse.usButtonFlags},
+        areas);
     inputHooks.addRawMouseDelta(delta.dx, delta.dy);
 }
 

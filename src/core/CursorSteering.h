@@ -10,8 +10,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class SystemCursors;

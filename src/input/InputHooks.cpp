@@ -579,6 +579,8 @@ void InputHooks::setHotkeysSuspended(bool suspended) {
 }
 
 void InputHooks::expectCursorWarp(POINT point) {
+    const RawMouseDelta move{point.x - lastCursorX_.load(), point.y - lastCursorY_.load()};
+    if (haveLastCursor_.load() && isFarMove(move)) lastFarWarp_ = {move, GetTickCount(), true};
     warpTargetX_.store(point.x);
     warpTargetY_.store(point.y);
     lastCursorX_.store(point.x);
@@ -589,6 +591,7 @@ void InputHooks::expectCursorWarp(POINT point) {
 
 bool InputHooks::addRawMouseDelta(int32_t dx, int32_t dy) {
     if (!mouseCaptured_.load() || !active_.load() || !gameFocused_.load()) return false;
+    if (pointerLeftBehind({dx, dy}, lastFarWarp_, GetTickCount())) return false;
     addMouseDelta(dx, dy);
     trail_.addMotion(dx, dy);
     return true;

@@ -4,6 +4,7 @@
 #include "input/ButtonTrail.h"
 #include "input/InputRules.h"
 #include "input/KeyHealing.h"
+#include "input/RawMouseMotion.h"
 #include "settings/MagnifierSettings.h"
 
 #include <windows.h>
@@ -86,7 +87,8 @@ public:
     void onDeviceChange(WPARAM event, LPARAM data);
 
     // Relative movement from WM_INPUT; added only while the mouse is captured, the magnifier is
-    // active and the game has the focus. Returns whether it was added.
+    // active and the game has the focus, and unless it is the pointer left behind by the last far
+    // warp (pointerLeftBehind). Returns whether it was added.
     bool addRawMouseDelta(int32_t dx, int32_t dy);
     // The button transitions of a WM_INPUT record (usButtonFlags), before its movement, at its
     // message time: they mark where the hook's buttons went along the movement. Added under the
@@ -163,6 +165,8 @@ private:
     KeyPollMemo keyPoll_;
     // The hook's codes from buttons_ matched with raw input's button marks.
     ButtonTrail trail_;
+    // The last far warp of the cursor, whose way back raw input may report as motion.
+    CursorWarp lastFarWarp_;
     std::atomic<int32_t> zoomSteps_{0};
     float stickX_ = 0.0f;
     float stickY_ = 0.0f;

@@ -1,5 +1,7 @@
 #include "input/RawMouseMotion.h"
 
+#include "core/Ticks.h"
+
 #include <windows.h>
 
 namespace {
@@ -16,6 +18,7 @@ int32_t absoluteToPixel(int32_t coordinate, int32_t size) {
 }  // namespace
 
 RawMouseDelta RawMouseMotion::take(const RawMouseRecord& record, const RawMouseAreas& areas) {
+    if (record.buttons != 0) return {};
     if ((record.flags & MOUSE_MOVE_ABSOLUTE) == 0) {
         // The absolute device moved by other means: its last position no longer stands. Another
         // mouse, or a record of buttons alone, leaves it standing.
@@ -35,4 +38,15 @@ RawMouseDelta RawMouseMotion::take(const RawMouseRecord& record, const RawMouseA
     x_ = x;
     y_ = y;
     return delta;
+}
+
+bool isFarMove(RawMouseDelta move) {
+    return move.dx >= kFarMotion || move.dx <= -kFarMotion || move.dy >= kFarMotion || move.dy <= -kFarMotion;
+}
+
+bool pointerLeftBehind(RawMouseDelta motion, const CursorWarp& lastFarWarp, uint32_t now) {
+    if (!lastFarWarp.made || ticksSince(now, lastFarWarp.time) >= kLeftBehindMs || !isFarMove(motion)) return false;
+    const int64_t along = static_cast<int64_t>(motion.dx) * lastFarWarp.move.dx +
+                          static_cast<int64_t>(motion.dy) * lastFarWarp.move.dy;
+    return along < 0;
 }

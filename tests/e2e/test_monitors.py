@@ -179,10 +179,12 @@ def test_fast_clicks_while_the_game_window_moves_between_the_monitors_never_come
     # Clicks in bursts while the window hops between the monitors, the moves landing between a
     # down and its up, and then the view let go. An event injected just as the window moves goes
     # to whatever is under its point when the system routes it, and the game then misses it: a
-    # down lost so leaves its up without a down (the losses and the points the game got are
-    # printed, not asserted). Losing events cannot reorder them, though: every up the game gets
-    # without a down before it is one whose down was lost, and once the view has let go no button
-    # is left down.
+    # down lost so leaves its up without a down, and an up the game's capture takes lands where
+    # the window was (the losses and the points the game got are printed). Losing events cannot
+    # reorder them or move the arrow, though: every up the game gets without a down before it is
+    # one whose down was lost, every event lands on the game point the arrow stood on (the mouse
+    # never moved) or, the one in flight at a move, that point before the move, and once the view
+    # has let go no button is left down.
     desktop = Desktop()
     rounds, burst = 16, 10
     with DemoGame(run_folder / "game", "--windowed", "800x600+300+200") as game:
@@ -191,8 +193,10 @@ def test_fast_clicks_while_the_game_window_moves_between_the_monitors_never_come
         assert code == 0 and out.strip(), out
         left, top, right, bottom = (int(v) for v in out.split()[2:6])
         before = len(game.events())
+        shifts = [0]
         for i in range(rounds):
             shift = 1920 * ((i + 1) % 2) + 40 * (i % 3)
+            shifts.append(shift)
             clicks = subprocess.Popen(["xdotool", "click", "--repeat", str(burst), "--delay", "40", "1"],
                                       stdin=subprocess.DEVNULL)
             assert wintool("move-window", hex(game.hwnd), left + shift, top, right - left, bottom - top)[0] == 0
@@ -214,5 +218,8 @@ def test_fast_clicks_while_the_game_window_moves_between_the_monitors_never_come
               f"lost their down; points: {collections.Counter(tuple(b[2:]) for b in seen)}")
         # An up ahead of its own down would show as an up without a down while no down is missing.
         assert len(stray_ups) <= lost_downs, [seen[max(i - 2, 0):i + 1] for i in stray_ups]
+        in_flight = collections.Counter((400 + was - now, 300) for was, now in zip(shifts, shifts[1:]))
+        elsewhere = collections.Counter(tuple(b[2:]) for b in seen if tuple(b[2:]) != (400, 300))
+        assert not elsewhere - in_flight, elsewhere
         assert not left_down, seen[-4:]
         lumenvik.quit()

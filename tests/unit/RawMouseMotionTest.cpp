@@ -59,6 +59,14 @@ TEST(RawMouseMotion, EachKindOfRecordMovesByWhatItMeans) {
           {{kMouse, kAbsolute, 60000, 60000}, {0, 0}},
           {{kMouse, kAbsolute, 60000 - 341, 60000}, {-10, 0}},
           {{kTablet, kAbsolute, 1000, 1000}, {0, 0}}}},
+        {"a record with buttons or a wheel moves nothing; an absolute device's next record counts the way",
+         {{{kMouse, kRelative, -1840, 0, RI_MOUSE_LEFT_BUTTON_DOWN}, {0, 0}},
+          {{kMouse, kRelative, -1840, 0, RI_MOUSE_LEFT_BUTTON_UP}, {0, 0}},
+          {{kMouse, kRelative, 12, 0, RI_MOUSE_WHEEL}, {0, 0}},
+          {{kMouse, kRelative, 3, 1}, {3, 1}},
+          {{kTablet, kAbsolute, 1000, 1000}, {0, 0}},
+          {{kTablet, kAbsolute, 1000 + 341, 1000, RI_MOUSE_RIGHT_BUTTON_DOWN}, {0, 0}},
+          {{kTablet, kAbsolute, 1000 + 682, 1000}, {20, 0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +92,32 @@ TEST(RawMouseMotion, ManySmallAbsoluteStepsAddUpToTheWholeWayWithoutDrift) {
     }
     EXPECT_EQ(x, 1920);
     EXPECT_EQ(y, 1080);
+}
+
+TEST(RawMouseMotion, OnlyAFarRecordBackAgainstARecentFarWarpIsThePointerLeftBehind) {
+    // The cursor warped from 2620,500 to 740,500 at tick 1000.
+    const CursorWarp hop{{-1880, 0}, 1000, true};
+    const struct {
+        const char* name;
+        RawMouseDelta motion;
+        CursorWarp warp;
+        uint32_t now;
+        bool leftBehind;
+    } cases[] = {
+        {"the way back right after the warp", {1880, 0}, hop, 1029, true},
+        {"a shorter way back, the pointer left at an older point", {1840, 40}, hop, 1100, true},
+        {"the last moment", {1880, 0}, hop, 1000 + kLeftBehindMs - 1, true},
+        {"too late: the mouse's", {1880, 0}, hop, 1000 + kLeftBehindMs, false},
+        {"a hand's record against the warp", {kFarMotion - 1, 30}, hop, 1029, false},
+        {"far, but along the warp", {-1880, 0}, hop, 1029, false},
+        {"no far warp yet", {1880, 0}, CursorWarp{}, 1029, false},
+        {"up after a warp down", {0, -900}, CursorWarp{{0, 1080}, 1000, true}, 1050, true},
+        {"across the tick count's wrap", {1880, 0}, CursorWarp{{-1880, 0}, 0xFFFFFFF0u, true}, 0x20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pointerLeftBehind(c.motion, c.warp, c.now), c.leftBehind);
+    }
 }
 
 }  // namespace
