@@ -10,6 +10,7 @@
 #include "core/FrameTiming.h"
 #include "core/GameTracking.h"
 #include "core/InjectedButtons.h"
+#include "core/LoopWait.h"
 #include "core/MagnifierMode.h"
 #include "core/OverviewInset.h"
 #include "core/SystemCursors.h"
@@ -69,7 +70,10 @@ private:
 
     void tick();
     void tickInModalLoop();
+    // How long the main loop may sleep after a tick, and the events that end the sleep early.
+    DWORD nextWait(HANDLE (&events)[2], DWORD& eventCount) const;
     void autoSwitchOnStep();
+    DueTick autoSwitchOnDue() const;
     void renderStep();
     // The overlay comes up on the game's monitor with the first frame of its view presented, never
     // with what the swap chain kept from the last spell.
@@ -95,6 +99,7 @@ private:
     // config.json edited while the program runs: read and applied, not written back.
     void startConfigWatch();
     void watchConfigFile();
+    DueTick configCheckDue() const;
     void applyOutsideSettings(const MagnifierSettings& incoming);
     bool saveAppliedSettings();
     void restartInputHooks();
@@ -165,6 +170,8 @@ private:
 
     // Game tracking
     void trackGame();
+    // When trackGame next looks at the tracked window, or for one while none is tracked.
+    DueTick trackingDue() const;
     void followTrackedGame();
     void adoptGame(WindowCandidate candidate);
     void dropGame();
@@ -187,8 +194,8 @@ private:
     // A dialog, a menu or a window being dragged runs a loop of its own that dispatches this
     // timer of the message window. Such a loop starts only inside the handling of a message, so
     // the timer is set before each one is handled and killed once the main loop, which ticks by
-    // itself, sees it again: a timer left running would wake the idle loop for nothing. As often
-    // as the main loop ticks while the magnifier is off, so that it adds no ticks then.
+    // itself, sees it again: a timer left running would wake the idle loop for nothing. About once
+    // a refresh interval, as the main loop ticks while magnifying.
     static constexpr UINT_PTR kModalTickTimer = 1;
     static constexpr UINT kModalTickMs = 16;
     void armModalTick();
@@ -260,6 +267,9 @@ private:
     // The view the last frame was drawn with; none until the first frame of a spell or size.
     std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;
+    // The frame clock: the game monitor's refresh interval, and the one last presented in.
+    int64_t frameIntervalUs = 16666;
+    int64_t presentedSlot = -1;
     bool logNextFrame = false;
     // The overview inset's corner, and its picture as last logged.
     InsetCorner insetCorner = InsetCorner::TopRight;

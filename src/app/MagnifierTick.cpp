@@ -1,8 +1,10 @@
 #include "app/MagnifierApp.h"
 
+#include "capture/GdiBackend.h"
 #include "core/DrawnView.h"
 #include "core/FrameClock.h"
 #include "core/FrameTiming.h"
+#include "core/LoopWait.h"
 #include "core/Ticks.h"
 #include "target/GameFinder.h"
 #include "text/Log.h"
@@ -14,8 +16,11 @@ namespace {
 
 // QS_ALLINPUT | QS_TOUCH | QS_POINTER: any input wakes the loop early.
 constexpr DWORD kWakeMask = 0x1CFF;
-constexpr DWORD kMagnifyingWaitMs = 1;
-constexpr DWORD kIdleWaitMs = 16;
+// While a click is on its way to the game its events are spaced and confirmed in milliseconds.
+constexpr DWORD kClickWaitMs = 1;
+// The hotkey poll's interval while off: the poll catches a press the hook missed (a game that turns
+// application hotkeys off, a hook the system removed), and a press is held far longer than 50 ms.
+constexpr uint32_t kHotkeyPollMs = 50;
 constexpr uint32_t kAutoSwitchOnIntervalMs = 800;
 constexpr int32_t kAutoSwitchOnAttempts = 4;
 constexpr uint32_t kTopmostIntervalMs = 500;
@@ -64,15 +69,42 @@ int MagnifierApp::run() {
                 Log::info(L"Bench click main=%.2f ms longest tick=%.2f ms over %u ticks, %u frames presented",
                           cost->workMs, cost->longestTickMs, cost->ticks, cost->framesPresented);
         }
-        // While magnifying the loop ticks every millisecond, and under Wine each empty PeekMessage
-        // asks the server (40 to 160 us, about 20 a frame). A wait that looks at what is in the
-        // queue, not only at what is new, and times out says that nothing is there to look at.
+        // Under Wine each empty PeekMessage asks the server (40 to 160 us). While magnifying, a wait
+        // that looks at what is in the queue, not only at what is new, and ends for a time-out or
+        // one of the events says that nothing is there to look at.
         const bool magnifying = zoomOn;
-        const DWORD waited = MsgWaitForMultipleObjectsEx(0, nullptr, magnifying ? kMagnifyingWaitMs : kIdleWaitMs,
+        HANDLE events[2] = {};
+        DWORD eventCount = 0;
+        const DWORD waitMs = nextWait(events, eventCount);
+        const DWORD waited = MsgWaitForMultipleObjectsEx(eventCount, eventCount ? events : nullptr, waitMs,
                                                          kWakeMask, magnifying ? MWMO_INPUTAVAILABLE : 0);
-        queueMayHoldMessages = !magnifying || waited != WAIT_TIMEOUT;
+        queueMayHoldMessages = !magnifying || !(waited == WAIT_TIMEOUT || waited < WAIT_OBJECT_0 + eventCount);
         QueryPerformanceCounter(&woke);
     }
+}
+
+// The loop sleeps until the next thing falls due. While off: messages (the hook's hotkeys among
+// them), the poll, the tracker's timers and whatever else of the tick is pending. While on: the
+// hook's input, the copier's frames and the frame clock, which wakes once a refresh interval.
+DWORD MagnifierApp::nextWait(HANDLE (&events)[2], DWORD& eventCount) const {
+    eventCount = 0;
+    if (zoomOn) {
+        if (const HANDLE input = inputHooks.inputEvent()) events[eventCount++] = input;
+        const bool drawing = !playMode && !paused && captureRunning;
+        if (const HANDLE frames = capture.frameStoredEvent(); drawing && frames) events[eventCount++] = frames;
+        if (!clicks.idle()) return kClickWaitMs;
+        const int64_t untilSlotUs = usUntilNextSlot(nowMicroseconds(), frameIntervalUs);
+        return static_cast<DWORD>((untilSlotUs + 999) / 1000);
+    }
+    const uint32_t now = GetTickCount();
+    const DueTick dues[] = {trackingDue(), configCheckDue(), notice.dueAt(), autoSwitchOnDue(),
+                            graphicsLost ? DueTick{lastGraphicsAttemptTick + kGraphicsRetryMs} : std::nullopt};
+    return msUntilEarliest(now, dues, kHotkeyPollMs);
+}
+
+DueTick MagnifierApp::autoSwitchOnDue() const {
+    if (!autoEnablePending || zoomOn || !game.window) return std::nullopt;
+    return lastAutoEnableTick + kAutoSwitchOnIntervalMs;
 }
 
 void MagnifierApp::armModalTick() {
@@ -243,6 +275,9 @@ void MagnifierApp::renderStep() {
     if (benchLog) noteViewStall(wanted);
     // The last view again only for a newer picture of it.
     if (choice.view == DrawnView::None || (!wanted && frames == lastRenderedFrameCount && !boosting)) return;
+    // At most one frame a refresh interval, in the boost too: the monitor would show no more.
+    const int64_t slot = frameSlot(nowMicroseconds(), frameIntervalUs);
+    if (slot == presentedSlot) return;
     const UvRect& uv = choice.uv;
     const std::optional<InsetDraw> inset =
         settings.overview ? overviewInset(width, height, uv, choice.cursor) : std::nullopt;
@@ -254,6 +289,7 @@ void MagnifierApp::renderStep() {
         recoverFromDeviceLoss();
         return;
     }
+    if (presented) presentedSlot = slot;
     // Hidden until now, the overlay shows this spell's picture from its first moment.
     if (overlayShowPending && wanted && presented) showOverlay();
     clickCost.framePresented();
@@ -266,7 +302,7 @@ void MagnifierApp::renderStep() {
     // The view stays to be drawn until it is.
     if (wanted) viewDirty = false;
     ++framesDrawn;
-    // Frames forced by the boost window come every tick and would hide the steady cost.
+    // Frames forced by the boost window come whatever changed and would hide the steady cost.
     if (boosting) {
         frameTiming.reset();
     } else if (const std::optional<TimingSummary> timing = frameTiming.framePresented()) {
@@ -305,6 +341,9 @@ void MagnifierApp::noteViewStall(bool wantedDrawable) {
 void MagnifierApp::showOverlayWithNextFrame() {
     overlay.placeOnMonitor(game.monitor);
     overlayShowPending = true;
+    frameIntervalUs = refreshIntervalUs(monitorRefreshHz(game.monitor));
+    // What the last spell presented holds up no frame of this one.
+    presentedSlot = -1;
 }
 
 void MagnifierApp::showOverlay() {

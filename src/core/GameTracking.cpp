@@ -51,6 +51,10 @@ void MagnifierApp::trackGame() {
     adoptGame(std::move(candidate));
 }
 
+DueTick MagnifierApp::trackingDue() const {
+    return game.window ? lastTrackCheckTick + kIdleTrackCheckIntervalMs : lastDiscoveryTick + kDiscoveryIntervalMs;
+}
+
 void MagnifierApp::followTrackedGame() {
     const RECT windowBefore = game.windowRect;
     const HMONITOR monitorBefore = game.monitor;

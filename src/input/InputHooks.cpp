@@ -321,6 +321,7 @@ bool InputHooks::onKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
     track.store(verdict.track);
     setPanKey(verdict.panOn, true);
     setPanKey(verdict.panOff, false);
+    if (verdict.panOn != PanKey::None || verdict.panOff != PanKey::None) signalInput();
     // Each press of a key is taken once, by a hotkey or by the game: until it comes up, none of
     // the hotkeys on it fires, whichever modifiers join or leave meanwhile.
     setHotkeyLatches(key, down);
@@ -331,6 +332,10 @@ bool InputHooks::onKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
 void InputHooks::addMouseDelta(int32_t dx, int32_t dy) {
     if (dx != 0) mouseDx_.fetch_add(dx);
     if (dy != 0) mouseDy_.fetch_add(dy);
+}
+
+void InputHooks::signalInput() {
+    if (active_.load() && inputEvent_) SetEvent(inputEvent_.get());
 }
 
 // Returns true to swallow the button event. A down taken for the program is queued with room
@@ -352,6 +357,7 @@ bool InputHooks::onMouseButton(int button, bool down, bool captured, uint32_t ti
         const uint8_t withThis = taken | bit;
         takenButtons_.store(buttons_.push(code, outstanding(withThis), time) ? withThis
                                                                               : static_cast<uint8_t>(taken & ~bit));
+        signalInput();
         return true;
     }
     if ((passed & bit) != 0) {
@@ -361,7 +367,10 @@ bool InputHooks::onMouseButton(int button, bool down, bool captured, uint32_t ti
     if ((taken & bit) == 0) return captured;
     takenButtons_.store(taken & ~bit);
     // Once the capture has ended, the program has let go of the button itself.
-    if (captured) buttons_.push(code, outstanding(taken & ~bit), time);
+    if (captured) {
+        buttons_.push(code, outstanding(taken & ~bit), time);
+        signalInput();
+    }
     return true;
 }
 
@@ -373,6 +382,7 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
         if (event.dwExtraInfo == static_cast<ULONG_PTR>(InjectedInputTag)) {
             if (message != WM_MOUSEMOVE) {
                 injectedClickSeen_.store(true);
+                signalInput();
             } else {
                 injectedMovesSeen_.fetch_add(1);
             }
@@ -418,9 +428,11 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
             lastCursorX_.store(point.x);
             lastCursorY_.store(point.y);
             haveLastCursor_.store(true);
+            signalInput();
             return true;
         case WM_MOUSEWHEEL:
             wheelDelta_.fetch_add(static_cast<int16_t>(HIWORD(event.mouseData)));
+            signalInput();
             return true;
         default: return true;
         }
@@ -436,6 +448,7 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
     addMouseDelta(point.x - lastCursorX_.load(), point.y - lastCursorY_.load());
     lastCursorX_.store(point.x);
     lastCursorY_.store(point.y);
+    signalInput();
     return settings_.inputMode == InputMode::Swallow;
 }
 

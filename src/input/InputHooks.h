@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // What the pan reads once per tick.
 struct PanInput {
@@ -105,6 +106,12 @@ public:
 
     bool rawMouseRegistered() const { return rawMouseRegistered_.load(); }
 
+    // An auto-reset event the hook thread sets whenever it leaves the magnifier something to take
+    // (a button, the wheel, a pan key, motion without raw input, the echo of an injected event),
+    // so that the main loop sleeps until then instead of looking every millisecond. Null when it
+    // could not be made.
+    HANDLE inputEvent() const { return inputEvent_.get(); }
+
     // The two hook procedures as the system calls them, on the hook thread; they work on the
     // record start published and pass everything while none is.
     static LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam);
@@ -139,7 +146,13 @@ private:
     void clearPanKeys();
     void takeCursorAsLast();
     void addMouseDelta(int32_t dx, int32_t dy);
+    // Hook thread: sets inputEvent while the magnifier takes input.
+    void signalInput();
 
+    struct HandleCloser {
+        void operator()(HANDLE handle) const { CloseHandle(handle); }
+    };
+    std::unique_ptr<void, HandleCloser> inputEvent_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     HWND messageWindow_ = nullptr;
     MagnifierSettings settings_;
     HHOOK keyboardHook_ = nullptr;

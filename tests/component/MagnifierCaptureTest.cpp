@@ -4,6 +4,8 @@
 #include "app/MagnifierApp.h"
 
 #include "capture/FrameTexture.h"
+#include "capture/GdiBackend.h"
+#include "core/FrameClock.h"
 #include "core/DrawnView.h"
 #include "text/UiText.h"
 
@@ -360,6 +362,29 @@ LRESULT CALLBACK posterProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // The switch-on keeps messages flowing while it waits for its first frame; what they bring that
 // ends the magnifier ends that switch-on there, without the rest of the wait.
+// The boost after a switch-on draws whether or not anything changed, and the loop ticks far more
+// often than the monitor refreshes: still no two frames may fall in one refresh interval.
+TEST_F(MagnifierCaptureTest, TheBoostDrawsAtMostOneFrameARefreshInterval) {
+    switchOn();
+    const int64_t interval = refreshIntervalUs(monitorRefreshHz(MonitorFromWindow(game_, MONITOR_DEFAULTTOPRIMARY)));
+    int sameSlotPairs = 0;
+    int drawn = 0;
+    for (int i = 0; i < 200; ++i) {
+        const int64_t before = frameSlot(nowMicroseconds(), interval);
+        const uint64_t frames = probe_.framesDrawn();
+        probe_.renderStep();
+        probe_.renderStep();
+        const bool sameSlot = frameSlot(nowMicroseconds(), interval) == before;
+        const uint64_t added = probe_.framesDrawn() - frames;
+        drawn += static_cast<int>(added);
+        if (!sameSlot) continue;
+        ++sameSlotPairs;
+        EXPECT_LE(added, 1u) << "two frames within one refresh interval, pair " << i;
+    }
+    EXPECT_GT(sameSlotPairs, 0) << "no pair of steps fell within one interval: nothing shown";
+    EXPECT_GT(drawn, 1) << "the boost drew nothing";
+}
+
 TEST_F(MagnifierCaptureTest, AnOffANewTargetOrAClosedGameDuringTheFirstFrameWaitEndsTheSwitchOn) {
     registerTestWindowClass(kPosterClass, posterProc);
     HWND poster = CreateWindowExW(0, kPosterClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
