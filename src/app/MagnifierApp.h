@@ -29,6 +29,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,6 +70,12 @@ private:
     friend class MagnifierAppProbe;
 
     void tick();
+    // The tick's phases, in its order; the tracking phase is trackGame.
+    void inputPhase();
+    void modePhase();
+    void viewPhase();
+    void cursorPhase();
+    void renderPhase();
     void tickInModalLoop();
     // How long the main loop may sleep after a tick, and the events that end the sleep early.
     DWORD nextWait(HANDLE (&events)[2], DWORD& eventCount) const;
@@ -109,6 +116,16 @@ private:
     bool registerHotkeys();
     void unregisterHotkeys();
     void onRawInput(LPARAM lParam);
+    // A hotkey or a tray choice, recorded by the message procedures and applied by the tick.
+    struct AppCommand {
+        enum class Kind { Hotkey, Tray };
+        Kind kind = Kind::Hotkey;
+        int value = 0;  // the hotkey id, or the TrayAction
+    };
+    void recordCommand(AppCommand command);
+    void applyCommands();
+    void applyCommand(AppCommand command);
+    void applyTrayAction(TrayAction action);
 
     // Zoom controller
     ModeStep changeMode(ModeEvent event);
@@ -202,6 +219,8 @@ private:
     void disarmModalTick();
 
     HINSTANCE instance = nullptr;
+    // Recorded since the last tick, in arrival order.
+    std::deque<AppCommand> commands;
     bool autoStartRequested = false;
     std::wstring titleOverride;
     MagnifierSettings settings;

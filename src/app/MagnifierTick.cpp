@@ -126,31 +126,13 @@ void MagnifierApp::tickInModalLoop() {
     tick();
 }
 
+// One tick in the order each phase needs the one before: what arrived, the tracked game, the mode,
+// then, while magnifying, the view, the cursor and the picture.
 void MagnifierApp::tick() {
     const RaisedFlag running(tickRunning);
-    notice.expire();
-    // Only the magnifier's input reads it; switching off clears it, and switch-on sets it again.
-    if (zoomOn) inputHooks.setGameFocused(gameHasFocus());
-    inputHooks.pollHotkeys();
-    watchConfigFile();
+    inputPhase();
     trackGame();
-    autoSwitchOnStep();
-
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    frameTime = frameSeconds(lastQpc, now.QuadPart, qpcFrequency);
-    lastQpc = now.QuadPart;
-
-    if (graphicsLost && ticksSince(GetTickCount(), lastGraphicsAttemptTick) >= kGraphicsRetryMs) {
-        lastGraphicsAttemptTick = GetTickCount();
-        graphicsLost = !recreateGraphics();
-    }
-
-    watchFocus();
-    if (const TrayFacts facts = trayFacts(); !(facts == shownTrayFacts)) {
-        shownTrayFacts = facts;
-        settingsWindow.setTrayTip(trayTipText(facts));
-    }
+    modePhase();
     if (!zoomOn) {
         // Nothing may pile up for the next spell.
         drainInput();
@@ -162,11 +144,48 @@ void MagnifierApp::tick() {
         if (systemCursors.hidden()) restoreSystemCursor();
         return;
     }
+    viewPhase();
+    cursorPhase();
+    renderPhase();
+}
 
+// The hotkeys and tray choices the message procedures recorded, the hook's reports and the
+// config file edited outside.
+void MagnifierApp::inputPhase() {
+    applyCommands();
+    notice.expire();
+    // Only the magnifier's input reads it; switching off clears it, and switch-on sets it again.
+    if (zoomOn) inputHooks.setGameFocused(gameHasFocus());
+    // What the poll finds arrives as a message, recorded for the next tick like the others.
+    inputHooks.pollHotkeys();
+    watchConfigFile();
+}
+
+// The mode, and the time since the last tick (taken after the mode: a resume starts it afresh).
+void MagnifierApp::modePhase() {
+    autoSwitchOnStep();
+    if (graphicsLost && ticksSince(GetTickCount(), lastGraphicsAttemptTick) >= kGraphicsRetryMs) {
+        lastGraphicsAttemptTick = GetTickCount();
+        graphicsLost = !recreateGraphics();
+    }
+    watchFocus();
+    if (const TrayFacts facts = trayFacts(); !(facts == shownTrayFacts)) {
+        shownTrayFacts = facts;
+        settingsWindow.setTrayTip(trayTipText(facts));
+    }
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    frameTime = frameSeconds(lastQpc, now.QuadPart, qpcFrequency);
+    lastQpc = now.QuadPart;
+}
+
+void MagnifierApp::viewPhase() {
     pan(frameTime);
     advanceZoomAnimation();
     updateUvRect(view, settings.stretchToMonitor);
+}
 
+void MagnifierApp::cursorPhase() {
     // Any window of ours that takes the foreground hands it back to the game, except the
     // settings window while it is open, and a menu or dialog of ours, which would close.
     if (game.window && !settingsWindow.isVisible() && !inModalLoop) {
@@ -175,9 +194,10 @@ void MagnifierApp::tick() {
         if (foreground && foreground != game.window) GetWindowThreadProcessId(foreground, &owner);
         if (owner == GetCurrentProcessId()) SetForegroundWindow(game.window);
     }
-
     cursorTickStep();
+}
 
+void MagnifierApp::renderPhase() {
     const uint32_t tickNow = GetTickCount();
     if (ticksSince(tickNow, lastTopmostTick) > kTopmostIntervalMs) {
         overlay.keepTopmost();
