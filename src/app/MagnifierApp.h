@@ -79,6 +79,7 @@ private:
     void tickInModalLoop();
     // How long the main loop may sleep after a tick, and the events that end the sleep early.
     DWORD nextWait(HANDLE (&events)[2], DWORD& eventCount) const;
+    bool frameClockNeeded() const;
     void autoSwitchOnStep();
     DueTick autoSwitchOnDue() const;
     void renderStep();

@@ -18,6 +18,9 @@ namespace {
 constexpr DWORD kWakeMask = 0x1CFF;
 // While a click is on its way to the game its events are spaced and confirmed in milliseconds.
 constexpr DWORD kClickWaitMs = 1;
+// While magnifying with nothing to draw: the tracked window and the focus are looked at at least
+// this often even when no frame and no input comes (a still game whose capture stores nothing).
+constexpr DWORD kMagnifyingLookMs = 100;
 // The hotkey poll's interval while off: the poll catches a press the hook missed (a game that turns
 // application hotkeys off, a hook the system removed), and a press is held far longer than 50 ms.
 constexpr uint32_t kHotkeyPollMs = 50;
@@ -85,7 +88,8 @@ int MagnifierApp::run() {
 
 // The loop sleeps until the next thing falls due. While off: messages (the hook's hotkeys among
 // them), the poll, the tracker's timers and whatever else of the tick is pending. While on: the
-// hook's input, the copier's frames and the frame clock, which wakes once a refresh interval.
+// hook's input, the copier's frames and, while something waits for it, the frame clock, which
+// wakes once a refresh interval.
 DWORD MagnifierApp::nextWait(HANDLE (&events)[2], DWORD& eventCount) const {
     eventCount = 0;
     if (zoomOn) {
@@ -93,6 +97,7 @@ DWORD MagnifierApp::nextWait(HANDLE (&events)[2], DWORD& eventCount) const {
         const bool drawing = !playMode && !paused && captureRunning;
         if (const HANDLE frames = capture.frameStoredEvent(); drawing && frames) events[eventCount++] = frames;
         if (!clicks.idle()) return kClickWaitMs;
+        if (!frameClockNeeded()) return kMagnifyingLookMs;
         const int64_t untilSlotUs = usUntilNextSlot(nowMicroseconds(), frameIntervalUs);
         return static_cast<DWORD>((untilSlotUs + 999) / 1000);
     }
@@ -100,6 +105,16 @@ DWORD MagnifierApp::nextWait(HANDLE (&events)[2], DWORD& eventCount) const {
     const DueTick dues[] = {trackingDue(), configCheckDue(), notice.dueAt(), autoSwitchOnDue(),
                             graphicsLost ? DueTick{lastGraphicsAttemptTick + kGraphicsRetryMs} : std::nullopt};
     return msUntilEarliest(now, dues, kHotkeyPollMs);
+}
+
+// Whether the next refresh interval has work for the tick: a view or a frame still to draw, a view
+// that moves by itself, a pad to read, frames that come only from a look at the capture, or the
+// focus to watch while nothing is drawn. Otherwise the copier's frames and the input wake the loop.
+bool MagnifierApp::frameClockNeeded() const {
+    if (playMode || paused || !captureRunning || capture.framesArriveOnPoll()) return true;
+    const bool boosting = static_cast<int32_t>(renderBoostUntil - GetTickCount()) > 0;
+    return viewDirty || boosting || zoomAnimation.moving() || panMoving || inputHooks.gamepadConnected() ||
+           capture.frameCount() != lastRenderedFrameCount;
 }
 
 DueTick MagnifierApp::autoSwitchOnDue() const {

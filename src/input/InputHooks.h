@@ -82,6 +82,8 @@ public:
 
     // Where gamepad 0 is read from: the system's XInput unless set before start (tests set a fake).
     void setGamepadReader(GamepadStateReader reader);
+    // Gamepad 0 was connected at the last read of the pan.
+    bool gamepadConnected() const { return gamepad_.connected(); }
     // WM_DEVICECHANGE of the message window: a device's arrival has gamepad 0 read at the next poll.
     void onDeviceChange(WPARAM event, LPARAM data);
 
