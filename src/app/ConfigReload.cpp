@@ -30,6 +30,8 @@ void MagnifierApp::startConfigWatch() {
                   error, errorText(static_cast<HRESULT>(error)).c_str());
 }
 
+DueTick MagnifierApp::configCheckDue() const { return lastConfigCheckTick + kConfigCheckMs; }
+
 void MagnifierApp::watchConfigFile() {
     const uint32_t now = GetTickCount();
     if (ticksSince(now, lastConfigCheckTick) < kConfigCheckMs) return;

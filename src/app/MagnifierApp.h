@@ -8,6 +8,7 @@
 #include "core/CursorSteering.h"
 #include "core/FrameTiming.h"
 #include "core/GameTracker.h"
+#include "core/LoopWait.h"
 #include "core/MagnifierMode.h"
 #include "core/SystemCursors.h"
 #include "core/ZoomController.h"
@@ -24,6 +25,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,8 +63,18 @@ private:
     friend class MagnifierAppProbe;
 
     void tick();
+    // The tick's phases, in its order; the tracking phase is trackGame.
+    void inputPhase();
+    void modePhase();
+    void viewPhase();
+    void cursorPhase();
+    void renderPhase();
     void tickInModalLoop();
+    // How long the main loop may sleep after a tick, and the events that end the sleep early.
+    DWORD nextWait(HANDLE (&events)[2], DWORD& eventCount) const;
+    bool frameClockNeeded() const;
     void autoSwitchOnStep();
+    DueTick autoSwitchOnDue() const;
     void renderStep();
     // The overlay comes up on the game's monitor with the first frame of its view presented, never
     // with what the swap chain kept from the last spell.
@@ -83,6 +95,7 @@ private:
     // config.json edited while the program runs: read and applied, not written back.
     void startConfigWatch();
     void watchConfigFile();
+    DueTick configCheckDue() const;
     void applyOutsideSettings(const MagnifierSettings& incoming);
     bool saveAppliedSettings();
     // The one write of config.json for a value a component changed: where saves go, never into
@@ -95,6 +108,16 @@ private:
     bool registerHotkeys();
     void unregisterHotkeys();
     void onRawInput(LPARAM lParam);
+    // A hotkey or a tray choice, recorded by the message procedures and applied by the tick.
+    struct AppCommand {
+        enum class Kind { Hotkey, Tray };
+        Kind kind = Kind::Hotkey;
+        int value = 0;  // the hotkey id, or the TrayAction
+    };
+    void recordCommand(AppCommand command);
+    void applyCommands();
+    void applyCommand(AppCommand command);
+    void applyTrayAction(TrayAction action);
 
     // Switching on and off, the zoom hotkeys
     ModeStep changeMode(ModeEvent event);
@@ -158,14 +181,16 @@ private:
     // A dialog, a menu or a window being dragged runs a loop of its own that dispatches this
     // timer of the message window. Such a loop starts only inside the handling of a message, so
     // the timer is set before each one is handled and killed once the main loop, which ticks by
-    // itself, sees it again: a timer left running would wake the idle loop for nothing. As often
-    // as the main loop ticks while the magnifier is off, so that it adds no ticks then.
+    // itself, sees it again: a timer left running would wake the idle loop for nothing. About once
+    // a refresh interval, as the main loop ticks while magnifying.
     static constexpr UINT_PTR kModalTickTimer = 1;
     static constexpr UINT kModalTickMs = 16;
     void armModalTick();
     void disarmModalTick();
 
     HINSTANCE instance = nullptr;
+    // Recorded since the last tick, in arrival order.
+    std::deque<AppCommand> commands;
     bool autoStartRequested = false;
     std::wstring titleOverride;
     MagnifierSettings settings;
@@ -212,6 +237,9 @@ private:
     // The view the last frame was drawn with; none until the first frame of a spell or size.
     std::optional<UvRect> drawnUv;
     uint32_t renderBoostUntil = 0;
+    // The frame clock: the game monitor's refresh interval, and the one last presented in.
+    int64_t frameIntervalUs = 16666;
+    int64_t presentedSlot = -1;
     bool logNextFrame = false;
     uint64_t lastRenderedFrameCount = 0;
     bool captureRunning = false;

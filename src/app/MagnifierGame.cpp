@@ -141,6 +141,11 @@ MagnifierApp::FrameWait MagnifierApp::waitForFrame(
         FrameFreshness fresh;
         if (capture.latestFrame(texture, width, height, &fresh) && texture && usable(width, height, fresh))
             return FrameWait::Arrived;
+        // What was recorded before the wait began comes now, as if it had arrived during it.
+        if (!commands.empty()) {
+            applyCommands();
+            continue;
+        }
         // Woken by the frame's arrival; the time-out is for frames that come only from the poll
         // inside latestFrame (desktop duplication).
         const HANDLE stored = capture.frameStoredEvent();

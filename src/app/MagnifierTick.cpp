@@ -1,8 +1,10 @@
 #include "app/MagnifierApp.h"
 
+#include "capture/GdiBackend.h"
 #include "core/DrawnView.h"
 #include "core/FrameClock.h"
 #include "core/FrameTiming.h"
+#include "core/LoopWait.h"
 #include "core/Ticks.h"
 #include "target/GameFinder.h"
 #include "text/Log.h"
@@ -14,8 +16,14 @@ namespace {
 
 // QS_ALLINPUT | QS_TOUCH | QS_POINTER: any input wakes the loop early.
 constexpr DWORD kWakeMask = 0x1CFF;
-constexpr DWORD kMagnifyingWaitMs = 1;
-constexpr DWORD kIdleWaitMs = 16;
+// While a click is on its way to the game its events are spaced and confirmed in milliseconds.
+constexpr DWORD kClickWaitMs = 1;
+// While magnifying with nothing to draw: the tracked window and the focus are looked at at least
+// this often even when no frame and no input comes (a still game whose capture stores nothing).
+constexpr DWORD kMagnifyingLookMs = 100;
+// The hotkey poll's interval while off: the poll catches a press the hook missed (a game that turns
+// application hotkeys off, a hook the system removed), and a press is held far longer than 50 ms.
+constexpr uint32_t kHotkeyPollMs = 50;
 constexpr uint32_t kAutoSwitchOnIntervalMs = 800;
 constexpr int32_t kAutoSwitchOnAttempts = 4;
 constexpr uint32_t kTopmostIntervalMs = 500;
@@ -64,15 +72,54 @@ int MagnifierApp::run() {
                 Log::info(L"Bench click main=%.2f ms longest tick=%.2f ms over %u ticks, %u frames presented",
                           cost->workMs, cost->longestTickMs, cost->ticks, cost->framesPresented);
         }
-        // While magnifying the loop ticks every millisecond, and under Wine each empty PeekMessage
-        // asks the server (40 to 160 us, about 20 a frame). A wait that looks at what is in the
-        // queue, not only at what is new, and times out says that nothing is there to look at.
+        // Under Wine each empty PeekMessage asks the server (40 to 160 us). While magnifying, a wait
+        // that looks at what is in the queue, not only at what is new, and ends for a time-out or
+        // one of the events says that nothing is there to look at.
         const bool magnifying = zoomOn;
-        const DWORD waited = MsgWaitForMultipleObjectsEx(0, nullptr, magnifying ? kMagnifyingWaitMs : kIdleWaitMs,
+        HANDLE events[2] = {};
+        DWORD eventCount = 0;
+        const DWORD waitMs = nextWait(events, eventCount);
+        const DWORD waited = MsgWaitForMultipleObjectsEx(eventCount, eventCount ? events : nullptr, waitMs,
                                                          kWakeMask, magnifying ? MWMO_INPUTAVAILABLE : 0);
-        queueMayHoldMessages = !magnifying || waited != WAIT_TIMEOUT;
+        queueMayHoldMessages = !magnifying || !(waited == WAIT_TIMEOUT || waited < WAIT_OBJECT_0 + eventCount);
         QueryPerformanceCounter(&woke);
     }
+}
+
+// The loop sleeps until the next thing falls due. While off: messages (the hook's hotkeys among
+// them), the poll, the tracker's timers and whatever else of the tick is pending. While on: the
+// hook's input, the copier's frames and, while something waits for it, the frame clock, which
+// wakes once a refresh interval.
+DWORD MagnifierApp::nextWait(HANDLE (&events)[2], DWORD& eventCount) const {
+    eventCount = 0;
+    if (zoomOn) {
+        if (const HANDLE input = inputHooks.inputEvent()) events[eventCount++] = input;
+        const bool drawing = !playMode && !paused && captureRunning;
+        if (const HANDLE frames = capture.frameStoredEvent(); drawing && frames) events[eventCount++] = frames;
+        if (cursorSteering.clicksInFlight()) return kClickWaitMs;
+        if (!frameClockNeeded()) return kMagnifyingLookMs;
+        const int64_t untilSlotUs = usUntilNextSlot(nowMicroseconds(), frameIntervalUs);
+        return static_cast<DWORD>((untilSlotUs + 999) / 1000);
+    }
+    const uint32_t now = GetTickCount();
+    const DueTick dues[] = {gameTracker.nextCheckDue(), configCheckDue(), notice.dueAt(), autoSwitchOnDue(),
+                            graphicsLost ? DueTick{lastGraphicsAttemptTick + kGraphicsRetryMs} : std::nullopt};
+    return msUntilEarliest(now, dues, kHotkeyPollMs);
+}
+
+// Whether the next refresh interval has work for the tick: a view or a frame still to draw, a view
+// that moves by itself, a pad to read, frames that come only from a look at the capture, or the
+// focus to watch while nothing is drawn. Otherwise the copier's frames and the input wake the loop.
+bool MagnifierApp::frameClockNeeded() const {
+    if (playMode || paused || !captureRunning || capture.framesArriveOnPoll()) return true;
+    const bool boosting = static_cast<int32_t>(renderBoostUntil - GetTickCount()) > 0;
+    return zoom.viewDirty() || boosting || zoom.animating() || zoom.panning() || inputHooks.gamepadConnected() ||
+           capture.frameCount() != lastRenderedFrameCount;
+}
+
+DueTick MagnifierApp::autoSwitchOnDue() const {
+    if (!autoEnablePending || zoomOn || !game.window) return std::nullopt;
+    return lastAutoEnableTick + kAutoSwitchOnIntervalMs;
 }
 
 void MagnifierApp::armModalTick() {
@@ -94,31 +141,13 @@ void MagnifierApp::tickInModalLoop() {
     tick();
 }
 
+// One tick in the order each phase needs the one before: what arrived, the tracked game, the mode,
+// then, while magnifying, the view, the cursor and the picture.
 void MagnifierApp::tick() {
     const RaisedFlag running(tickRunning);
-    notice.expire();
-    // Only the magnifier's input reads it; switching off clears it, and switch-on sets it again.
-    if (zoomOn) inputHooks.setGameFocused(gameHasFocus());
-    inputHooks.pollHotkeys();
-    watchConfigFile();
+    inputPhase();
     trackGame();
-    autoSwitchOnStep();
-
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    frameTime = frameSeconds(lastQpc, now.QuadPart, qpcFrequency);
-    lastQpc = now.QuadPart;
-
-    if (graphicsLost && ticksSince(GetTickCount(), lastGraphicsAttemptTick) >= kGraphicsRetryMs) {
-        lastGraphicsAttemptTick = GetTickCount();
-        graphicsLost = !recreateGraphics();
-    }
-
-    watchFocus();
-    if (const TrayFacts facts = trayFacts(); !(facts == shownTrayFacts)) {
-        shownTrayFacts = facts;
-        settingsWindow.setTrayTip(trayTipText(facts));
-    }
+    modePhase();
     if (!zoomOn) {
         // Nothing may pile up for the next spell.
         drainInput();
@@ -130,11 +159,48 @@ void MagnifierApp::tick() {
         cursorSteering.restoreSystemCursor(game.window != nullptr);
         return;
     }
+    viewPhase();
+    cursorPhase();
+    renderPhase();
+}
 
+// The hotkeys and tray choices the message procedures recorded, the hook's reports and the
+// config file edited outside.
+void MagnifierApp::inputPhase() {
+    applyCommands();
+    notice.expire();
+    // Only the magnifier's input reads it; switching off clears it, and switch-on sets it again.
+    if (zoomOn) inputHooks.setGameFocused(gameHasFocus());
+    // What the poll finds arrives as a message, recorded for the next tick like the others.
+    inputHooks.pollHotkeys();
+    watchConfigFile();
+}
+
+// The mode, and the time since the last tick (taken after the mode: a resume starts it afresh).
+void MagnifierApp::modePhase() {
+    autoSwitchOnStep();
+    if (graphicsLost && ticksSince(GetTickCount(), lastGraphicsAttemptTick) >= kGraphicsRetryMs) {
+        lastGraphicsAttemptTick = GetTickCount();
+        graphicsLost = !recreateGraphics();
+    }
+    watchFocus();
+    if (const TrayFacts facts = trayFacts(); !(facts == shownTrayFacts)) {
+        shownTrayFacts = facts;
+        settingsWindow.setTrayTip(trayTipText(facts));
+    }
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    frameTime = frameSeconds(lastQpc, now.QuadPart, qpcFrequency);
+    lastQpc = now.QuadPart;
+}
+
+void MagnifierApp::viewPhase() {
     pan(frameTime);
     advanceZoomAnimation();
     updateUvRect(zoom.view(), settings.stretchToMonitor);
+}
 
+void MagnifierApp::cursorPhase() {
     // Any window of ours that takes the foreground hands it back to the game, except the
     // settings window while it is open, and a menu or dialog of ours, which would close.
     if (game.window && !settingsWindow.isVisible() && !inModalLoop) {
@@ -143,9 +209,10 @@ void MagnifierApp::tick() {
         if (foreground && foreground != game.window) GetWindowThreadProcessId(foreground, &owner);
         if (owner == GetCurrentProcessId()) SetForegroundWindow(game.window);
     }
-
     cursorTickStep();
+}
 
+void MagnifierApp::renderPhase() {
     const uint32_t tickNow = GetTickCount();
     if (ticksSince(tickNow, lastTopmostTick) > kTopmostIntervalMs) {
         overlay.keepTopmost();
@@ -245,6 +312,9 @@ void MagnifierApp::renderStep() {
     if (benchLog) noteViewStall(wanted);
     // The last view again only for a newer picture of it.
     if (choice.view == DrawnView::None || (!wanted && frames == lastRenderedFrameCount && !boosting)) return;
+    // At most one frame a refresh interval, in the boost too: the monitor would show no more.
+    const int64_t slot = frameSlot(nowMicroseconds(), frameIntervalUs);
+    if (slot == presentedSlot) return;
     const UvRect& uv = choice.uv;
     const std::optional<InsetDraw> inset =
         settings.overview ? zoom.overviewInset(renderer.swapWidth(), renderer.swapHeight(), width, height, uv,
@@ -258,6 +328,7 @@ void MagnifierApp::renderStep() {
         recoverFromDeviceLoss();
         return;
     }
+    if (presented) presentedSlot = slot;
     // Hidden until now, the overlay shows this spell's picture from its first moment.
     if (overlayShowPending && wanted && presented) showOverlay();
     cursorSteering.framePresented();
@@ -266,7 +337,7 @@ void MagnifierApp::renderStep() {
     // The view stays to be drawn until it is.
     if (wanted) zoom.viewDrawn();
     ++framesDrawn;
-    // Frames forced by the boost window come every tick and would hide the steady cost.
+    // Frames forced by the boost window come whatever changed and would hide the steady cost.
     if (boosting) {
         frameTiming.reset();
     } else if (const std::optional<TimingSummary> timing = frameTiming.framePresented()) {
@@ -305,6 +376,9 @@ void MagnifierApp::noteViewStall(bool wantedDrawable) {
 void MagnifierApp::showOverlayWithNextFrame() {
     overlay.placeOnMonitor(game.monitor);
     overlayShowPending = true;
+    frameIntervalUs = refreshIntervalUs(monitorRefreshHz(game.monitor));
+    // What the last spell presented holds up no frame of this one.
+    presentedSlot = -1;
 }
 
 void MagnifierApp::showOverlay() {

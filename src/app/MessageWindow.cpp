@@ -55,6 +55,46 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
     inputHooks.addRawMouseDelta(delta.dx, delta.dy);
 }
 
+void MagnifierApp::recordCommand(AppCommand command) {
+    // A switch-on waiting for its first frame pumps messages inside the tick: what arrives then
+    // (an off, the tray's choice) acts at once and ends the wait, as it did before the wait began.
+    if (switchingOn) {
+        applyCommand(command);
+        return;
+    }
+    commands.push_back(command);
+}
+
+void MagnifierApp::applyCommands() {
+    // A switch-on's wait for its first frame calls this again for the commands behind its own.
+    while (!commands.empty()) {
+        const AppCommand command = commands.front();
+        commands.pop_front();
+        applyCommand(command);
+    }
+}
+
+void MagnifierApp::applyCommand(AppCommand command) {
+    // A zoom hotkey during a switch-on's wait for the first frame would switch on inside it.
+    if (switchingOn && command.kind == AppCommand::Kind::Hotkey &&
+        (command.value == HotkeyZoomIn || command.value == HotkeyZoomOut))
+        return;
+    if (command.kind == AppCommand::Kind::Tray) {
+        applyTrayAction(static_cast<TrayAction>(command.value));
+        return;
+    }
+    switch (command.value) {
+    case HotkeyZoomIn: zoomIn(); return;
+    case HotkeyZoomOut: zoomOut(); return;
+    case HotkeyOff: offHotkey(); return;
+    case HotkeySpeedDown: changePanSpeed(-1); return;
+    case HotkeySpeedUp: changePanSpeed(+1); return;
+    case HotkeyPlayMode: togglePlayMode(); return;
+    case HotkeyOverview: toggleOverview(); return;
+    default: return;
+    }
+}
+
 LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_HOTKEY: {
@@ -65,18 +105,9 @@ LRESULT MagnifierApp::handleMessage(HWND window, UINT message, WPARAM wParam, LP
         lastHotkeyId = wParam;
         lastHotkeyTick = now;
         Log::info(L"WM_HOTKEY id=%u", static_cast<unsigned>(wParam));
-        // A zoom hotkey during a switch-on's wait for the first frame would switch on inside it.
-        if (switchingOn && (wParam == HotkeyZoomIn || wParam == HotkeyZoomOut)) return 0;
-        switch (wParam) {
-        case HotkeyZoomIn: zoomIn(); return 0;
-        case HotkeyZoomOut: zoomOut(); return 0;
-        case HotkeyOff: offHotkey(); return 0;
-        case HotkeySpeedDown: changePanSpeed(-1); return 0;
-        case HotkeySpeedUp: changePanSpeed(+1); return 0;
-        case HotkeyPlayMode: togglePlayMode(); return 0;
-        case HotkeyOverview: toggleOverview(); return 0;
-        default: return DefWindowProcW(window, message, wParam, lParam);
-        }
+        if (wParam < HotkeyZoomIn || wParam > HotkeyOverview) return DefWindowProcW(window, message, wParam, lParam);
+        recordCommand({AppCommand::Kind::Hotkey, static_cast<int>(wParam)});
+        return 0;
     }
     case WM_INPUT:
         onRawInput(lParam);

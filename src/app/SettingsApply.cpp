@@ -98,7 +98,9 @@ TrayFacts MagnifierApp::trayFacts() const {
     return facts;
 }
 
-void MagnifierApp::trayAction(TrayAction action) {
+void MagnifierApp::trayAction(TrayAction action) { recordCommand({AppCommand::Kind::Tray, static_cast<int>(action)}); }
+
+void MagnifierApp::applyTrayAction(TrayAction action) {
     switch (action) {
     case TrayAction::SwitchOnOrOff:
         if (zoomOn) {

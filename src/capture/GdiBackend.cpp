@@ -1,6 +1,7 @@
 #include "capture/GdiBackend.h"
 
 #include "capture/CaptureSession.h"
+#include "core/FrameClock.h"
 #include "core/Ticks.h"
 #include "text/Log.h"
 
@@ -15,29 +16,6 @@ constexpr uint32_t kDefaultRefreshHz = 60;
 // The render step asks for frames on every tick while magnifying; this long without a request
 // the magnifier is off and the worker sleeps.
 constexpr uint32_t kIdleAfterMs = 250;
-
-int64_t nowMicroseconds() {
-    static const int64_t frequency = [] {
-        LARGE_INTEGER value{};
-        QueryPerformanceFrequency(&value);
-        return value.QuadPart > 0 ? value.QuadPart : 1;
-    }();
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    // Split to keep the multiplication far from overflow.
-    return counter.QuadPart / frequency * 1000000 + counter.QuadPart % frequency * 1000000 / frequency;
-}
-
-// Refresh rate of the monitor, 0 when it cannot be read.
-uint32_t monitorRefreshHz(HMONITOR monitor) {
-    MONITORINFOEXW info{};
-    info.cbSize = sizeof info;
-    if (!monitor || !GetMonitorInfoW(monitor, &info)) return 0;
-    DEVMODEW mode{};
-    mode.dmSize = sizeof mode;
-    if (!EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) return 0;
-    return mode.dmDisplayFrequency;
-}
 
 // One step of the hash: a bijection of h for any w and of w for any h, so that one changed word
 // always changes the lane it falls into.
@@ -58,6 +36,16 @@ LONG clampToSide(float value, uint32_t side) {
 int64_t refreshIntervalUs(uint32_t displayFrequencyHz) {
     const uint32_t hz = displayFrequencyHz > 1 ? displayFrequencyHz : kDefaultRefreshHz;
     return 1000000 / int64_t{hz};
+}
+
+uint32_t monitorRefreshHz(HMONITOR monitor) {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return 0;
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+    return mode.dmDisplayFrequency;
 }
 
 int64_t nextCopyDueUs(int64_t previousDueUs, int64_t nowUs, int64_t intervalUs) {

@@ -18,6 +18,9 @@ class CaptureSession;
 // 0 and 1 ("hardware default") count as 60 Hz.
 int64_t refreshIntervalUs(uint32_t displayFrequencyHz);
 
+// The monitor's refresh rate in Hz, 0 when it cannot be read.
+uint32_t monitorRefreshHz(HMONITOR monitor);
+
 // When the copy after the one due at previousDueUs is due. Copies keep their cadence by counting
 // from the previous due time, not from when the last copy happened to run; a copy that fell a
 // whole interval behind (a stall, a clock that went back) starts the count again from now.

@@ -100,6 +100,8 @@ public:
     // The view around the anchored game cursor; false when it is not anchored.
     bool centerViewOnGameCursor(ViewState& view, bool stretchToMonitor);
     POINT gameCursor() const { return gameCursor_; }
+    // A button or wheel event is on its way to the game.
+    bool clicksInFlight() const { return !clicks_.idle(); }
 
     // The benchmark's click figures: a tick's work, and a frame presented.
     std::optional<ClickCostSummary> tickDone(double busyMs) { return clickCost_.tickDone(busyMs); }

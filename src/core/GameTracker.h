@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LoopWait.h"
 #include "target/GameFinder.h"
 #include "target/WindowMatch.h"
 #include "target/WindowMode.h"
@@ -82,6 +83,11 @@ public:
     void forget() { game_ = GameWindow{}; }
     // Reads the tracked window's rectangle, monitor and mode again.
     void reclassifyGame();
+    // When an update next has work while the magnifier is off: the tracked window's check, or the
+    // next search while none is tracked.
+    DueTick nextCheckDue() const {
+        return game_.window ? lastTrackCheckTick_ + kIdleTrackCheckIntervalMs : lastDiscoveryTick_ + kDiscoveryIntervalMs;
+    }
 
 private:
     GameChange followTrackedGame();

@@ -39,6 +39,8 @@ public:
     // The zoom the view goes back to at the next switch-on; during a step, the step's target.
     float rememberedZoom() const { return rememberedZoom_; }
     bool animating() const { return animation_.moving(); }
+    // The pan keys, the stick or the free mouse moved the view in the last tick.
+    bool panning() const { return panMoving_; }
 
     // The zoom and centre a run starts with: the saved view, or zoomStart without view memory.
     void applyViewMemory();

@@ -37,6 +37,8 @@ public:
     // Whether gamepad 0 is connected, its state in state (zeros otherwise). Between the reads of
     // an empty slot it counts as empty. now is a GetTickCount value.
     bool read(uint32_t now, XINPUT_STATE& state);
+    // As the last read found it.
+    bool connected() const { return connected_; }
     // The next read asks the slot whatever the interval: a device arrived.
     void readSoon() { readSoon_ = true; }
 

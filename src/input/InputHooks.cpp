@@ -323,6 +323,7 @@ bool InputHooks::onKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
     track.store(verdict.track);
     setPanKey(verdict.panOn, true);
     setPanKey(verdict.panOff, false);
+    if (verdict.panOn != PanKey::None || verdict.panOff != PanKey::None) signalInput();
     // Each press of a key is taken once, by a hotkey or by the game: until it comes up, none of
     // the hotkeys on it fires, whichever modifiers join or leave meanwhile.
     setHotkeyLatches(key, down);
@@ -333,6 +334,10 @@ bool InputHooks::onKey(WPARAM message, const KBDLLHOOKSTRUCT& event) {
 void InputHooks::addMouseDelta(int32_t dx, int32_t dy) {
     if (dx != 0) mouseDx_.fetch_add(dx);
     if (dy != 0) mouseDy_.fetch_add(dy);
+}
+
+void InputHooks::signalInput() {
+    if (active_.load() && inputEvent_) SetEvent(inputEvent_.get());
 }
 
 // Returns true to swallow the button event. A down taken for the program is queued with room
@@ -354,6 +359,7 @@ bool InputHooks::onMouseButton(int button, bool down, bool captured, uint32_t ti
         const uint8_t withThis = taken | bit;
         takenButtons_.store(buttons_.push(code, outstanding(withThis), time) ? withThis
                                                                               : static_cast<uint8_t>(taken & ~bit));
+        signalInput();
         return true;
     }
     if ((passed & bit) != 0) {
@@ -363,7 +369,10 @@ bool InputHooks::onMouseButton(int button, bool down, bool captured, uint32_t ti
     if ((taken & bit) == 0) return captured;
     takenButtons_.store(taken & ~bit);
     // Once the capture has ended, the program has let go of the button itself.
-    if (captured) buttons_.push(code, outstanding(taken & ~bit), time);
+    if (captured) {
+        buttons_.push(code, outstanding(taken & ~bit), time);
+        signalInput();
+    }
     return true;
 }
 
@@ -375,6 +384,7 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
         if (event.dwExtraInfo == static_cast<ULONG_PTR>(InjectedInputTag)) {
             if (message != WM_MOUSEMOVE) {
                 injectedClickSeen_.store(true);
+                signalInput();
             } else {
                 injectedMovesSeen_.fetch_add(1);
             }
@@ -420,9 +430,11 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
             lastCursorX_.store(point.x);
             lastCursorY_.store(point.y);
             haveLastCursor_.store(true);
+            signalInput();
             return true;
         case WM_MOUSEWHEEL:
             wheelDelta_.fetch_add(static_cast<int16_t>(HIWORD(event.mouseData)));
+            signalInput();
             return true;
         default: return true;
         }
@@ -438,6 +450,7 @@ bool InputHooks::onMouse(WPARAM message, const MSLLHOOKSTRUCT& event) {
     addMouseDelta(point.x - lastCursorX_.load(), point.y - lastCursorY_.load());
     lastCursorX_.store(point.x);
     lastCursorY_.store(point.y);
+    signalInput();
     return settings_.inputMode == InputMode::Swallow;
 }
 

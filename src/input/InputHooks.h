@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 // What the pan reads once per tick.
 struct PanInput {
@@ -83,6 +84,8 @@ public:
 
     // Where gamepad 0 is read from: the system's XInput unless set before start (tests set a fake).
     void setGamepadReader(GamepadStateReader reader);
+    // Gamepad 0 was connected at the last read of the pan.
+    bool gamepadConnected() const { return gamepad_.connected(); }
     // WM_DEVICECHANGE of the message window: a device's arrival has gamepad 0 read at the next poll.
     void onDeviceChange(WPARAM event, LPARAM data);
 
@@ -107,6 +110,12 @@ public:
     uint32_t injectedMovesSeen() const;
 
     bool rawMouseRegistered() const { return rawMouseRegistered_.load(); }
+
+    // An auto-reset event the hook thread sets whenever it leaves the magnifier something to take
+    // (a button, the wheel, a pan key, motion without raw input, the echo of an injected event),
+    // so that the main loop sleeps until then instead of looking every millisecond. Null when it
+    // could not be made.
+    HANDLE inputEvent() const { return inputEvent_.get(); }
 
     // The two hook procedures as the system calls them, on the hook thread; they work on the
     // record start published and pass everything while none is.
@@ -143,6 +152,14 @@ private:
     void clearPanKeys();
     void takeCursorAsLast();
     void addMouseDelta(int32_t dx, int32_t dy);
+    // Hook thread: sets inputEvent while the magnifier takes input.
+    void signalInput();
+
+    struct HandleCloser {
+        void operator()(HANDLE handle) const { CloseHandle(handle); }
+    };
+    // Made with the object and never replaced: set by the hook thread, waited on by the main one.
+    std::unique_ptr<void, HandleCloser> inputEvent_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
 
     // Set by start and stop while no hook thread runs (the hooks by that thread before readyEvent_).
     HWND messageWindow_ = nullptr;

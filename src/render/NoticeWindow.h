@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // A short message in a dark bar near the top of a monitor, as wide as its text (wrapped onto
@@ -31,6 +32,10 @@ public:
 
     // Hides the notice once its time has come; called on every tick.
     void expire();
+    // When expire next has something to do; none while no notice is pending.
+    std::optional<uint32_t> dueAt() const {
+        return expiresAt_ ? std::optional<uint32_t>(expiresAt_) : std::nullopt;
+    }
 
     // Puts a notice that is on screen back above other topmost windows (the overlay re-asserts
     // its own place twice a second); nothing while no notice is showing.

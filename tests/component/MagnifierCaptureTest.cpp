@@ -3,7 +3,10 @@
 // program's start-up: no message window, hotkeys, hooks or settings window.
 #include "app/MagnifierApp.h"
 
+#include "app/HotkeyIds.h"
 #include "capture/FrameTexture.h"
+#include "capture/GdiBackend.h"
+#include "core/FrameClock.h"
 #include "core/DrawnView.h"
 #include "text/UiText.h"
 
@@ -77,6 +80,9 @@ public:
     void dropGame() { app_.dropGame(); }
     void adoptGame(WindowCandidate candidate) { app_.adoptGame(std::move(candidate)); }
     void endBoost() { app_.renderBoostUntil = GetTickCount(); }
+    // A hotkey as the message window records it, and the tick's application of what was recorded.
+    void recordHotkey(int id) { app_.recordCommand({MagnifierApp::AppCommand::Kind::Hotkey, id}); }
+    void applyCommands() { app_.applyCommands(); }
 
     MagnifierSettings& settings() { return app_.settings; }
     bool zoomOn() const { return app_.zoomOn; }
@@ -233,6 +239,14 @@ protected:
             {}, kTimeoutMs));
     }
 
+    // A framed window of the size a capture takes, around a client area too low for a first frame
+    // to count: a switch-on's wait takes its whole time unless something ends it.
+    static HWND createSmallGame() {
+        RECT frame{100, 100, 420, 290};
+        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        return createTestWindow(kGameClass, L"Small game", WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame);
+    }
+
     // Switched off, the copier stops copying within a quarter of a second unasked.
     void waitForTheCopierToSleep() {
         Sleep(300);
@@ -360,6 +374,29 @@ LRESULT CALLBACK posterProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // The switch-on keeps messages flowing while it waits for its first frame; what they bring that
 // ends the magnifier ends that switch-on there, without the rest of the wait.
+// The boost after a switch-on draws whether or not anything changed, and the loop ticks far more
+// often than the monitor refreshes: still no two frames may fall in one refresh interval.
+TEST_F(MagnifierCaptureTest, TheBoostDrawsAtMostOneFrameARefreshInterval) {
+    switchOn();
+    const int64_t interval = refreshIntervalUs(monitorRefreshHz(MonitorFromWindow(game_, MONITOR_DEFAULTTOPRIMARY)));
+    int sameSlotPairs = 0;
+    int drawn = 0;
+    for (int i = 0; i < 200; ++i) {
+        const int64_t before = frameSlot(nowMicroseconds(), interval);
+        const uint64_t frames = probe_.framesDrawn();
+        probe_.renderStep();
+        probe_.renderStep();
+        const bool sameSlot = frameSlot(nowMicroseconds(), interval) == before;
+        const uint64_t added = probe_.framesDrawn() - frames;
+        drawn += static_cast<int>(added);
+        if (!sameSlot) continue;
+        ++sameSlotPairs;
+        EXPECT_LE(added, 1u) << "two frames within one refresh interval, pair " << i;
+    }
+    EXPECT_GT(sameSlotPairs, 0) << "no pair of steps fell within one interval: nothing shown";
+    EXPECT_GT(drawn, 1) << "the boost drew nothing";
+}
+
 TEST_F(MagnifierCaptureTest, AnOffANewTargetOrAClosedGameDuringTheFirstFrameWaitEndsTheSwitchOn) {
     registerTestWindowClass(kPosterClass, posterProc);
     HWND poster = CreateWindowExW(0, kPosterClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
@@ -377,10 +414,7 @@ TEST_F(MagnifierCaptureTest, AnOffANewTargetOrAClosedGameDuringTheFirstFrameWait
         {"the game window closed", [&](HWND small) { DestroyWindow(small); }, "Notice: Game window not found"},
     };
     for (const auto& c : cases) {
-        // A framed window of the size a capture takes, around a client area too low to count.
-        RECT frame{100, 100, 420, 290};
-        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        HWND small = createTestWindow(kGameClass, L"Small game", WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame);
+        HWND small = createSmallGame();
         ASSERT_NE(small, nullptr);
         probe_.track(small);
         const size_t logBefore = log_.text().size();
@@ -403,6 +437,29 @@ TEST_F(MagnifierCaptureTest, AnOffANewTargetOrAClosedGameDuringTheFirstFrameWait
         pumpMessages();
     }
     DestroyWindow(poster);
+    probe_.track(game_);
+}
+
+// Hotkeys that arrived together are applied one after the other, and those behind a switch-on come
+// during its wait for the first frame, as they would have had they arrived then: zoom steps are
+// dropped, an off ends the switch-on.
+TEST_F(MagnifierCaptureTest, HotkeysRecordedTogetherComeDuringTheSwitchOnsWait) {
+    // Only an off ends the wait early.
+    HWND small = createSmallGame();
+    ASSERT_NE(small, nullptr);
+    probe_.track(small);
+    const size_t logBefore = log_.text().size();
+    for (const int id : {HotkeyZoomIn, HotkeyZoomOut, HotkeyZoomIn, HotkeyOff}) probe_.recordHotkey(id);
+    probe_.applyCommands();
+    const std::string text = log_.text().substr(logBefore);
+    EXPECT_FALSE(probe_.zoomOn());
+    EXPECT_FALSE(probe_.overlayVisible());
+    EXPECT_THAT(text, Not(HasSubstr("Первый кадр не пришёл"))) << "the off did not end the wait";
+    EXPECT_THAT(text, Not(HasSubstr("Zoom on")));
+    EXPECT_THAT(text, Not(HasSubstr("Zoom in ->")));
+    EXPECT_THAT(text, Not(HasSubstr("Zoom out ->")));
+    DestroyWindow(small);
+    pumpMessages();
     probe_.track(game_);
 }
 

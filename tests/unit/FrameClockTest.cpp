@@ -24,4 +24,23 @@ TEST(FrameClock, ClampsAndGuards) {
     }
 }
 
+struct SlotCase {
+    int64_t nowUs, intervalUs, slot, untilNextUs;
+};
+
+TEST(FrameClock, CutsTimeIntoRefreshIntervals) {
+    const SlotCase cases[] = {
+        {0, 16666, 0, 16666},
+        {16665, 16666, 0, 1},
+        {16666, 16666, 1, 16666},  // a boundary begins the next interval
+        {25000, 16666, 1, 8332},
+        {1'000'000'000'000, 16666, 60'002'400, 15'066},
+        {5000, 6944, 0, 1944},  // 144 Hz
+    };
+    for (const SlotCase& c : cases) {
+        EXPECT_EQ(frameSlot(c.nowUs, c.intervalUs), c.slot) << c.nowUs << " / " << c.intervalUs;
+        EXPECT_EQ(usUntilNextSlot(c.nowUs, c.intervalUs), c.untilNextUs) << c.nowUs << " / " << c.intervalUs;
+    }
+}
+
 }  // namespace

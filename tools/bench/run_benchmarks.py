@@ -10,8 +10,9 @@ same-run reference and the ratio beside it:
 - the GDI copy cost of a 1920 x 1080 frame on each path, against a plain memcpy (GdiCopyBench);
 and for the demo game (animating at 60 fps) borderless at 1920 x 1080 and windowed at 1280 x 720:
 - the CPU used by Lumenvik.exe over 20 s with the game found and the magnifier off, beside a
-  Wine program that only waits 16 ms at a time over the same 20 s, and the ratio: first with the
-  settings window shown (as start-up opens it), then hidden (the usual state);
+  Wine program that only waits 16 ms at a time and the same program owning one hidden window,
+  over the same 20 s, and the ratios: first with the settings window shown (as start-up opens
+  it), then hidden (the usual state);
 - the time from each switch-on's WM_HOTKEY line to the first frame that switch-on rendered (log
   time stamps), 10 switch-ons: the first (which starts the capture) apart from the later ones
   (which reuse it), each beside the other;
@@ -268,16 +269,22 @@ def gdi_copy_figures(folder):
     return report.read_text(errors="replace").strip()
 
 
-def idle_cpu(lumenvik_pid):
-    """Lumenvik's CPU over 20 s and that of the reference waiter, measured side by side so that
-    both see the same load of the machine."""
-    reference = WinProcess(build / "tools" / "IdleReference.exe", ["40"])
+def idle_cpu(lumenvik_pid, folder):
+    """Lumenvik's CPU over 20 s, that of the reference waiter and that of the same waiter owning one
+    hidden window (a copy under another name, so that its process is told apart), measured side by
+    side so that all three see the same load of the machine."""
+    bare = build / "tools" / "IdleReference.exe"
+    windowed = folder / "IdleReferenceOneWindow.exe"
+    shutil.copy2(bare, windowed)
+    references = [WinProcess(bare, ["40"]), WinProcess(windowed, ["40", "window"])]
     try:
-        wait_until(lambda: unix_pid(build / "tools" / "IdleReference.exe"), what="the reference process")
+        for exe in (bare, windowed):
+            wait_until(lambda: unix_pid(exe), what=f"the reference process {exe.name}")
         time.sleep(2)  # past the start, whose launcher processes share the name
-        return cpu_over([lumenvik_pid, unix_pid(build / "tools" / "IdleReference.exe")], 20)
+        return cpu_over([lumenvik_pid, unix_pid(bare), unix_pid(windowed)], 20)
     finally:
-        reference.kill()
+        for reference in references:
+            reference.kill()
 
 
 def stop_lumenvik(run, process):
@@ -305,11 +312,15 @@ def reported(what, measure):
 def idle_figure(run, window, size, label=""):
     wait_until(lambda: unix_pid(run.exe), what="Lumenvik's process")
     time.sleep(2)
-    busy, reference = idle_cpu(unix_pid(run.exe))
+    busy, reference, windowed = idle_cpu(unix_pid(run.exe), run.folder)
+
+    def ratio(a, b):
+        return a / b if b > 0 else float('inf')
     print(f"idle CPU ratio, settings window {window}, {size}: "
-          f"{busy / reference if reference > 0 else float('inf'):.2f} ({label}over 20 s, game found, "
+          f"{ratio(busy, reference):.2f} ({label}over 20 s, game found, "
           f"magnifier off: Lumenvik {busy:.3f} s, beside it a Wine program that only waits 16 ms "
-          f"at a time {reference:.3f} s)")
+          f"at a time {reference:.3f} s; the same waiter owning one hidden window {windowed:.3f} s, "
+          f"{ratio(windowed, reference):.2f} x the bare one, Lumenvik {ratio(busy, windowed):.2f} x it)")
 
 
 def measure_idle(run, game, size, label=""):
