@@ -57,7 +57,7 @@ void MagnifierApp::onRawInput(LPARAM lParam) {
 
 void MagnifierApp::recordCommand(AppCommand command) {
     // A switch-on waiting for its first frame pumps messages inside the tick: what arrives then
-    // (an off, the tray's choice) acts at once and ends the wait, as it did before the wait began.
+    // acts at once, so that an off can end the wait.
     if (switchingOn) {
         applyCommand(command);
         return;
