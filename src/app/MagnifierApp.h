@@ -150,7 +150,6 @@ private:
     CursorScene cursorScene();
     void cursorTickStep();
     void drainInput();
-    double millisecondsSince(int64_t qpc) const;
 
     // Pan motion and pan speed
     void pan(float dt);

@@ -1,6 +1,7 @@
 #include "app/MagnifierApp.h"
 
 #include "core/FocusWatch.h"
+#include "target/GameFinder.h"
 #include "text/Log.h"
 #include "text/UiText.h"
 
@@ -9,12 +10,6 @@ namespace {
 constexpr uint32_t kPlayModeNoticeMs = 1800;
 constexpr uint32_t kResumeBoostMs = 1000;
 
-DWORD processOf(HWND window) {
-    DWORD process = 0;
-    if (window) GetWindowThreadProcessId(window, &process);
-    return process;
-}
-
 }  // namespace
 
 bool MagnifierApp::gameHasFocus() const {
@@ -22,7 +17,7 @@ bool MagnifierApp::gameHasFocus() const {
     const HWND foreground = GetForegroundWindow();
     if (foreground == game.window) return true;
     // A dialog or a second window of the game counts as the game.
-    if (foreground && game.processId != 0 && processOf(foreground) == game.processId) return true;
+    if (foreground && game.processId != 0 && processIdOf(foreground) == game.processId) return true;
     return zoomOn && !settingsWindow.isVisible() && !foreground;
 }
 
@@ -71,7 +66,7 @@ void MagnifierApp::watchFocus() {
     in.focusAwaySince = focusAwaySince;
     if (in.onWithGame) {
         const HWND foreground = GetForegroundWindow();
-        in.foreground = classifyForeground({foreground != nullptr, foreground == game.window, processOf(foreground)},
+        in.foreground = classifyForeground({foreground != nullptr, foreground == game.window, processIdOf(foreground)},
                                            game.processId, GetCurrentProcessId(), settingsWindow.isVisible());
     }
     const FocusWatchStep step = watchFocusStep(in);

@@ -65,7 +65,7 @@ int MagnifierApp::run() {
         }
         tick();
         // Everything but the wait is the main thread's work for the frames it presents.
-        const double busyMs = millisecondsSince(woke.QuadPart);
+        const double busyMs = millisecondsSince(woke.QuadPart, qpcFrequency);
         if (zoomOn) frameTiming.addBusy(busyMs);
         if (benchLog) {
             if (const std::optional<ClickCostSummary> cost = cursorSteering.tickDone(busyMs))
@@ -389,12 +389,6 @@ void MagnifierApp::showOverlay() {
     Sleep(holdShownOverlayMs);
 }
 
-double MagnifierApp::millisecondsSince(int64_t qpc) const {
-    if (qpcFrequency <= 0) return 0.0;
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart - qpc) * 1000.0 / static_cast<double>(qpcFrequency);
-}
 
 void MagnifierApp::recoverFromDeviceLoss() {
     // The overlay must not stay over the game with a picture that can no longer change.

@@ -1,9 +1,11 @@
 #include "core/CursorSteering.h"
 
 #include "core/CursorMotion.h"
+#include "core/FrameClock.h"
 #include "core/SystemCursors.h"
 #include "core/Ticks.h"
 #include "input/PostedInput.h"
+#include "target/GameFinder.h"
 #include "text/Log.h"
 
 #include <algorithm>
@@ -34,12 +36,6 @@ INPUT mouseEvent(DWORD flags, LONG dx, LONG dy, DWORD mouseData) {
     input.mi.time = 0;
     input.mi.dwExtraInfo = InjectedInputTag;
     return input;
-}
-
-DWORD processOf(HWND window) {
-    DWORD process = 0;
-    if (window) GetWindowThreadProcessId(window, &process);
-    return process;
 }
 
 class DesktopPorts final : public CursorSteering::Ports {
@@ -333,7 +329,7 @@ void CursorSteering::clickStep(const CursorScene& scene) {
             Log::warn(L"SendInput click failed: %u", static_cast<unsigned>(GetLastError()));
     }
     if (step.action != ClickSequence::Action::None) setTransparentCursor(scene);
-    clickCost_.addWork(millisecondsSince(start.QuadPart));
+    clickCost_.addWork(millisecondsSince(start.QuadPart, qpcFrequency_));
     if (clicks_.idle()) clickCost_.end();
 }
 
@@ -374,9 +370,9 @@ void CursorSteering::letGoOfButtons(const CursorScene& scene) {
         // up posted besides would be a second one, or overtake a down still queued for the game.
         // Posted behind what the game has not taken yet: a busy game may still hold the down queued.
         const HWND front = GetForegroundWindow();
-        const bool gameInFront = front && (front == game || processOf(front) == scene.gameProcessId);
+        const bool gameInFront = front && (front == game || processIdOf(front) == scene.gameProcessId);
         const HWND under = WindowFromPoint(at);
-        if (game && !gameInFront && under != game && processOf(under) != scene.gameProcessId) {
+        if (game && !gameInFront && under != game && processIdOf(under) != scene.gameProcessId) {
             POINT client = at;
             ScreenToClient(game, &client);
             postBehindQueuedInput(game, buttonUpMessage(ups[i].flag), buttonUpWParam(ups[i], buttons_),
@@ -408,9 +404,3 @@ void CursorSteering::framePresented() {
     }
 }
 
-double CursorSteering::millisecondsSince(int64_t qpc) const {
-    if (qpcFrequency_ <= 0) return 0.0;
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart - qpc) * 1000.0 / static_cast<double>(qpcFrequency_);
-}

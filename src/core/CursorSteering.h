@@ -117,7 +117,6 @@ private:
     void finishClicks(const CursorScene& scene);
     void letGoOfButtons(const CursorScene& scene);
     void setTransparentCursor(const CursorScene& scene) const;
-    double millisecondsSince(int64_t qpc) const;
 
     std::unique_ptr<Ports> desktopPorts_;
     Ports& ports_;

@@ -29,3 +29,10 @@ int64_t nowMicroseconds() {
     // Split to keep the multiplication far from overflow.
     return counter.QuadPart / frequency * 1000000 + counter.QuadPart % frequency * 1000000 / frequency;
 }
+
+double millisecondsSince(int64_t qpc, int64_t frequency) {
+    if (frequency <= 0) return 0.0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - qpc) * 1000.0 / static_cast<double>(frequency);
+}

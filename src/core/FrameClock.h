@@ -14,3 +14,6 @@ int64_t usUntilNextSlot(int64_t nowUs, int64_t intervalUs);
 
 // The performance counter in microseconds: the time base of the frame clock and the copier.
 int64_t nowMicroseconds();
+
+// Milliseconds from a performance-counter reading until now; 0 without a valid frequency.
+double millisecondsSince(int64_t qpc, int64_t frequency);

@@ -29,12 +29,6 @@ std::vector<HWND> topLevelWindows() {
     return windows;
 }
 
-DWORD processIdOf(HWND window) {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    return processId;
-}
-
 RECT windowRectOf(HWND window) {
     RECT rect{};
     if (!GetWindowRect(window, &rect)) rect = RECT{};
@@ -51,6 +45,12 @@ struct ScoredWindow {
 };
 
 }  // namespace
+
+DWORD processIdOf(HWND window) {
+    DWORD processId = 0;
+    if (window) GetWindowThreadProcessId(window, &processId);
+    return processId;
+}
 
 bool isEligibleWindow(HWND window) {
     WindowTraits traits;

@@ -22,6 +22,9 @@ std::vector<WindowCandidate> listWindowCandidates();
 
 bool isEligibleWindow(HWND window);
 
+// The process that owns the window; 0 for none.
+DWORD processIdOf(HWND window);
+
 // The window's title; empty when it has none.
 std::wstring windowTitleOf(HWND window);
 
