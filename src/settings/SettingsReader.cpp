@@ -1,6 +1,7 @@
 #include "settings/SettingsReader.h"
 
 #include "settings/ConfigText.h"
+#include "settings/GameProfiles.h"
 #include "settings/HotkeyText.h"
 #include "settings/SettingsRanges.h"
 #include "settings/SettingsWriter.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -109,11 +111,14 @@ MagnifierSettings settingsFromConfigText(const std::string& text) {
     return settingsFromConfigText(text, defaultSettings());
 }
 
-MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s, int* keysFound) {
-    const ConfigValues values(text);
+namespace {
+
+// The keys of one object laid over s, brought into range; the profiles are not read here.
+void readRecord(const ConfigValues& values, MagnifierSettings& s) {
     readString(values, "gameProcess", s.gameProcess);
     readString(values, "gameWindowTitle", s.gameWindowTitle);
     readString(values, "logFile", s.logFile);
+    readString(values, "profileName", s.profileName);
     if (const auto language = values.string("uiLanguage"))
         s.uiLanguage = uiLanguageCode(uiLanguageFromSetting(configStringToWide(*language)));
     else
@@ -152,9 +157,36 @@ MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSetti
     readBool(values, "overview", s.overview);
 
     clampSettings(s);
+}
+
+// A further profile: the first one with the object's name, target and per-game values laid over
+// it. A value the object lacks, or holds in no usable form, is the first profile's; a global value
+// in it is ignored, and a missing target names no game.
+MagnifierSettings readProfile(const ConfigValues& values, const MagnifierSettings& first) {
+    MagnifierSettings profile = first;
+    profile.profileName.clear();
+    profile.gameProcess.clear();
+    profile.gameWindowTitle.clear();
+    readRecord(values, profile);
+    copyGlobalValues(first, profile);
+    return profile;
+}
+
+}  // namespace
+
+MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s, int* keysFound) {
+    const ConfigValues values(text);
+    readRecord(values, s);
+    std::vector<MagnifierSettings> profiles;
+    s.profiles.clear();
+    for (const size_t object : values.arrayObjects("profiles"))
+        profiles.push_back(readProfile(ConfigValues(text, *values.structure(), object), s));
+    s.profiles = std::move(profiles);
+    makeProfileNamesUnique(s);
     if (keysFound) *keysFound = values.keysFound();
     return s;
 }
+
 
 ConfigFileText loadConfigFile(const std::wstring& path) {
     ConfigFileText result;
