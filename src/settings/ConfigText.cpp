@@ -336,9 +336,7 @@ ConfigValues::ConfigValues(const std::string& text, const ConfigStructure& struc
 std::vector<size_t> ConfigValues::arrayObjects(std::string_view key) const {
     if (!object_) return {};
     for (const ConfigMember& member : object_->members) {
-        if (member.key != key) continue;
-        ++keysFound_;
-        return member.elements;
+        if (member.key == key) return member.elements;
     }
     return {};
 }

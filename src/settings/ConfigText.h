@@ -58,7 +58,8 @@ public:
     std::optional<bool> boolean(std::string_view key) const;
 
     // The objects listed in the array the key holds, as indices into structure(), in order;
-    // other elements are skipped. Empty without a structure or when the key holds no array.
+    // other elements are skipped. Empty without a structure or when the key holds no array. Not
+    // counted as a key found: another program's file may hold an array of that name.
     std::vector<size_t> arrayObjects(std::string_view key) const;
     const ConfigStructure* structure() const { return structure_; }
 

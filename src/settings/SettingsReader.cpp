@@ -162,13 +162,14 @@ void readRecord(const ConfigValues& values, MagnifierSettings& s) {
 // A further profile: the first one with the object's name, target and per-game values laid over
 // it. A value the object lacks, or holds in no usable form, is the first profile's; a global value
 // in it is ignored, and a missing target names no game.
-MagnifierSettings readProfile(const ConfigValues& values, const MagnifierSettings& first) {
+MagnifierSettings readProfile(const ConfigValues& values, const MagnifierSettings& first, int& keysFound) {
     MagnifierSettings profile = first;
     profile.profileName.clear();
     profile.gameProcess.clear();
     profile.gameWindowTitle.clear();
     readRecord(values, profile);
     copyGlobalValues(first, profile);
+    keysFound += values.keysFound();
     return profile;
 }
 
@@ -177,13 +178,14 @@ MagnifierSettings readProfile(const ConfigValues& values, const MagnifierSetting
 MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s, int* keysFound) {
     const ConfigValues values(text);
     readRecord(values, s);
+    int found = values.keysFound();
     std::vector<MagnifierSettings> profiles;
     s.profiles.clear();
     for (const size_t object : values.arrayObjects("profiles"))
-        profiles.push_back(readProfile(ConfigValues(text, *values.structure(), object), s));
+        profiles.push_back(readProfile(ConfigValues(text, *values.structure(), object), s, found));
     s.profiles = std::move(profiles);
     makeProfileNamesUnique(s);
-    if (keysFound) *keysFound = values.keysFound();
+    if (keysFound) *keysFound = found;
     return s;
 }
 

@@ -194,6 +194,24 @@ TEST_P(ProfileReadTest, ReadsAndRoundTrips) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ProfileReadTest, testing::ValuesIn(kProfileCases));
 
+// Another program's file may hold "profiles" too: it counts only by the known keys of its objects.
+TEST(GameProfiles, AFileIsRecognisedByTheKnownKeysOfItsProfilesOnly) {
+    const struct {
+        const char* text;
+        bool recognised;
+    } cases[] = {
+        {R"({"profiles": {"zoomStep": 1.25}, "zoom": 3})", false},
+        {R"({"profiles": [{"name": "x", "zoom": 3}, 5, []]})", false},
+        {R"({"profiles": []})", false},
+        {R"({"profiles": [{"name": "x"}, {"zoomStep": 1.25}]})", true},
+    };
+    for (const auto& c : cases) {
+        int keysFound = 0;
+        settingsFromConfigText(c.text, MagnifierSettings{}, &keysFound);
+        EXPECT_EQ(keysFound > 0, c.recognised) << c.text;
+    }
+}
+
 // A hand-written file with three profiles: after a read and a write, each profile holds what it
 // held, and what a profile shared with the first is left to inheritance.
 TEST(GameProfiles, ThreeProfilesRoundTripAndOnlyDifferencesAreWritten) {
