@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -44,11 +45,15 @@ void makeProfileNamesUnique(MagnifierSettings& settings) {
     for (const MagnifierSettings* profile : all) names.insert(profileDisplayName(*profile));
 
     std::set<std::wstring> taken;
+    // Where the search for each name's next free number goes on, so that a file of many equal
+    // names costs no more than one of as many different ones.
+    std::map<std::wstring, int> nextNumber;
     for (MagnifierSettings* profile : all) {
         const std::wstring name = profileDisplayName(*profile);
         if (taken.insert(name).second) continue;
+        int& number = nextNumber.try_emplace(name, 2).first->second;
         std::wstring unique;
-        for (int number = 2;; ++number) {
+        for (;; ++number) {
             unique = name + L" (" + std::to_wstring(number) + L")";
             if (!names.count(unique) && !taken.count(unique)) break;
         }
