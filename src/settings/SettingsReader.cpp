@@ -253,9 +253,16 @@ MagnifierSettings settingsFromConfigFile(const std::wstring& path, const ConfigF
                   path.c_str());
         return defaultsInSystemLanguage();
     }
+    const bool profilesUnread = text.find("\"profiles\"") != std::string::npos && !readConfigStructure(text);
+    if (profilesUnread) {
+        if (status) *status = ConfigFileStatus::UnreadProfiles;
+        Log::warn(L"config.json не разобрать как JSON, а профили в нём есть: беру найденные значения и не пишу в "
+                  L"него, пока настройки не сохранят из окна: %s",
+                  path.c_str());
+    }
     if (migrateLegacyHotkeys(settings)) {
         Log::info(L"Старые стандартные хоткеи заменены на Alt+Q / Alt+S / Alt+W / Ctrl+Alt+Q");
-        writeSettings(path, settings);
+        if (!profilesUnread) writeSettings(path, settings);
     }
     Log::info(L"Конфиг: process='%s' title='%s' in=%s out=%s off=%s spd-=%s spd+=%s zoom=%.1f "
               L"step=%.1f pan=%.0f mode=%s",
