@@ -49,8 +49,13 @@ void MagnifierApp::watchConfigFile() {
         if (!kept) unreadConfigPath = std::exchange(configPath, std::wstring());
         return;
     }
-    // A settings file again: saves may go to it.
-    if (kept) configPath = std::exchange(unreadConfigPath, std::wstring());
+    if (status == ConfigFileStatus::UnreadProfiles) {
+        // Its values are used, but only a save from the window may replace its profiles.
+        if (!kept) unreadConfigPath = std::exchange(configPath, std::wstring());
+    } else if (kept) {
+        // A settings file again: saves may go to it.
+        configPath = std::exchange(unreadConfigPath, std::wstring());
+    }
     Log::info(L"config.json изменён вне программы: настройки применены, файл не переписываю");
     applyOutsideSettings(read);
 }

@@ -92,7 +92,8 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     configPath = joinPath(directory, L"config.json");
     ConfigFileStatus configStatus = ConfigFileStatus::Read;
     settings = readSettings(configPath, &configStatus);
-    if (configStatus == ConfigFileStatus::Unreadable || configStatus == ConfigFileStatus::Unrecognised)
+    if (configStatus == ConfigFileStatus::Unreadable || configStatus == ConfigFileStatus::Unrecognised ||
+        configStatus == ConfigFileStatus::UnreadProfiles)
         unreadConfigPath = std::exchange(configPath, std::wstring());
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();

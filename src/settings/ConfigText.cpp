@@ -1,9 +1,11 @@
 #include "settings/ConfigText.h"
 
+#include "settings/GameProfiles.h"
 #include "settings/SettingsRanges.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <cmath>
@@ -179,7 +181,7 @@ public:
                     size_t end = 0;
                     std::optional<std::string> key = decodeString(text_, at, end);
                     if (!key) return std::nullopt;
-                    structure_.objects[stack_.back().object].members.push_back({std::move(*key), 0, {}});
+                    structure_.objects[stack_.back().object].members.push_back({std::move(*key), 0, {}, {}});
                     at = end;
                 }
                 expect_ = Expect::Colon;
@@ -197,12 +199,8 @@ public:
                 [[fallthrough]];
             case Expect::Value:
                 if (c == '{' || c == '[') {
-                    const bool inObject = stack_.back().isObject;
                     open(c == '{', at);
-                    if (c == '{' && inObject) {
-                        ConfigObject& parent = structure_.objects[stack_[stack_.size() - 2].object];
-                        parent.members.back().object = stack_.back().object;
-                    }
+                    linkToParent();
                 } else if (c == '"') {
                     size_t end = 0;
                     if (!decodeString(text_, at, end)) return std::nullopt;
@@ -238,7 +236,25 @@ private:
     struct Open {
         bool isObject;
         size_t object;  // index in the structure, for an object
+        // For an array that is a member's value: that member, as object and member index.
+        std::optional<std::pair<size_t, size_t>> owner;
     };
+
+    // An object that is a member's value, or an element of an array that is one, is recorded
+    // in that member.
+    void linkToParent() {
+        Open& opened = stack_.back();
+        const Open& parent = stack_[stack_.size() - 2];
+        if (parent.isObject) {
+            const size_t member = structure_.objects[parent.object].members.size() - 1;
+            if (opened.isObject)
+                structure_.objects[parent.object].members[member].object = opened.object;
+            else
+                opened.owner = std::make_pair(parent.object, member);
+        } else if (opened.isObject && parent.owner) {
+            structure_.objects[parent.owner->first].members[parent.owner->second].elements.push_back(opened.object);
+        }
+    }
 
     void open(bool isObject, size_t& at) {
         size_t object = 0;
@@ -246,7 +262,7 @@ private:
             object = structure_.objects.size();
             structure_.objects.emplace_back();
         }
-        stack_.push_back({isObject, object});
+        stack_.push_back({isObject, object, std::nullopt});
         expect_ = isObject ? Expect::KeyOrClose : Expect::ValueOrClose;
         ++at;
     }
@@ -308,11 +324,22 @@ std::optional<bool> findBoolValue(const std::string& text, std::string_view key)
 std::optional<ConfigStructure> readConfigStructure(const std::string& text) { return StructureReader(text).read(); }
 
 ConfigValues::ConfigValues(const std::string& text) : text_(text), ownStructure_(readConfigStructure(text)) {
-    if (ownStructure_) object_ = &ownStructure_->objects.front();
+    if (ownStructure_) {
+        structure_ = &*ownStructure_;
+        object_ = &ownStructure_->objects.front();
+    }
 }
 
 ConfigValues::ConfigValues(const std::string& text, const ConfigStructure& structure, size_t object)
-    : text_(text), object_(&structure.objects.at(object)) {}
+    : text_(text), structure_(&structure), object_(&structure.objects.at(object)) {}
+
+std::vector<size_t> ConfigValues::arrayObjects(std::string_view key) const {
+    if (!object_) return {};
+    for (const ConfigMember& member : object_->members) {
+        if (member.key == key) return member.elements;
+    }
+    return {};
+}
 
 size_t ConfigValues::valueStart(std::string_view key) const {
     size_t start = std::string::npos;
@@ -443,7 +470,12 @@ std::string formatConfigNumber(float value) {
     return out.str();
 }
 
-std::string formatConfigText(const MagnifierSettings& settings, std::wstring_view fallbackLanguageCode) {
+namespace {
+
+using ConfigLine = std::pair<const char*, std::string>;
+
+// Every key of a record with its written value, in the file's order.
+std::vector<ConfigLine> configLines(const MagnifierSettings& settings, std::wstring_view fallbackLanguageCode) {
     const MagnifierSettings s = withFiniteNumbers(settings);
     const auto text = [](std::wstring_view value) { return formatConfigString(wideToUtf8(value)); };
     const auto number = formatConfigNumber;
@@ -451,7 +483,7 @@ std::string formatConfigText(const MagnifierSettings& settings, std::wstring_vie
     // Kept as the bytes read, so it may be anything a broken file held.
     const std::string color = isValidUtf8(s.cursorColor) ? s.cursorColor : MagnifierSettings().cursorColor;
 
-    const std::pair<const char*, std::string> lines[] = {
+    return {
         {"gameProcess", text(s.gameProcess)},
         {"gameWindowTitle", text(s.gameWindowTitle)},
         {"hotkeyZoomIn", text(s.hotkeyZoomIn.text)},
@@ -492,16 +524,54 @@ std::string formatConfigText(const MagnifierSettings& settings, std::wstring_vie
         {"zoomAnimationMs", number(s.zoomAnimationMs)},
         {"overview", boolText(s.overview)},
         {"hotkeyOverview", text(s.hotkeyOverview.text)},
+        {"profileName", text(s.profileName)},
     };
+}
 
-    std::string file = "{\n";
-    for (size_t i = 0; i < std::size(lines); ++i) {
-        file += "  \"";
+// The lines of one object at an indent, with a comma after all but the last unless more follow.
+void appendMembers(std::string& file, const std::vector<ConfigLine>& lines, std::string_view indent,
+                   bool moreFollow = false) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        file += indent;
+        file += '"';
         file += lines[i].first;
         file += "\": ";
         file += lines[i].second;
-        if (i + 1 < std::size(lines)) file += ',';
+        if (moreFollow || i + 1 < lines.size()) file += ',';
         file += '\n';
+    }
+}
+
+// A further profile: its name and target always, and the per-game values that would read back
+// other than the first profile's.
+std::vector<ConfigLine> profileLines(const MagnifierSettings& profile, const std::vector<ConfigLine>& first,
+                                     std::wstring_view fallbackLanguageCode) {
+    std::vector<ConfigLine> own;
+    std::vector<ConfigLine> lines = configLines(profile, fallbackLanguageCode);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view key = lines[i].first;
+        const bool identity = key == "profileName" || key == "gameProcess" || key == "gameWindowTitle";
+        if (identity || (isGameValueKey(key) && lines[i].second != first[i].second)) own.push_back(std::move(lines[i]));
+    }
+    // The name first, where a person reading the file looks for it.
+    std::rotate(own.begin(), own.end() - 1, own.end());
+    return own;
+}
+
+}  // namespace
+
+std::string formatConfigText(const MagnifierSettings& settings, std::wstring_view fallbackLanguageCode) {
+    const std::vector<ConfigLine> lines = configLines(settings, fallbackLanguageCode);
+    std::string file = "{\n";
+    appendMembers(file, lines, "  ", !settings.profiles.empty());
+    if (!settings.profiles.empty()) {
+        file += "  \"profiles\": [\n";
+        for (size_t i = 0; i < settings.profiles.size(); ++i) {
+            file += "    {\n";
+            appendMembers(file, profileLines(settings.profiles[i], lines, fallbackLanguageCode), "      ");
+            file += i + 1 < settings.profiles.size() ? "    },\n" : "    }\n";
+        }
+        file += "  ]\n";
     }
     file += "}\n";
     return file;

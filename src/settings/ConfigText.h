@@ -18,12 +18,13 @@
 // structure cannot be read falls back to the search of earlier versions: the first quoted
 // occurrence of the key anywhere, then the first ":" after it.
 
-// One member of an object: its key (escapes decoded), the byte just past its ":", and the index
-// of the object it holds, if it holds one.
+// One member of an object: its key (escapes decoded), the byte just past its ":", the index of
+// the object it holds, if it holds one, and of the objects listed in the array it holds.
 struct ConfigMember {
     std::string key;
     size_t valueStart = 0;
     std::optional<size_t> object;
+    std::vector<size_t> elements;
 };
 
 struct ConfigObject {
@@ -56,6 +57,12 @@ public:
     std::optional<float> number(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
 
+    // The objects listed in the array the key holds, as indices into structure(), in order;
+    // other elements are skipped. Empty without a structure or when the key holds no array. Not
+    // counted as a key found: another program's file may hold an array of that name.
+    std::vector<size_t> arrayObjects(std::string_view key) const;
+    const ConfigStructure* structure() const { return structure_; }
+
     // How many lookups found their key, whatever its value.
     int keysFound() const { return keysFound_; }
 
@@ -64,6 +71,7 @@ private:
 
     const std::string& text_;
     std::optional<ConfigStructure> ownStructure_;
+    const ConfigStructure* structure_ = nullptr;
     const ConfigObject* object_ = nullptr;
     mutable int keysFound_ = 0;
 };
@@ -107,5 +115,7 @@ bool isValidUtf8(std::string_view bytes);
 
 // The whole file as written: "{", one line per key in fixed order, "}", LF line ends, UTF-8
 // without a byte-order mark. An empty uiLanguage is written as fallbackLanguageCode; a number
-// that is not finite, and a cursorColor that is not UTF-8, as its default.
+// that is not finite, and a cursorColor that is not UTF-8, as its default. Further profiles
+// follow as a "profiles" array, each with its name, its target and only the per-game values
+// whose written form differs from the first profile's.
 std::string formatConfigText(const MagnifierSettings& settings, std::wstring_view fallbackLanguageCode);

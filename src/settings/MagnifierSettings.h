@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // A global hotkey: RegisterHotKey modifier bits, a virtual-key code (0 = none) and the text it
 // was parsed from, kept as the user wrote it.
@@ -70,6 +71,11 @@ struct MagnifierSettings {
     bool overview = false;  // the whole frame in a corner while magnifying
     bool pixelExactZoom = false;
     float zoomAnimationMs = 120.0f;  // 0: zoom steps are instant
+    // The record is the first profile: its name (blank: named after its game, profileDisplayName
+    // in GameProfiles.h) and the games of further ones. A further profile holds its name, target
+    // and per-game values; its global values and its own profiles are unused.
+    std::wstring profileName;
+    std::vector<MagnifierSettings> profiles;
 
     bool operator==(const MagnifierSettings&) const = default;
 };

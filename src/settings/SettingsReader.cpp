@@ -1,6 +1,7 @@
 #include "settings/SettingsReader.h"
 
 #include "settings/ConfigText.h"
+#include "settings/GameProfiles.h"
 #include "settings/HotkeyText.h"
 #include "settings/SettingsRanges.h"
 #include "settings/SettingsWriter.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -109,11 +111,14 @@ MagnifierSettings settingsFromConfigText(const std::string& text) {
     return settingsFromConfigText(text, defaultSettings());
 }
 
-MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s, int* keysFound) {
-    const ConfigValues values(text);
+namespace {
+
+// The keys of one object laid over s, brought into range; the profiles are not read here.
+void readRecord(const ConfigValues& values, MagnifierSettings& s) {
     readString(values, "gameProcess", s.gameProcess);
     readString(values, "gameWindowTitle", s.gameWindowTitle);
     readString(values, "logFile", s.logFile);
+    readString(values, "profileName", s.profileName);
     if (const auto language = values.string("uiLanguage"))
         s.uiLanguage = uiLanguageCode(uiLanguageFromSetting(configStringToWide(*language)));
     else
@@ -152,9 +157,38 @@ MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSetti
     readBool(values, "overview", s.overview);
 
     clampSettings(s);
-    if (keysFound) *keysFound = values.keysFound();
+}
+
+// A further profile: the first one with the object's name, target and per-game values laid over
+// it. A value the object lacks, or holds in no usable form, is the first profile's; a global value
+// in it is ignored, and a missing target names no game.
+MagnifierSettings readProfile(const ConfigValues& values, const MagnifierSettings& first, int& keysFound) {
+    MagnifierSettings profile = first;
+    profile.profileName.clear();
+    profile.gameProcess.clear();
+    profile.gameWindowTitle.clear();
+    readRecord(values, profile);
+    copyGlobalValues(first, profile);
+    keysFound += values.keysFound();
+    return profile;
+}
+
+}  // namespace
+
+MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSettings s, int* keysFound) {
+    const ConfigValues values(text);
+    readRecord(values, s);
+    int found = values.keysFound();
+    std::vector<MagnifierSettings> profiles;
+    s.profiles.clear();
+    for (const size_t object : values.arrayObjects("profiles"))
+        profiles.push_back(readProfile(ConfigValues(text, *values.structure(), object), s, found));
+    s.profiles = std::move(profiles);
+    makeProfileNamesUnique(s);
+    if (keysFound) *keysFound = found;
     return s;
 }
+
 
 ConfigFileText loadConfigFile(const std::wstring& path) {
     ConfigFileText result;
@@ -219,9 +253,16 @@ MagnifierSettings settingsFromConfigFile(const std::wstring& path, const ConfigF
                   path.c_str());
         return defaultsInSystemLanguage();
     }
+    const bool profilesUnread = text.find("\"profiles\"") != std::string::npos && !readConfigStructure(text);
+    if (profilesUnread) {
+        if (status) *status = ConfigFileStatus::UnreadProfiles;
+        Log::warn(L"config.json не разобрать как JSON, а профили в нём есть: беру найденные значения и не пишу в "
+                  L"него, пока настройки не сохранят из окна: %s",
+                  path.c_str());
+    }
     if (migrateLegacyHotkeys(settings)) {
         Log::info(L"Старые стандартные хоткеи заменены на Alt+Q / Alt+S / Alt+W / Ctrl+Alt+Q");
-        writeSettings(path, settings);
+        if (!profilesUnread) writeSettings(path, settings);
     }
     Log::info(L"Конфиг: process='%s' title='%s' in=%s out=%s off=%s spd-=%s spd+=%s zoom=%.1f "
               L"step=%.1f pan=%.0f mode=%s",

@@ -11,6 +11,9 @@ enum class ConfigFileStatus {
     Unreadable,  // there, but could not be opened or read: held by another program, no access,
                  // not a file
     Unrecognised,  // read and not empty, but holding no key the reader knows
+    UnreadProfiles,  // read by the search for each key, as its structure is broken, while it holds
+                     // profiles that only the structure gives: its values are used, but a save
+                     // would lose the profiles
 };
 
 struct ConfigFileText {

@@ -173,6 +173,9 @@ MagnifierSettings resetSettings(const MagnifierSettings& current) {
     result.uiTheme = current.uiTheme;
     result.uiLanguage = current.uiLanguage;
     result.logFile = current.logFile;
+    // The other games' profiles are theirs: only this one's values go back to the defaults.
+    result.profileName = current.profileName;
+    result.profiles = current.profiles;
     return result;
 }
 

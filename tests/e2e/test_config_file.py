@@ -59,10 +59,11 @@ def test_migration_rewrites_the_file_in_its_layout(lumenvik):
     text = lumenvik.config.read_bytes().decode("utf-8")
     lines = text.split("\n")
     assert lines[0] == "{" and lines[-2] == "}" and lines[-1] == ""
-    assert len(lines) - 1 == 41
-    # The keys added after the layout was first fixed come last, with their defaults.
-    assert lines[-6:-2] == ['  "pixelExactZoom": false,', '  "zoomAnimationMs": 120,', '  "overview": false,',
-                            '  "hotkeyOverview": "Alt+E"']
+    assert len(lines) - 1 == 42
+    # The keys added after the layout was first fixed come last, with their defaults; a file
+    # without a profile name names its profile after its game.
+    assert lines[-7:-2] == ['  "pixelExactZoom": false,', '  "zoomAnimationMs": 120,', '  "overview": false,',
+                            '  "hotkeyOverview": "Alt+E",', '  "profileName": ""']
     assert '  "gameProcess": "SomeGame",' in lines
     assert '  "hotkeyZoomIn": "Alt+Q",' in lines
     assert '  "hotkeyPlayMode": "Ctrl+Alt+Q",' in lines
@@ -95,7 +96,7 @@ def test_a_damaged_file_is_written_back_as_json(lumenvik):
     assert settings["gameWindowTitle"] == 'tab\tline\ncr\r\x07 "q" \\ Игра \U0001F600'
     assert settings["cursorColor"] == "#FF8A1F"
     assert (settings["cursorScale"], settings["zoomMax"], settings["sharpness"]) == (1.5, 8, 0.6)
-    assert len(settings) == 39
+    assert len(settings) == 40
 
 
 READABLE_CONFIG = ('{\n  "gameProcess": "SomeGame",\n  "gameWindowTitle": "Игра «1»",\n  "zoomStep": 0.75\n}\n')
@@ -197,5 +198,5 @@ def test_an_edit_that_leaves_no_known_key_is_kept_and_a_later_edit_is_used(lumen
     lumenvik.log.wait_for("Сохранён вид: ", count=2)
     saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
     assert (saved["gameProcess"], saved["zoomStep"]) == ("OtherGame", 0.25)
-    assert len(saved) == 39, "written whole by the program at quit"
+    assert len(saved) == 40, "written whole by the program at quit"
     assert [m for _, m in lumenvik.log.messages()].count(OUTSIDE_CHANGE) == 1

@@ -346,6 +346,35 @@ def test_pan_speed_set_by_hotkey_survives_the_next_save_from_the_open_window(lum
         assert process.wait() == 0
 
 
+# Another game's profile, as a player writes it by hand: its own scaler, zoom limit and arrow, and
+# the zoom step left to the first profile.
+SECOND_PROFILE = {"profileName": "Пиксели «2»", "gameProcess": "Pixel.exe", "gameWindowTitle": "Pixel Game",
+                  "scalerMode": 3, "pixelExactZoom": True, "zoomMax": 6, "sharpness": 0.1, "cursorColor": "#00FF00"}
+
+
+def test_a_save_from_the_window_and_exit_keep_the_other_profile(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game", zoomMax=12, zoomStep=0.5,
+                 profileName="First", profiles=[SECOND_PROFILE])
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    click_control(91)
+    wait_text(111, "12")  # the first profile's values are the ones in use
+    type_into(112, "1")
+    click_control(140)
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame'")
+    click_control(142)  # Exit, which saves the view too
+    assert process.wait() == 0
+
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["profileName"], saved["zoomStep"], saved["zoomMax"]) == ("First", 1, 12)
+    assert len(saved["profiles"]) == 1
+    second = saved["profiles"][0]
+    assert {key: second[key] for key in SECOND_PROFILE} == SECOND_PROFILE
+    # The step it took from the first profile is still the one it had.
+    assert second.get("zoomStep", saved["zoomStep"]) == 0.5
+    assert list(saved)[-1] == "profiles"
+
+
 def open_colour_dialog(lumenvik):
     tray_click(WM_LBUTTONUP)
     wait_shown(lumenvik)

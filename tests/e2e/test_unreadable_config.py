@@ -82,3 +82,31 @@ def test_a_config_in_which_no_key_is_recognised_is_kept_byte_for_byte(lumenvik, 
     assert not any(t.startswith("Конфиг: ") for t in texts)
     assert not any("Не удалось сохранить config.json" in t for t in texts)
     assert sorted(p.name for p in lumenvik.folder.iterdir() if p.name.startswith("config.json")) == ["config.json"]
+
+
+# Profiles added by hand, the comma between two of them forgotten.
+BROKEN_WITH_PROFILES = (
+    '{\n  "gameProcess": "LumenvikDemoGame",\n  "gameWindowTitle": "Lumenvik Demo Game",\n  "zoomStep": 1.25,\n'
+    '  "profiles": [\n    {"profileName": "A", "gameProcess": "a.exe", "scalerMode": 3}\n'
+    '    {"profileName": "B", "gameProcess": "b.exe"}\n  ]\n}\n').encode("utf-8")
+UNREAD_PROFILES = "config.json не разобрать как JSON, а профили в нём есть"
+
+
+@pytest.mark.parametrize("broken", ["at-start", "while-running"])
+def test_a_broken_file_with_profiles_is_used_but_never_rewritten(lumenvik, run_folder, broken):
+    at_start = broken == "at-start"
+    lumenvik.config.write_bytes(BROKEN_WITH_PROFILES if at_start else BROKEN_WITH_PROFILES.replace(b"}\n    {", b"},\n    {"))
+    with DemoGame(run_folder / "game", "--borderless") as game:
+        # Started with the title, so that the settings window stays closed.
+        process = lumenvik.start("--title", "Lumenvik Demo Game")
+        lumenvik.log.wait_for("Конфиг: process='LumenvikDemoGame'")
+        if not at_start:
+            lumenvik.config.write_bytes(BROKEN_WITH_PROFILES)
+            lumenvik.log.wait_for("config.json изменён вне программы")
+        warning = lumenvik.log.wait_for(UNREAD_PROFILES)
+        magnify_and_quit(lumenvik, game, process)
+
+    assert lumenvik.config.read_bytes() == BROKEN_WITH_PROFILES
+    assert "[WARN]" in warning
+    texts = [message for _, message in lumenvik.log.messages()]
+    assert not any("Не удалось сохранить config.json" in t for t in texts)

@@ -210,6 +210,33 @@ TEST_F(ConfigFileAccess, AFileInWhichNoKeyIsRecognisedIsKeptWithOneWarning) {
     }
 }
 
+// A profile added by hand with its comma forgotten: the file is read by the search for each key,
+// which finds no profile, so no save but one from the window may replace it.
+TEST_F(ConfigFileAccess, ABrokenFileWithProfilesIsReadButNotRewritten) {
+    const std::string broken = kLegacyFile.substr(0, kLegacyFile.size() - 3) +
+                               ",\n  \"zoomMax\": 5,\n  \"profiles\": [\n"
+                               "    {\"profileName\": \"A\", \"gameProcess\": \"a\"}\n"
+                               "    {\"profileName\": \"B\", \"gameProcess\": \"b\"}\n  ]\n}\n";
+    ASSERT_TRUE(writeFileBytes(config, broken));
+    ConfigFileStatus status = ConfigFileStatus::Read;
+    const MagnifierSettings read = readSettings(config, &status);
+    EXPECT_EQ(status, ConfigFileStatus::UnreadProfiles);
+    EXPECT_EQ(read.gameProcess, L"MyGame");
+    EXPECT_EQ(read.zoomMax, 5.0f);
+    EXPECT_EQ(read.hotkeyZoomIn.text, L"Alt+Q") << "the old hotkeys are replaced in memory";
+    EXPECT_EQ(readFileBytes(config), broken) << "but not in the file";
+    EXPECT_EQ(folder.entries(), std::vector<std::wstring>{L"config.json"});
+    EXPECT_TRUE(testLog.hasLine("WARN", L"config.json не разобрать как JSON, а профили в нём есть: беру найденные "
+                                        L"значения и не пишу в него, пока настройки не сохранят из окна: " + config));
+
+    // Without profiles a broken file is read and written back as before.
+    const std::string plain = broken.substr(0, broken.find("  \"profiles\"")) + "  \"zoomStep\": 1\n";
+    ASSERT_TRUE(writeFileBytes(config, plain));
+    EXPECT_EQ(readSettings(config, &status).zoomStep, 1.0f);
+    EXPECT_EQ(status, ConfigFileStatus::Read);
+    EXPECT_NE(readFileBytes(config), plain);
+}
+
 // A file saved as ANSI: the string values are read in the system's code page, so the text
 // survives being written back as UTF-8.
 TEST_F(ConfigFileAccess, AStringThatIsNotUtf8IsReadInTheAnsiCodePage) {

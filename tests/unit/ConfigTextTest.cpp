@@ -130,12 +130,14 @@ struct Member {
     std::string key;
     std::string valueText;  // the text from the value's start to the end of the object's line
     std::optional<size_t> object;
+    std::vector<size_t> elements = {};
     bool operator==(const Member&) const = default;
 };
 
 void PrintTo(const Member& m, std::ostream* out) {
     *out << m.key << " @" << testing::PrintToString(m.valueText)
-         << (m.object ? " object " + std::to_string(*m.object) : "");
+         << (m.object ? " object " + std::to_string(*m.object) : "") << " elements "
+         << testing::PrintToString(m.elements);
 }
 
 // Each object as its members, each member's value shown as the text from its start to the next
@@ -147,7 +149,7 @@ std::vector<std::vector<Member>> membersOf(const std::string& text, const Config
         for (const ConfigMember& m : object.members) {
             const size_t end = text.find('\n', m.valueStart);
             const size_t length = end == std::string::npos ? end : end - m.valueStart;
-            members.push_back({m.key, text.substr(m.valueStart, length), m.object});
+            members.push_back({m.key, text.substr(m.valueStart, length), m.object, m.elements});
         }
     }
     return objects;
@@ -158,14 +160,19 @@ TEST(ReadConfigStructure, FindsEveryMemberOfEveryObjectAndWhereItsValueStarts) {
                              "\"s\": \"x\\\"y: {[\",\n"
                              "\"n\": {\"b\": [1, {\"c\": true}], \"d\": \"e\"},\n"
                              "\"k\\u0065y\":\tnan,\n"
+                             "\"l\": [{}, [{\"x\": 1}], \"t\", {\"y\": 2}],\n"
                              "\"a\": \"again\"}";
     const auto structure = readConfigStructure(text);
     ASSERT_TRUE(structure);
+    // Only the objects listed in an array itself are its elements, not those of an array in it.
     const std::vector<std::vector<Member>> expected = {
         {{"a", " 1,", {}}, {"s", " \"x\\\"y: {[\",", {}}, {"n", " {\"b\": [1, {\"c\": true}], \"d\": \"e\"},", 1},
-         {"key", "\tnan,", {}}, {"a", " \"again\"}", {}}},
-        {{"b", " [1, {\"c\": true}], \"d\": \"e\"},", {}}, {"d", " \"e\"},", {}}},
+         {"key", "\tnan,", {}}, {"l", " [{}, [{\"x\": 1}], \"t\", {\"y\": 2}],", {}, {3, 5}}, {"a", " \"again\"}", {}}},
+        {{"b", " [1, {\"c\": true}], \"d\": \"e\"},", {}, {2}}, {"d", " \"e\"},", {}}},
         {{"c", " true}], \"d\": \"e\"},", {}}},
+        {},
+        {{"x", " 1}], \"t\", {\"y\": 2}],", {}}},
+        {{"y", " 2}],", {}}},
     };
     EXPECT_EQ(membersOf(text, *structure), expected);
 }
@@ -374,7 +381,7 @@ TEST(FormatConfigText, CursorColorIsWrittenOnlyWhenItIsUtf8) {
 }
 
 // The keys added later stand after all the earlier ones, so the earlier lines keep their places.
-TEST(FormatConfigText, DefaultsGiveTheFixedFortyOneLines) {
+TEST(FormatConfigText, DefaultsGiveTheFixedFortyTwoLines) {
     MagnifierSettings settings;
     setDefaultHotkeys(settings);
     const std::string expected =
@@ -417,7 +424,8 @@ TEST(FormatConfigText, DefaultsGiveTheFixedFortyOneLines) {
         "  \"pixelExactZoom\": false,\n"
         "  \"zoomAnimationMs\": 120,\n"
         "  \"overview\": false,\n"
-        "  \"hotkeyOverview\": \"Alt+E\"\n"
+        "  \"hotkeyOverview\": \"Alt+E\",\n"
+        "  \"profileName\": \"\"\n"
         "}\n";
     EXPECT_EQ(formatConfigText(settings, L"en"), expected);
 }

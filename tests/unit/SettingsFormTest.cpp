@@ -340,8 +340,13 @@ TEST(SettingsForm, StretchingAWindowedGameAndThePanSpeedBoundsGoInAndOut) {
     }
 }
 
-TEST(SettingsForm, ResetGivesTheDefaultsButKeepsTheTargetTheLookAndTheLog) {
+TEST(SettingsForm, ResetGivesTheDefaultsButKeepsTheTargetTheLookTheLogAndTheOtherGames) {
     MagnifierSettings current = defaults();
+    current.profileName = L"Мой";
+    MagnifierSettings other = current;
+    other.profileName = L"Other";
+    other.zoomMax = 3.0f;
+    current.profiles = {other};
     current.gameProcess = L"Game";
     current.gameWindowTitle = L"Игра";
     current.uiTheme = L"light";
@@ -360,6 +365,8 @@ TEST(SettingsForm, ResetGivesTheDefaultsButKeepsTheTargetTheLookAndTheLog) {
     expected.uiTheme = L"light";
     expected.uiLanguage = L"ru";
     expected.logFile = L"logs/run.log";
+    expected.profileName = L"Мой";
+    expected.profiles = {other};
     EXPECT_EQ(resetSettings(current), expected);
 }
 

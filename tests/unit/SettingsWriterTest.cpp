@@ -58,7 +58,7 @@ TEST_F(WriteSettingsFile, ReplacesALongerFileWithTheFixedLayoutAndLeavesNothingE
     ASSERT_TRUE(writeSettings(config, settings));
     const std::string text = readFileBytes(config);
     EXPECT_EQ(text, formatConfigText(settings, systemCode()));
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 41);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 42);
     EXPECT_THAT(text, Not(HasSubstr("\r")));
     EXPECT_THAT(text, HasSubstr("  \"uiLanguage\": \"" + wideToUtf8(systemCode()) + "\",\n"));
     EXPECT_THAT(folder.entries(), ElementsAre(L"config.json"));
