@@ -204,10 +204,9 @@ void MagnifierApp::cursorPhase() {
     // Any window of ours that takes the foreground hands it back to the game, except the
     // settings window while it is open, and a menu or dialog of ours, which would close.
     if (game.window && !settingsWindow.isVisible() && !inModalLoop) {
-        HWND foreground = GetForegroundWindow();
-        DWORD owner = 0;
-        if (foreground && foreground != game.window) GetWindowThreadProcessId(foreground, &owner);
-        if (owner == GetCurrentProcessId()) SetForegroundWindow(game.window);
+        const HWND foreground = GetForegroundWindow();
+        if (foreground && foreground != game.window && processIdOf(foreground) == GetCurrentProcessId())
+            SetForegroundWindow(game.window);
     }
     cursorTickStep();
 }
