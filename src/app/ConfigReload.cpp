@@ -38,7 +38,7 @@ void MagnifierApp::watchConfigFile() {
     lastConfigCheckTick = now;
     const std::optional<ConfigFileText> file = configWatch.changedFile();
     // A save of ours is the record in memory, as written.
-    if (!file || file->text == formatConfigText(settings, uiLanguageCode(systemUiLanguage()))) return;
+    if (!file || file->text == formatConfigText(currentSettings(), uiLanguageCode(systemUiLanguage()))) return;
 
     const bool kept = configPath.empty();
     const std::wstring path = kept ? unreadConfigPath : configPath;
@@ -63,7 +63,7 @@ void MagnifierApp::watchConfigFile() {
 // As applying from the window, without the save: the file already holds these settings.
 void MagnifierApp::applyOutsideSettings(const MagnifierSettings& incoming) {
     const bool hotkeysChanged = !sameHotkeys(settings, incoming);
-    adoptSettings(incoming);
+    adoptSettings(incoming, activeProfile_);
     if (hotkeysChanged) reregisterHotkeys();
     restartInputHooks();
     refreshViewAfterSettings();

@@ -2,6 +2,7 @@
 
 #include "LumenvikVersion.h"
 #include "app/HotkeyNoticeText.h"
+#include "settings/GameProfiles.h"
 #include "settings/SettingsReader.h"
 #include "target/GameFinder.h"
 #include "text/ErrorText.h"
@@ -91,7 +92,8 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     startLog(joinPath(directory, L"Lumenvik.log"));
     configPath = joinPath(directory, L"config.json");
     ConfigFileStatus configStatus = ConfigFileStatus::Read;
-    settings = readSettings(configPath, &configStatus);
+    profileRecord = readSettings(configPath, &configStatus);
+    settings = profileSettings(profileRecord, activeProfile_);
     if (configStatus == ConfigFileStatus::Unreadable || configStatus == ConfigFileStatus::Unrecognised ||
         configStatus == ConfigFileStatus::UnreadProfiles)
         unreadConfigPath = std::exchange(configPath, std::wstring());
@@ -205,6 +207,10 @@ void MagnifierApp::shutDown() {
     runningApp = nullptr;
 }
 
-MagnifierSettings MagnifierApp::currentSettings() const { return settings; }
+MagnifierSettings MagnifierApp::currentSettings() const {
+    MagnifierSettings record = profileRecord;
+    storeProfileSettings(record, activeProfile_, settings);
+    return record;
+}
 
 void MagnifierApp::requestExit() { PostQuitMessage(0); }

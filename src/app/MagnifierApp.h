@@ -47,7 +47,9 @@ public:
 
     // SettingsClient
     MagnifierSettings currentSettings() const override;
+    size_t activeProfile() const override { return activeProfile_; }
     bool applySettings(const MagnifierSettings& incoming) override;
+    bool applyProfiles(const MagnifierSettings& incoming, size_t active) override;
     void requestExit() override;
     void setHotkeyCaptureActive(bool active) override;
     std::wstring statusText() const override;
@@ -89,7 +91,9 @@ private:
     void setUpSettingsWindow();
 
     // Applying settings
-    void adoptSettings(const MagnifierSettings& incoming);
+    // A new record: `active` is where the profile the program runs with is in it, none (past the
+    // end) when that profile is gone and the first one takes its place with its own view memory.
+    void adoptSettings(const MagnifierSettings& incoming, size_t active);
     void reregisterHotkeys();
     void retarget();
     // config.json edited while the program runs: read and applied, not written back.
@@ -192,7 +196,12 @@ private:
     std::deque<AppCommand> commands;
     bool autoStartRequested = false;
     std::wstring titleOverride;
+    // The active profile's values with the global ones: what the program runs with.
     MagnifierSettings settings;
+    // Every profile as config.json keeps them; the active one's place holds its values as of the
+    // last save, which stores `settings` back into it.
+    MagnifierSettings profileRecord;
+    size_t activeProfile_ = 0;
     HWND messageWindow = nullptr;
     GameTracker gameTracker;
     // The tracked window; only the tracker changes it.

@@ -1,15 +1,19 @@
 #include "app/MagnifierApp.h"
 #include "app/StatusText.h"
 
+#include "settings/GameProfiles.h"
 #include "settings/SettingsChange.h"
+#include "settings/SettingsRanges.h"
 #include "settings/SettingsWriter.h"
 #include "text/Log.h"
 #include "text/UiText.h"
 
 #include <utility>
 
-bool MagnifierApp::applySettings(const MagnifierSettings& incoming) {
-    adoptSettings(incoming);
+bool MagnifierApp::applySettings(const MagnifierSettings& incoming) { return applyProfiles(incoming, activeProfile_); }
+
+bool MagnifierApp::applyProfiles(const MagnifierSettings& incoming, size_t active) {
+    adoptSettings(incoming, active);
     const bool saved = saveAppliedSettings();
 
     reregisterHotkeys();
@@ -24,9 +28,23 @@ bool MagnifierApp::applySettings(const MagnifierSettings& incoming) {
 
 // What every new set of settings takes, from the window or from the file: the record clamped, the
 // language, the cursor, the zoom inside its new bounds and a changed target looked for.
-void MagnifierApp::adoptSettings(const MagnifierSettings& incoming) {
-    SettingsChange change = settingsChange(settings, incoming);
+void MagnifierApp::adoptSettings(const MagnifierSettings& incoming, size_t active) {
+    profileRecord = incoming;
+    for (MagnifierSettings& profile : profileRecord.profiles) clampNumberSettings(profile);
+    const bool sameProfile = active < profileCount(profileRecord);
+    activeProfile_ = sameProfile ? active : 0;
+    SettingsChange change = settingsChange(settings, profileSettings(profileRecord, activeProfile_));
+    if (!sameProfile) {
+        // Another game's values: its view is its own, not the one of the profile that is gone.
+        if (zoomOn || switchingOn) switchOff();
+        change.settings.lastZoom = profileRecord.lastZoom;
+        change.settings.lastCenterU = profileRecord.lastCenterU;
+        change.settings.lastCenterV = profileRecord.lastCenterV;
+        change.targetChanged = true;
+    }
     settings = std::move(change.settings);
+    storeProfileSettings(profileRecord, activeProfile_, settings);
+    if (!sameProfile) zoom.applyViewMemory();
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     zoom.adoptZoomLimits();
@@ -53,7 +71,10 @@ bool MagnifierApp::saveAppliedSettings() {
     return false;
 }
 
-bool MagnifierApp::saveSettings() { return !configPath.empty() && writeSettings(configPath, settings); }
+bool MagnifierApp::saveSettings() {
+    storeProfileSettings(profileRecord, activeProfile_, settings);
+    return !configPath.empty() && writeSettings(configPath, profileRecord);
+}
 
 // The hook thread reads its own copy of the settings, so new hotkeys and pan keys need a new thread;
 // the switches then say again what the magnifier is doing.

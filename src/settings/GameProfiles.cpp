@@ -61,3 +61,60 @@ void makeProfileNamesUnique(MagnifierSettings& settings) {
         taken.insert(unique);
     }
 }
+
+MagnifierSettings profileSettings(const MagnifierSettings& all, size_t index) {
+    if (index == 0 || index >= profileCount(all)) {
+        MagnifierSettings first = all;
+        first.profiles.clear();
+        return first;
+    }
+    MagnifierSettings profile = all.profiles[index - 1];
+    copyGlobalValues(all, profile);
+    profile.profiles.clear();
+    return profile;
+}
+
+void storeProfileSettings(MagnifierSettings& all, size_t index, const MagnifierSettings& profile) {
+    if (index >= profileCount(all)) return;
+    if (index == 0) {
+        std::vector<MagnifierSettings> further = std::move(all.profiles);
+        all = profile;
+        all.profiles = std::move(further);
+        return;
+    }
+    copyGlobalValues(profile, all);
+    MagnifierSettings& slot = all.profiles[index - 1];
+    slot = profile;
+    slot.profiles.clear();
+}
+
+size_t addProfile(MagnifierSettings& all, size_t from, const std::wstring& name, const std::wstring& process,
+                  const std::wstring& title) {
+    MagnifierSettings profile = profileSettings(all, from);
+    profile.profileName = name;
+    profile.gameProcess = process;
+    profile.gameWindowTitle = title;
+    all.profiles.push_back(std::move(profile));
+    makeProfileNamesUnique(all);
+    return all.profiles.size();
+}
+
+bool removeProfile(MagnifierSettings& all, size_t index) {
+    if (profileCount(all) < 2 || index >= profileCount(all)) return false;
+    if (index > 0) {
+        all.profiles.erase(all.profiles.begin() + static_cast<std::ptrdiff_t>(index - 1));
+        return true;
+    }
+    MagnifierSettings next = profileSettings(all, 1);
+    next.profiles.assign(std::make_move_iterator(all.profiles.begin() + 1),
+                         std::make_move_iterator(all.profiles.end()));
+    all = std::move(next);
+    return true;
+}
+
+void renameProfile(MagnifierSettings& all, size_t index, const std::wstring& name) {
+    if (index >= profileCount(all)) return;
+    MagnifierSettings& profile = index == 0 ? all : all.profiles[index - 1];
+    profile.profileName = isBlank(name) ? std::wstring() : name;
+    makeProfileNamesUnique(all);
+}

@@ -2,6 +2,7 @@
 
 #include "settings/MagnifierSettings.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,35 @@ std::wstring profileDisplayName(const MagnifierSettings& profile);
 // Of profiles that go by the same name, every one after the first is given that name with
 // " (2)", " (3)" ... after it, the first number no profile goes by.
 void makeProfileNamesUnique(MagnifierSettings& settings);
+
+// Profiles are counted from 0, the first profile (the record's own values); 1 onwards are the
+// record's further profiles in their order.
+inline size_t profileCount(const MagnifierSettings& all) { return 1 + all.profiles.size(); }
+
+// The profile at `index` as the program runs with it: its name, target and per-game values with
+// the record's global values, and no further profiles. An index past the end gives the first.
+MagnifierSettings profileSettings(const MagnifierSettings& all, size_t index);
+
+// Puts one profile's name, target and per-game values into its place at `index` and its global
+// values into the record, which keeps every other profile. An index past the end adds nothing.
+void storeProfileSettings(MagnifierSettings& all, size_t index, const MagnifierSettings& profile);
+
+// Appends a profile with the values of the one at `from`, under the given name and target
+// (numbered if another profile goes by that name); returns its index.
+size_t addProfile(MagnifierSettings& all, size_t from, const std::wstring& name, const std::wstring& process,
+                  const std::wstring& title);
+
+// Removes the profile at `index`; the last one left is never removed (false). Removing the first
+// makes the next one the first, with the record's global values.
+bool removeProfile(MagnifierSettings& all, size_t index);
+
+// Gives the profile at `index` a new name, numbered if another profile goes by it already; a blank
+// name makes it go by its game's again.
+void renameProfile(MagnifierSettings& all, size_t index, const std::wstring& name);
+
+// Where the profile that was at `index` is after the one at `removed` was removed; none (the
+// count) when it was that one.
+constexpr size_t indexAfterRemoval(size_t index, size_t removed, size_t countBefore) {
+    if (index == removed) return countBefore - 1;
+    return index > removed ? index - 1 : index;
+}

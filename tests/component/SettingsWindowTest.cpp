@@ -37,8 +37,11 @@ public:
         settings.uiTheme = L"dark";
     }
     MagnifierSettings currentSettings() const override { return settings; }
-    bool applySettings(const MagnifierSettings& incoming) override {
+    size_t activeProfile() const override { return activeIndex; }
+    bool applySettings(const MagnifierSettings& incoming) override { return applyProfiles(incoming, activeIndex); }
+    bool applyProfiles(const MagnifierSettings& incoming, size_t activeInIncoming) override {
         settings = incoming;
+        activeIndex = activeInIncoming;
         applied.push_back(incoming);
         events.push_back("apply");
         return !saveFails;
@@ -53,6 +56,7 @@ public:
     void trayAction(TrayAction action) override { trayActions.push_back(action); }
 
     MagnifierSettings settings;
+    size_t activeIndex = 0;
     bool saveFails = false;
     std::vector<MagnifierSettings> applied;
     TrayFacts tray;

@@ -348,3 +348,121 @@ TEST(GameProfiles, FurtherProfilesFollowEveryKeyOfTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three games: A at the top, B and C further on, each with its own scaler, all sharing hotkeys.
+MagnifierSettings threeGames() {
+    MagnifierSettings all;
+    setDefaultHotkeys(all);
+    all.uiLanguage = L"en";
+    all.profileName = L"A";
+    all.gameProcess = L"a";
+    all.gameWindowTitle = L"";
+    all.scalerMode = ScalerMode::Nearest;
+    const MagnifierSettings first = all;
+    for (const wchar_t* name : {L"B", L"C"}) {
+        MagnifierSettings p = first;
+        p.profileName = name;
+        p.gameProcess = std::wstring(name) + L"proc";
+        p.scalerMode = name[0] == L'B' ? ScalerMode::Lanczos : ScalerMode::Bilinear;
+        p.lastZoom = name[0] == L'B' ? 3.0f : 4.0f;
+        all.profiles.push_back(p);
+    }
+    return all;
+}
+
+std::vector<std::wstring> namesOf(const MagnifierSettings& all) {
+    std::vector<std::wstring> names;
+    for (size_t i = 0; i < profileCount(all); ++i) names.push_back(profileDisplayName(profileSettings(all, i)));
+    return names;
+}
+
+struct ListCase {
+    const char* name;
+    std::function<void(MagnifierSettings&)> edit;
+    std::vector<std::wstring> names;
+    std::vector<ScalerMode> scalers;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
+
+const ListCase kListCases[] = {
+    {"a further profile is removed", [](MagnifierSettings& s) { EXPECT_TRUE(removeProfile(s, 1)); },
+     {L"A", L"C"}, {ScalerMode::Nearest, ScalerMode::Bilinear}},
+    {"removing the first makes the next the first",
+     [](MagnifierSettings& s) {
+         EXPECT_TRUE(removeProfile(s, 0));
+         EXPECT_EQ(s.gameProcess, L"Bproc");
+         EXPECT_EQ(s.lastZoom, 3.0f);
+         EXPECT_EQ(s.uiLanguage, L"en") << "the global values stay";
+     },
+     {L"B", L"C"}, {ScalerMode::Lanczos, ScalerMode::Bilinear}},
+    {"the last one left is never removed",
+     [](MagnifierSettings& s) {
+         EXPECT_TRUE(removeProfile(s, 2));
+         EXPECT_TRUE(removeProfile(s, 1));
+         EXPECT_FALSE(removeProfile(s, 0));
+         EXPECT_FALSE(removeProfile(s, 5));
+     },
+     {L"A"}, {ScalerMode::Nearest}},
+    {"an added profile copies the values of the one it comes from",
+     [](MagnifierSettings& s) {
+         EXPECT_EQ(addProfile(s, 1, L"Dungeon", L"dng", L"Dungeon Title"), 3u);
+         EXPECT_EQ(profileSettings(s, 3).gameWindowTitle, L"Dungeon Title");
+         EXPECT_EQ(profileSettings(s, 3).lastZoom, 3.0f);
+     },
+     {L"A", L"B", L"C", L"Dungeon"}, {ScalerMode::Nearest, ScalerMode::Lanczos, ScalerMode::Bilinear, ScalerMode::Lanczos}},
+    {"a duplicate is numbered", [](MagnifierSettings& s) { addProfile(s, 0, L"A", L"a", L""); },
+     {L"A", L"B", L"C", L"A (2)"},
+     {ScalerMode::Nearest, ScalerMode::Lanczos, ScalerMode::Bilinear, ScalerMode::Nearest}},
+    {"a rename to a taken name is numbered, a blank one goes by the game",
+     [](MagnifierSettings& s) {
+         renameProfile(s, 2, L"B");
+         renameProfile(s, 0, L"  ");
+     },
+     {L"a", L"B", L"B (2)"}, {ScalerMode::Nearest, ScalerMode::Lanczos, ScalerMode::Bilinear}},
+    {"a profile's values go back into its own place only",
+     [](MagnifierSettings& s) {
+         MagnifierSettings c = profileSettings(s, 2);
+         c.scalerMode = ScalerMode::Fsr;
+         c.uiLanguage = L"ru";
+         storeProfileSettings(s, 2, c);
+         EXPECT_EQ(s.uiLanguage, L"ru") << "a global value edited with any profile is the program's";
+         EXPECT_EQ(profileSettings(s, 1).uiLanguage, L"ru");
+         storeProfileSettings(s, 7, c);
+     },
+     {L"A", L"B", L"C"}, {ScalerMode::Nearest, ScalerMode::Lanczos, ScalerMode::Fsr}},
+};
+
+class ProfileListTest : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ProfileListTest, EditsTheListOfProfiles) {
+    MagnifierSettings all = threeGames();
+    GetParam().edit(all);
+    EXPECT_EQ(namesOf(all), GetParam().names);
+    std::vector<ScalerMode> scalers;
+    for (size_t i = 0; i < profileCount(all); ++i) scalers.push_back(profileSettings(all, i).scalerMode);
+    EXPECT_EQ(scalers, GetParam().scalers);
+    for (const MagnifierSettings& p : all.profiles) EXPECT_TRUE(p.profiles.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(GameProfiles, ProfileListTest, testing::ValuesIn(kListCases));
+
+TEST(GameProfiles, AProfileRunsWithItsOwnValuesAndTheProgramsGlobalOnes) {
+    MagnifierSettings all = threeGames();
+    all.profiles[1].hotkeyOff = Hotkey{};  // a stale copy inside a profile is never used
+    const MagnifierSettings c = profileSettings(all, 2);
+    EXPECT_EQ(c.hotkeyOff, all.hotkeyOff);
+    EXPECT_EQ(c.scalerMode, ScalerMode::Bilinear);
+    EXPECT_TRUE(c.profiles.empty());
+    EXPECT_EQ(profileSettings(all, 9).gameProcess, L"a") << "past the end is the first";
+}
+
+TEST(GameProfiles, AnIndexFollowsItsProfileThroughARemoval) {
+    EXPECT_EQ(indexAfterRemoval(2, 1, 3), 1u);
+    EXPECT_EQ(indexAfterRemoval(0, 1, 3), 0u);
+    EXPECT_EQ(indexAfterRemoval(1, 1, 3), 2u) << "gone: the count after";
+}
+
+}  // namespace

@@ -17,7 +17,9 @@ class StandInClient final : public SettingsClient {
 public:
     StandInClient() { setDefaultHotkeys(settings); }
     MagnifierSettings currentSettings() const override { return settings; }
-    bool applySettings(const MagnifierSettings& incoming) override {
+    size_t activeProfile() const override { return 0; }
+    bool applySettings(const MagnifierSettings& incoming) override { return applyProfiles(incoming, 0); }
+    bool applyProfiles(const MagnifierSettings& incoming, size_t) override {
         settings = incoming;
         return true;
     }
