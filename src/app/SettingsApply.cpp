@@ -29,14 +29,15 @@ bool MagnifierApp::applyProfiles(const MagnifierSettings& incoming, size_t activ
 // What every new set of settings takes, from the window or from the file: the record clamped, the
 // language, the cursor, the zoom inside its new bounds and a changed target looked for.
 void MagnifierApp::adoptSettings(const MagnifierSettings& incoming, size_t active) {
+    const bool sameProfile = active < profileCount(incoming);
+    // Off while the old record is held: the switch-off saves the view into the profile it was on.
+    if (!sameProfile && (zoomOn || switchingOn)) switchOff();
     profileRecord = incoming;
     for (MagnifierSettings& profile : profileRecord.profiles) clampNumberSettings(profile);
-    const bool sameProfile = active < profileCount(profileRecord);
     activeProfile_ = sameProfile ? active : 0;
     SettingsChange change = settingsChange(settings, profileSettings(profileRecord, activeProfile_));
     if (!sameProfile) {
         // Another game's values: its view is its own, not the one of the profile that is gone.
-        if (zoomOn || switchingOn) switchOff();
         change.settings.lastZoom = profileRecord.lastZoom;
         change.settings.lastCenterU = profileRecord.lastCenterU;
         change.settings.lastCenterV = profileRecord.lastCenterV;
