@@ -553,16 +553,21 @@ void SettingsWindow::applyTarget() {
     }
 }
 
-void SettingsWindow::applySelectedRow() {
+const WindowCandidate* SettingsWindow::pickedWindow() const {
     HWND list = control(ControlId::TargetList);
     const LRESULT selected = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
-    if (selected < 0 || static_cast<size_t>(selected) >= candidates_.size()) {
+    if (selected < 0 || static_cast<size_t>(selected) >= candidates_.size()) return nullptr;
+    return &candidates_[static_cast<size_t>(selected)];
+}
+
+void SettingsWindow::applySelectedRow() {
+    const WindowCandidate* candidate = pickedWindow();
+    if (!candidate) {
         setStatus(uiText(kUiTextSelectWindowFirst));
         return;
     }
-    const WindowCandidate& candidate = candidates_[static_cast<size_t>(selected)];
-    setFieldText(ControlId::ProcessField, candidate.processName);
-    setFieldText(ControlId::TitleField, candidate.title);
+    setFieldText(ControlId::ProcessField, candidate->processName);
+    setFieldText(ControlId::TitleField, candidate->title);
     applyTypedTarget();
 }
 
@@ -639,14 +644,12 @@ void SettingsWindow::editProfileList(FormAction action) {
     ProfileListEdit edit;
     std::wstring name;
     if (action == FormAction::AddProfile) {
-        HWND list = control(ControlId::TargetList);
-        const LRESULT row = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
-        if (row < 0 || static_cast<size_t>(row) >= candidates_.size()) {
+        const WindowCandidate* picked = pickedWindow();
+        if (!picked) {
             setStatus(uiText(kUiTextSelectWindowFirst));
             return;
         }
-        const WindowCandidate& picked = candidates_[static_cast<size_t>(row)];
-        edit = addPickedProfile(record, active, picked.processName, picked.title);
+        edit = addPickedProfile(record, active, picked->processName, picked->title);
     } else if (action == FormAction::DuplicateProfile) {
         edit = duplicateSelectedProfile(record, selected, active);
     } else {

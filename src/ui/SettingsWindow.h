@@ -134,6 +134,8 @@ private:
 
     // Target picker
     void fillTargetList();
+    // The window picked in the target list; null when none is.
+    const WindowCandidate* pickedWindow() const;
     void applyTarget();
     void applySelectedRow();
     void applyTypedTarget();
