@@ -116,5 +116,20 @@ void renameProfile(MagnifierSettings& all, size_t index, const std::wstring& nam
     if (index >= profileCount(all)) return;
     MagnifierSettings& profile = index == 0 ? all : all.profiles[index - 1];
     profile.profileName = isBlank(name) ? std::wstring() : name;
+    // The numbering goes to later profiles: the one renamed must not take an earlier one's name
+    // away from it, so it is numbered here against every other.
+    std::set<std::wstring> others;
+    for (size_t i = 0; i < profileCount(all); ++i)
+        if (i != index) others.insert(profileDisplayName(i == 0 ? all : all.profiles[i - 1]));
+    const std::wstring wanted = profileDisplayName(profile);
+    if (!profile.profileName.empty() && others.count(wanted)) {
+        for (int number = 2;; ++number) {
+            std::wstring unique = wanted + L" (" + std::to_wstring(number) + L")";
+            if (!others.count(unique)) {
+                profile.profileName = std::move(unique);
+                break;
+            }
+        }
+    }
     makeProfileNamesUnique(all);
 }

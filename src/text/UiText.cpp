@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 111;
+constexpr int kUiTextCount = 126;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -121,8 +121,8 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Открыть журнал", L"Open the log"},  // 98 kUiTextOpenLog
     {L"Открыть папку настроек", L"Open the settings folder"},  // 99 kUiTextOpenSettingsFolder
     {L"Сбросить настройки", L"Reset to defaults"},  // 100 kUiTextResetDefaults
-    {L"Вернуть все настройки к исходным? Выбранная игра останется.",
-     L"Put every setting back to its default? The chosen game stays."},  // 101 kUiTextResetQuestion
+    {L"Вернуть настройки этого профиля к исходным? Его игра и горячие клавиши останутся.",
+     L"Put this profile's settings back to their defaults? Its game and the hotkeys stay."},  // 101 kUiTextResetQuestion
     {L"Настройки сброшены к исходным", L"Settings reset to defaults"},  // 102 kUiTextResetDone
     {L"Не удалось открыть %s", L"Could not open %s"},  // 103 kUiTextOpenFailed
     {L"Включить лупу", L"Switch on"},  // 104 kUiTextTraySwitchOn
@@ -132,6 +132,23 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Lumenvik — лупа %.1fx, %s", L"Lumenvik — magnifying %.1fx, %s"},  // 108 kUiTextTipMagnifying
     {L"Lumenvik — выключена", L"Lumenvik — off"},  // 109 kUiTextTipOff
     {L"Lumenvik — игра не найдена", L"Lumenvik — game not found"},  // 110 kUiTextTipGameNotFound
+    {L"Профили игр (остальные страницы меняют выбранный)",
+     L"Game profiles (the other pages edit the selected one)"},  // 111 kUiTextProfiles
+    {L"Имя", L"Name"},  // 112 kUiTextProfileName
+    {L"Переименовать", L"Rename"},  // 113 kUiTextRenameProfile
+    {L"Новый из списка", L"Add from the list"},  // 114 kUiTextAddProfile
+    {L"Дублировать", L"Duplicate"},  // 115 kUiTextDuplicateProfile
+    {L"Удалить", L"Remove"},  // 116 kUiTextRemoveProfile
+    {L"   ·   сейчас в работе", L"   ·   in use now"},  // 117 kUiTextProfileActiveMark
+    {L"Профиль «%s» добавлен", L"Profile \"%s\" added"},  // 118 kUiTextProfileAdded
+    {L"Профиль «%s» удалён", L"Profile \"%s\" removed"},  // 119 kUiTextProfileRemoved
+    {L"Профиль теперь называется «%s»", L"The profile is now called \"%s\""},  // 120 kUiTextProfileRenamed
+    {L"Последний профиль удалить нельзя", L"The last profile cannot be removed"},  // 121 kUiTextLastProfileStays
+    {L"Выбран профиль «%s»", L"Editing profile \"%s\""},  // 122 kUiTextEditingProfile
+    {L"Изменения «%s» сохранены; выбран профиль «%s»",
+     L"Changes to \"%s\" saved; editing profile \"%s\""},  // 123 kUiTextSavedAndEditing
+    {L"Горячие клавиши — для всех игр", L"Hotkeys: for every game"},  // 124 kUiTextHotkeysForEveryGame
+    {L"Тема и язык — для всех игр", L"Theme, language: for every game"},  // 125 kUiTextLookForEveryGame
 }};
 
 struct UiTextStrings {

@@ -152,6 +152,25 @@ inline constexpr UiText kUiTextTrayPause = 107;
 inline constexpr UiText kUiTextTipMagnifying = 108;
 inline constexpr UiText kUiTextTipOff = 109;
 inline constexpr UiText kUiTextTipGameNotFound = 110;
+// The Game page's list of profiles; %s is a profile's name.
+inline constexpr UiText kUiTextProfiles = 111;
+inline constexpr UiText kUiTextProfileName = 112;
+inline constexpr UiText kUiTextRenameProfile = 113;
+inline constexpr UiText kUiTextAddProfile = 114;
+inline constexpr UiText kUiTextDuplicateProfile = 115;
+inline constexpr UiText kUiTextRemoveProfile = 116;
+// Put after the name of the profile the program runs with.
+inline constexpr UiText kUiTextProfileActiveMark = 117;
+inline constexpr UiText kUiTextProfileAdded = 118;
+inline constexpr UiText kUiTextProfileRemoved = 119;
+inline constexpr UiText kUiTextProfileRenamed = 120;
+inline constexpr UiText kUiTextLastProfileStays = 121;
+inline constexpr UiText kUiTextEditingProfile = 122;
+// The profile left (saved), then the one selected.
+inline constexpr UiText kUiTextSavedAndEditing = 123;
+// Beside the values that are the program's, not a profile's.
+inline constexpr UiText kUiTextHotkeysForEveryGame = 124;
+inline constexpr UiText kUiTextLookForEveryGame = 125;
 
 const std::wstring& uiText(UiText id);
 // An entry with printf placeholders filled in, cut at 255 characters.

@@ -1,6 +1,7 @@
 #include "ui/SettingsForm.h"
 
 #include "render/ShaderSources.h"
+#include "settings/GameProfiles.h"
 #include "settings/HotkeyText.h"
 #include "settings/SettingsRanges.h"
 #include "ui/ColorText.h"
@@ -25,6 +26,7 @@ std::vector<ControlEntry> buildControls() {
         {94, K::Button, kUiTextThemeLight, kAllPages},
         {168, K::Button, kUiTextLanguageRussian, kAllPages},
         {169, K::Button, kUiTextLanguageEnglish, kAllPages},
+        {306, K::Label, kUiTextLookForEveryGame, kAllPages},
         {300, K::Label, kUiTextChooseWindow, kGamePage},
         {101, K::List, kUiTextNone, kGamePage},
         {102, K::Button, kUiTextRefreshList, kGamePage},
@@ -34,6 +36,14 @@ std::vector<ControlEntry> buildControls() {
         {104, K::Field, kUiTextNone, kGamePage},
         {105, K::Button, kUiTextApplyTarget, kGamePage},
         {173, K::Button, kUiTextStretchWindowed, kGamePage},
+        {303, K::Label, kUiTextProfiles, kGamePage},
+        {106, K::List, kUiTextNone, kGamePage},
+        {304, K::Label, kUiTextProfileName, kGamePage},
+        {107, K::Field, kUiTextNone, kGamePage},
+        {108, K::Button, kUiTextRenameProfile, kGamePage},
+        {179, K::Button, kUiTextAddProfile, kGamePage},
+        {180, K::Button, kUiTextDuplicateProfile, kGamePage},
+        {181, K::Button, kUiTextRemoveProfile, kGamePage},
     };
     for (int i = 0; i < 6; ++i) c.push_back({310 + i, K::Label, kUiTextZoomMin + i, kSettingsPage});
     for (int i = 0; i < 6; ++i) c.push_back({110 + i, K::Field, kUiTextNone, kSettingsPage});
@@ -80,6 +90,7 @@ std::vector<ControlEntry> buildControls() {
         c.push_back({120 + i, K::ReadOnlyField, kUiTextNone, kSettingsPage});
         c.push_back({130 + i, K::Button, kUiTextSetHotkey, kSettingsPage});
     }
+    c.push_back({305, K::Label, kUiTextHotkeysForEveryGame, kSettingsPage});
     c.push_back({140, K::Button, kUiTextSaveSettings, kSettingsPage});
     c.push_back({176, K::Button, kUiTextOpenLog, kSettingsPage});
     c.push_back({177, K::Button, kUiTextOpenSettingsFolder, kSettingsPage});
@@ -167,13 +178,11 @@ std::wstring formatFieldNumber(float value) {
 
 MagnifierSettings resetSettings(const MagnifierSettings& current) {
     MagnifierSettings result;
-    setDefaultHotkeys(result);
+    // The hotkeys, the look and the log are every game's: only this profile's values go back.
+    copyGlobalValues(current, result);
     result.gameProcess = current.gameProcess;
     result.gameWindowTitle = current.gameWindowTitle;
-    result.uiTheme = current.uiTheme;
-    result.uiLanguage = current.uiLanguage;
-    result.logFile = current.logFile;
-    // The other games' profiles are theirs: only this one's values go back to the defaults.
+    // The other games' profiles are theirs.
     result.profileName = current.profileName;
     result.profiles = current.profiles;
     return result;
@@ -335,6 +344,12 @@ FormReaction reactToCommand(int id, int notification, FormChoices& choices) {
     case ControlId::LanguageRussian: return {A::SwitchLanguage, static_cast<int>(UiLanguage::Russian)};
     case ControlId::LanguageEnglish: return {A::SwitchLanguage, static_cast<int>(UiLanguage::English)};
     case ControlId::TargetList: return notification == kListDoubleClick ? FormReaction{A::ApplySelectedRow} : FormReaction{};
+    case ControlId::ProfileList:
+        return notification == kListSelectionChange ? FormReaction{A::SelectProfile} : FormReaction{};
+    case ControlId::RenameProfile: return {A::RenameProfile};
+    case ControlId::AddProfile: return {A::AddProfile};
+    case ControlId::DuplicateProfile: return {A::DuplicateProfile};
+    case ControlId::RemoveProfile: return {A::RemoveProfile};
     case ControlId::RefreshList: return {A::RefreshList};
     case ControlId::ApplyTarget: return {A::ApplyTarget};
     case ControlId::ColorField:
@@ -411,8 +426,11 @@ bool buttonHighlighted(int id, const ButtonState& state) {
 }
 
 bool buttonOnWindowBackground(int id) {
-    // The Settings page's file buttons stand in the bottom row, beside Hide and Exit.
-    if (id == ControlId::OpenLog || id == ControlId::OpenSettingsFolder || id == ControlId::ResetDefaults) return true;
+    // The Settings page's file buttons stand in the bottom row, beside Hide and Exit, and the note
+    // above its hotkeys in the row of the tabs.
+    if (id == ControlId::OpenLog || id == ControlId::OpenSettingsFolder || id == ControlId::ResetDefaults ||
+        id == ControlId::HotkeysNote)
+        return true;
     const ControlEntry* entry = findControlEntry(id);
     return entry && entry->page == kAllPages;
 }

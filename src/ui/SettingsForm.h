@@ -82,6 +82,15 @@ constexpr int PanSpeedMaxField = 175;
 constexpr int OpenLog = 176;
 constexpr int OpenSettingsFolder = 177;
 constexpr int ResetDefaults = 178;
+constexpr int ProfileList = 106;
+constexpr int ProfileNameField = 107;
+constexpr int RenameProfile = 108;
+constexpr int AddProfile = 179;
+constexpr int DuplicateProfile = 180;
+constexpr int RemoveProfile = 181;
+// The captions that say a value is the program's, not a profile's.
+constexpr int HotkeysNote = 305;
+constexpr int LookNote = 306;
 }  // namespace ControlId
 
 // Choices made with buttons, applied only by an applying action.
@@ -150,8 +159,8 @@ std::wstring shortcutClashText(const MagnifierSettings& settings, const Shortcut
 MagnifierSettings collectForm(const SettingsForm& form, const MagnifierSettings& current, const std::wstring& theme,
                               UiLanguage language);
 
-// The defaults, with what a reset keeps of `current`: the target, the window's theme and
-// language, and where the log goes.
+// The defaults for one profile, with what a reset keeps of `current`: its name and target, and
+// the program's own values (the hotkeys, the window's theme and language, where the log goes).
 MagnifierSettings resetSettings(const MagnifierSettings& current);
 
 // A number field: at most its first 63 characters as a decimal number, a comma read as the
@@ -192,6 +201,11 @@ enum class FormAction {
     OpenLog,
     OpenSettingsFolder,
     ResetDefaults,
+    SelectProfile,
+    AddProfile,
+    DuplicateProfile,
+    RemoveProfile,
+    RenameProfile,
 };
 
 struct FormReaction {
@@ -199,7 +213,8 @@ struct FormReaction {
     int argument = 0;
 };
 
-constexpr int kListDoubleClick = 2;  // LBN_DBLCLK
+constexpr int kListSelectionChange = 1;  // LBN_SELCHANGE
+constexpr int kListDoubleClick = 2;      // LBN_DBLCLK
 constexpr int kEditChange = 0x300;   // EN_CHANGE
 
 // What a WM_COMMAND from control `id` with `notification` does; choices made with buttons are
@@ -215,7 +230,7 @@ struct ButtonState {
     int captureIndex = -1;
 };
 bool buttonHighlighted(int id, const ButtonState& state);
-// The surface behind a button is the window background (not the card).
+// The surface behind a button (or a caption) is the window background (not the card).
 bool buttonOnWindowBackground(int id);
 
 // One row of the target list: process name, a spaced middle dot, window title.

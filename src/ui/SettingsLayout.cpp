@@ -77,14 +77,19 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     place(94, light, s(28), s(132), s(32));
     place(168, russian, s(28), s(44), s(32));
     place(169, english, s(28), s(44), s(32));
+    // The note that the switches are every game's ends just before them, its text against them.
+    const int lookNote = russian - s(12) - s(320);
+    place(306, lookNote, s(34), s(320), s(26));
+    // Above the Settings page's right column, where the hotkeys are.
+    place(305, R, s(74), KR, h);
 
     // Game page: the list and the fields end at the same edge.
     const int y0 = T + s(8) + h;
-    const int y1 = y0 + s(222);
+    const int y1 = y0 + s(162);
     const int y2 = y1 + b + s(16);
     const int fieldX = s(24) + s(190);
     place(300, L, T, U, h);
-    placeField(101, L, y0, U, s(210));
+    placeField(101, L, y0, U, s(150));
     place(102, L, y1, s(180), b);
     place(301, L, y2 + s(6), s(160), h);
     placeField(103, fieldX, y2, right - fieldX, h);
@@ -92,6 +97,23 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     placeField(104, fieldX, y2 + h + s(10), right - fieldX, h);
     place(105, s(24) + s(212), y1, s(180), b);
     place(173, L, y2 + 2 * (h + s(10)) + s(6), s(420), b);
+    // The profiles below: four rows of the list on the left, the name and the list's actions right.
+    const int p0 = y2 + 2 * (h + s(10)) + s(6) + b + s(12);
+    const int p1 = p0 + h + s(8);
+    const int nameCaption = s(70);
+    const int rename = s(170);
+    place(303, L, p0 + s(4), U, h);
+    placeField(106, L, p1, K, s(144));
+    place(304, R, p1 + s(6), nameCaption, h);
+    placeField(107, R + nameCaption, p1, KR - nameCaption - rename - s(10), h);
+    place(108, R + KR - rename, p1, rename, h);
+    // Add has the longest caption: the other two share what it leaves.
+    const int p2 = p1 + h + s(12);
+    const int add = s(190);
+    const int each = (KR - add - s(20)) / 2;
+    place(179, R, p2, add, b);
+    place(180, R + add + s(10), p2, each, b);
+    place(181, R + add + s(20) + each, p2, KR - add - s(20) - each, b);
 
     // Settings page, left column: the number fields end where the buttons below them end.
     const int v = T + 7 * (h + s(10));
@@ -179,7 +201,7 @@ SettingsLayout computeSettingsLayout(int W, int H, unsigned dpi) {
     const int statusBottom = buttonsY - s(2);
     const int statusTop = statusBottom - s(36);
 
-    layout.title = RECT{s(24), s(18), russian - s(8), s(52)};
+    layout.title = RECT{s(24), s(18), lookNote - s(8), s(52)};
     layout.accentBar = RECT{s(24), s(58), s(88), s(62)};
     layout.card = RECT{s(24), s(114), W - s(24), statusTop - s(2)};
     layout.statusLine = RECT{s(24), statusTop, W - s(24), statusBottom};

@@ -245,23 +245,42 @@ void SettingsWindow::drawListRow(const DRAWITEMSTRUCT& item) {
     const LRESULT length = SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0);
     std::wstring text(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
     if (length > 0) SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(std::min<size_t>(wcslen(text.c_str()), 511));
+    text.resize(wcslen(text.c_str()));
     HGDIOBJ oldFont = SelectObject(dc, uiFont_);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, gdi(palette.text));
     RECT area = item.rcItem;
     area.left += scaleLength(14, dpi_);
     area.right -= scaleLength(10, dpi_);
-    DrawTextW(dc, text.c_str(), -1, &area, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+    constexpr UINT kRowFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
+    // The mark of the profile in use stays whole at the row's end; a long name gives way to it.
+    const std::wstring& mark = uiText(kUiTextProfileActiveMark);
+    if (static_cast<int>(item.CtlID) == ControlId::ProfileList && text.size() > mark.size() &&
+        text.compare(text.size() - mark.size(), mark.size(), mark) == 0) {
+        text.resize(text.size() - mark.size());
+        SIZE markSize{};
+        GetTextExtentPoint32W(dc, mark.c_str(), static_cast<int>(mark.size()), &markSize);
+        RECT markArea = area;
+        markArea.left = std::max(area.left, area.right - markSize.cx);
+        SetTextColor(dc, gdi(palette.accent));
+        DrawTextW(dc, mark.c_str(), -1, &markArea, kRowFormat | DT_RIGHT);
+        area.right = markArea.left;
+    }
+    text.resize(std::min<size_t>(text.size(), 511));
+    SetTextColor(dc, gdi(palette.text));
+    DrawTextW(dc, text.c_str(), -1, &area, kRowFormat | DT_LEFT);
     SelectObject(dc, oldFont);
 }
 
-LRESULT SettingsWindow::controlColors(UINT message, HDC dc) {
+LRESULT SettingsWindow::controlColors(UINT message, HDC dc, HWND control) {
     const ThemePalette& palette = themePalette(theme_);
     SetTextColor(dc, gdi(palette.text));
     if (message == WM_CTLCOLORSTATIC) {
-        SetBkColor(dc, gdi(palette.cardBackground));
-        return reinterpret_cast<LRESULT>(cardBrush_);
+        const int id = control ? GetDlgCtrlID(control) : 0;
+        // The notes that a value is every game's are asides, in the muted colour.
+        if (id == ControlId::HotkeysNote || id == ControlId::LookNote) SetTextColor(dc, gdi(palette.mutedText));
+        const bool onWindow = buttonOnWindowBackground(id);
+        SetBkColor(dc, gdi(onWindow ? palette.windowBackground : palette.cardBackground));
+        return reinterpret_cast<LRESULT>(onWindow ? windowBrush_ : cardBrush_);
     }
     SetBkColor(dc, gdi(palette.inputBackground));
     return reinterpret_cast<LRESULT>(inputBrush_);

@@ -1,5 +1,6 @@
 #include "ui/SettingsWindow.h"
 
+#include "settings/GameProfiles.h"
 #include "settings/HotkeyText.h"
 #include "target/GameFinder.h"
 #include "text/FilePaths.h"
@@ -8,6 +9,7 @@
 #include "ui/CursorPreview.h"
 #include "ui/HotkeyCapture.h"
 #include "ui/OwnerWindowProc.h"
+#include "ui/ProfileList.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SettingsLayout.h"
 
@@ -112,6 +114,8 @@ bool SettingsWindow::createWindow() {
     showPage(kGamePage);
     applyTheme();
     layOut();
+    // A new window starts on the profile in use, as it starts on the Game page.
+    if (client_) selectedProfile_ = client_->activeProfile();
     if (client_) fillFromSettings(client_->currentSettings());
     fillTargetList();
     status_ = client_ ? client_->statusText() : std::wstring();
@@ -119,12 +123,17 @@ bool SettingsWindow::createWindow() {
 }
 
 void SettingsWindow::createControls() {
+    profileRows_.clear();
     for (const ControlEntry& entry : settingsControls()) {
         const wchar_t* className = L"BUTTON";
         DWORD style = WS_CHILD | WS_VISIBLE;
         switch (entry.kind) {
         case ControlKind::Button: style |= BS_OWNERDRAW | WS_TABSTOP; break;
-        case ControlKind::Label: className = L"STATIC"; break;
+        case ControlKind::Label:
+            className = L"STATIC";
+            // Its text stands against the switches it is about.
+            if (entry.id == ControlId::LookNote) style |= SS_RIGHT;
+            break;
         case ControlKind::Field:
         case ControlKind::ReadOnlyField:
             className = L"EDIT";
@@ -238,9 +247,13 @@ bool SettingsWindow::handleDialogMessage(MSG& message) {
             }
             return true;
         }
-        // Enter in a field saves, as a dialog's default button does.
+        // Enter in a field saves, as a dialog's default button does; in the name field it renames.
         if (message.wParam == VK_RETURN && field) {
-            save();
+            if (GetDlgCtrlID(message.hwnd) == ControlId::ProfileNameField) {
+                renameSelectedProfile();
+            } else {
+                save();
+            }
             return true;
         }
     }
@@ -265,16 +278,26 @@ void SettingsWindow::setFieldText(int id, const std::wstring& text) {
     if (field && fieldText(id) != text) SetWindowTextW(field, text.c_str());
 }
 
-void SettingsWindow::fillFromSettings(const MagnifierSettings& settings) {
-    shownSettings_ = settings;
-    writeForm(fillForm(settings));
+size_t SettingsWindow::selectedIn(const MagnifierSettings& record) const {
+    return clampedSelection(selectedProfile_, client_ ? client_->activeProfile() : 0, profileCount(record));
+}
+
+void SettingsWindow::fillFromSettings(const MagnifierSettings& record) {
+    selectedProfile_ = selectedIn(record);
+    shownSettings_ = profileSettings(record, selectedProfile_);
+    writeForm(fillForm(shownSettings_));
+    setFieldText(ControlId::ProfileNameField, shownSettings_.profileName);
+    fillProfileList(record);
 }
 
 void SettingsWindow::followSettings() {
     if (!client_ || !window_) return;
-    const MagnifierSettings settings = client_->currentSettings();
+    const MagnifierSettings record = client_->currentSettings();
+    // What changed by itself belongs to the active profile: another one's form stays as it is.
+    const MagnifierSettings settings = profileSettings(record, selectedIn(record));
     writeForm(followedForm(readForm(), shownSettings_, settings));
     shownSettings_ = settings;
+    fillProfileList(record);
 }
 
 void SettingsWindow::writeForm(const SettingsForm& form) {
@@ -313,7 +336,14 @@ SettingsForm SettingsWindow::readForm() const {
 }
 
 MagnifierSettings SettingsWindow::collect() const {
-    return collectForm(readForm(), client_->currentSettings(), theme_, currentUiLanguage());
+    MagnifierSettings record = client_->currentSettings();
+    const size_t selected = selectedIn(record);
+    storeProfileSettings(record, selected,
+                         collectForm(readForm(), profileSettings(record, selected), theme_, currentUiLanguage()));
+    // A name typed and not confirmed yet goes with every other edit.
+    const std::wstring typedName = fieldText(ControlId::ProfileNameField);
+    if (typedName != profileSettings(record, selected).profileName) renameProfile(record, selected, typedName);
+    return record;
 }
 
 bool SettingsWindow::readyToApply(const MagnifierSettings& settings) {
@@ -376,6 +406,8 @@ void SettingsWindow::switchLanguage(UiLanguage language, bool apply) {
     }
     setUiLanguage(language);
     relabel();
+    // The active profile's mark is in the rows' language.
+    if (client_) fillProfileList(client_->currentSettings());
     const std::optional<std::wstring> problem = apply ? applyCollected(settings) : std::nullopt;
     setStatus(problem ? *problem : client_ ? client_->statusText() : std::wstring());
 }
@@ -410,6 +442,11 @@ void SettingsWindow::onCommand(int id, int notification) {
     case FormAction::OpenLog: openInShell(Log::path()); break;
     case FormAction::OpenSettingsFolder: openInShell(executableDirectory()); break;
     case FormAction::ResetDefaults: resetToDefaults(); break;
+    case FormAction::SelectProfile: selectProfile(); break;
+    case FormAction::AddProfile:
+    case FormAction::DuplicateProfile:
+    case FormAction::RemoveProfile: editProfileList(reaction.action); break;
+    case FormAction::RenameProfile: renameSelectedProfile(); break;
     }
 }
 
@@ -421,7 +458,11 @@ void SettingsWindow::resetToDefaults() {
     if (!client_) return;
     cancelCapture();
     if (!resetQuestion_ || !resetQuestion_(window_, uiText(kUiTextResetQuestion))) return;
-    client_->applySettings(resetSettings(client_->currentSettings()));
+    // Only the selected profile's values: the other games keep theirs.
+    MagnifierSettings record = client_->currentSettings();
+    const size_t selected = selectedIn(record);
+    storeProfileSettings(record, selected, resetSettings(profileSettings(record, selected)));
+    client_->applySettings(record);
     fillFromSettings(client_->currentSettings());
     setStatus(uiText(kUiTextResetDone));
 }
@@ -512,16 +553,21 @@ void SettingsWindow::applyTarget() {
     }
 }
 
-void SettingsWindow::applySelectedRow() {
+const WindowCandidate* SettingsWindow::pickedWindow() const {
     HWND list = control(ControlId::TargetList);
     const LRESULT selected = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
-    if (selected < 0 || static_cast<size_t>(selected) >= candidates_.size()) {
+    if (selected < 0 || static_cast<size_t>(selected) >= candidates_.size()) return nullptr;
+    return &candidates_[static_cast<size_t>(selected)];
+}
+
+void SettingsWindow::applySelectedRow() {
+    const WindowCandidate* candidate = pickedWindow();
+    if (!candidate) {
         setStatus(uiText(kUiTextSelectWindowFirst));
         return;
     }
-    const WindowCandidate& candidate = candidates_[static_cast<size_t>(selected)];
-    setFieldText(ControlId::ProcessField, candidate.processName);
-    setFieldText(ControlId::TitleField, candidate.title);
+    setFieldText(ControlId::ProcessField, candidate->processName);
+    setFieldText(ControlId::TitleField, candidate->title);
     applyTypedTarget();
 }
 
@@ -529,12 +575,118 @@ void SettingsWindow::applyTypedTarget() {
     if (!client_) return;
     const MagnifierSettings settings = collect();
     if (!readyToApply(settings)) return;
-    if (settings.gameProcess.empty() && settings.gameWindowTitle.empty()) {
+    const MagnifierSettings selected = profileSettings(settings, selectedIn(settings));
+    if (selected.gameProcess.empty() && selected.gameWindowTitle.empty()) {
         setStatus(uiText(kUiTextNeedProcessOrTitle));
         return;
     }
     const std::optional<std::wstring> problem = applyCollected(settings);
     setStatus(problem ? *problem : client_->statusText());
+}
+
+// ---- Profiles ----
+
+void SettingsWindow::fillProfileList(const MagnifierSettings& record) {
+    HWND list = control(ControlId::ProfileList);
+    if (!list) return;
+    std::vector<std::wstring> rows = profileRows(record, client_ ? client_->activeProfile() : 0);
+    if (rows != profileRows_) {
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+        for (const std::wstring& row : rows) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+        profileRows_ = std::move(rows);
+    }
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selectedIn(record)), 0);
+    if (HWND remove = control(ControlId::RemoveProfile)) EnableWindow(remove, profileCount(record) > 1);
+}
+
+// The edits of the profile left are saved first, as every other applying action saves them.
+void SettingsWindow::selectProfile() {
+    HWND list = control(ControlId::ProfileList);
+    if (!client_ || !list) return;
+    const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    MagnifierSettings record = client_->currentSettings();
+    const size_t left = selectedIn(record);
+    if (row < 0 || static_cast<size_t>(row) >= profileCount(record) || static_cast<size_t>(row) == left) return;
+    const SettingsForm shown = fillForm(shownSettings_);
+    const SettingsForm typed = readForm();
+    const bool edited = !(typed.texts == shown.texts && typed.choices == shown.choices) ||
+                        fieldText(ControlId::ProfileNameField) != shownSettings_.profileName;
+    std::optional<std::wstring> problem;
+    if (edited) {
+        record = collect();
+        if (!readyToApply(record)) {
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(left), 0);
+            return;
+        }
+        problem = applyCollected(record);
+    }
+    const std::wstring leftName = profileDisplayName(profileSettings(client_->currentSettings(), left));
+    selectedProfile_ = static_cast<size_t>(row);
+    const MagnifierSettings now = client_->currentSettings();
+    fillFromSettings(now);
+    const std::wstring name = profileDisplayName(profileSettings(now, selectedProfile_));
+    if (problem) {
+        setStatus(*problem);
+    } else if (edited) {
+        setStatus(formatUiText(kUiTextSavedAndEditing, leftName.c_str(), name.c_str()));
+    } else {
+        setStatus(formatUiText(kUiTextEditingProfile, name.c_str()));
+    }
+}
+
+void SettingsWindow::editProfileList(FormAction action) {
+    if (!client_) return;
+    // The form's edits go with the list's.
+    MagnifierSettings record = collect();
+    if (!readyToApply(record)) return;
+    const size_t active = client_->activeProfile();
+    const size_t selected = selectedIn(record);
+    ProfileListEdit edit;
+    std::wstring name;
+    if (action == FormAction::AddProfile) {
+        const WindowCandidate* picked = pickedWindow();
+        if (!picked) {
+            setStatus(uiText(kUiTextSelectWindowFirst));
+            return;
+        }
+        edit = addPickedProfile(record, active, picked->processName, picked->title);
+    } else if (action == FormAction::DuplicateProfile) {
+        edit = duplicateSelectedProfile(record, selected, active);
+    } else {
+        name = profileDisplayName(profileSettings(record, selected));
+        edit = removeSelectedProfile(record, selected, active);
+        if (!edit.done) {
+            setStatus(uiText(kUiTextLastProfileStays));
+            return;
+        }
+    }
+    if (name.empty()) name = profileDisplayName(profileSettings(record, edit.selected));
+    const std::optional<UiText> unread = fieldWithoutNumber(readForm().texts);
+    // Chosen before applying: the application fills the window anew while it applies.
+    selectedProfile_ = edit.selected;
+    const bool saved = client_->applyProfiles(record, edit.active);
+    fillFromSettings(client_->currentSettings());
+    if (!saved) {
+        setStatus(uiText(kUiTextSaveFailed));
+    } else if (unread) {
+        setStatus(formatUiText(kUiTextNotANumber, uiText(*unread).c_str()));
+    } else {
+        setStatus(formatUiText(action == FormAction::RemoveProfile ? kUiTextProfileRemoved : kUiTextProfileAdded,
+                               name.c_str()));
+    }
+}
+
+void SettingsWindow::renameSelectedProfile() {
+    if (!client_) return;
+    // The name field is collected with the rest of the form.
+    const MagnifierSettings record = collect();
+    if (!readyToApply(record)) return;
+    const size_t selected = selectedIn(record);
+    const std::optional<std::wstring> problem = applyCollected(record);
+    const MagnifierSettings now = client_->currentSettings();
+    fillFromSettings(now);
+    setStatus(problem ? *problem
+                      : formatUiText(kUiTextProfileRenamed, profileDisplayName(profileSettings(now, selected)).c_str()));
 }
 
 // ---- Window procedure ----
@@ -609,7 +761,8 @@ LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORSTATIC: return controlColors(message, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORSTATIC:
+        return controlColors(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
         rebuildResources();

@@ -14,7 +14,8 @@
 
 // The program's one ordinary window: three pages of settings, theme and language switches, a
 // status line, Hide and Exit; and the tray icon that opens it. It edits a copy of the settings
-// and hands it to the application through SettingsClient. The window itself is destroyed on
+// and hands it to the application through SettingsClient: the Game page's list of profiles, and
+// on every page the values of the profile selected there with the program's own. The window itself is destroyed on
 // Hide and made anew by the next show; fonts, brushes, the tray icon, the theme and the status
 // live from setUp to shutDown.
 class SettingsWindow {
@@ -60,6 +61,8 @@ public:
     HWND control(int id) const;
     int page() const { return page_; }
     int captureIndex() const { return captureIndex_; }
+    // The profile the pages show and edit, counted as the record's profiles are.
+    size_t selectedProfile() const { return selectedProfile_; }
     unsigned dpi() const { return dpi_; }
     const std::wstring& status() const { return status_; }
     // The font the status line is drawn in.
@@ -79,11 +82,13 @@ private:
     void repaint(bool erase);
     void onCommand(int id, int notification);
 
-    // Form
-    void fillFromSettings(const MagnifierSettings& settings);
+    // Form: filled from the selected profile of a whole record.
+    void fillFromSettings(const MagnifierSettings& record);
     void writeForm(const SettingsForm& form);
     SettingsForm readForm() const;
+    // The client's record with the form put over the selected profile.
     MagnifierSettings collect() const;
+    size_t selectedIn(const MagnifierSettings& record) const;
     std::wstring fieldText(int id) const;
     void setFieldText(int id, const std::wstring& text);
     // Asked by every applying action before anything changes: a running capture ends as if
@@ -110,7 +115,7 @@ private:
     void drawButton(const DRAWITEMSTRUCT& item);
     void drawSwatch(const DRAWITEMSTRUCT& item);
     void drawListRow(const DRAWITEMSTRUCT& item);
-    LRESULT controlColors(UINT message, HDC dc);
+    LRESULT controlColors(UINT message, HDC dc, HWND control);
 
     // Hotkey capture
     void startCapture(int index);
@@ -121,8 +126,16 @@ private:
     void pickColor();
     void pickSwatch(int index);
 
+    // Profiles
+    void fillProfileList(const MagnifierSettings& record);
+    void selectProfile();
+    void editProfileList(FormAction action);
+    void renameSelectedProfile();
+
     // Target picker
     void fillTargetList();
+    // The window picked in the target list; null when none is.
+    const WindowCandidate* pickedWindow() const;
     void applyTarget();
     void applySelectedRow();
     void applyTypedTarget();
@@ -164,4 +177,7 @@ private:
     std::map<int, HWND> controls_;
     RECT previewRect_{};
     std::vector<WindowCandidate> candidates_;
+    size_t selectedProfile_ = 0;
+    // What the profile list shows, so that it is filled again only when a row changed.
+    std::vector<std::wstring> profileRows_;
 };

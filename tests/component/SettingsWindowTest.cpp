@@ -1,10 +1,12 @@
 #include "ui/SettingsWindow.h"
 
 #include "app/StatusText.h"
+#include "settings/GameProfiles.h"
 #include "text/FilePaths.h"
 #include "text/Log.h"
 #include "settings/HotkeyText.h"
 #include "ui/CursorPreview.h"
+#include "ui/ProfileList.h"
 #include "ui/SettingsForm.h"
 #include "ui/SettingsLayout.h"
 #include "ui/Theme.h"
@@ -41,8 +43,10 @@ public:
     bool applySettings(const MagnifierSettings& incoming) override { return applyProfiles(incoming, activeIndex); }
     bool applyProfiles(const MagnifierSettings& incoming, size_t activeInIncoming) override {
         settings = incoming;
-        activeIndex = activeInIncoming;
+        // As the application does: the first profile takes over from one that was removed.
+        activeIndex = activeInIncoming < profileCount(incoming) ? activeInIncoming : 0;
         applied.push_back(incoming);
+        activeGiven.push_back(activeInIncoming);
         events.push_back("apply");
         return !saveFails;
     }
@@ -59,6 +63,8 @@ public:
     size_t activeIndex = 0;
     bool saveFails = false;
     std::vector<MagnifierSettings> applied;
+    // What every apply said about where the active profile is.
+    std::vector<size_t> activeGiven;
     TrayFacts tray;
     std::vector<TrayAction> trayActions;
     std::vector<bool> captureCalls;
@@ -248,7 +254,7 @@ TEST_F(SettingsWindowTest, ResetAsksFirstThenAppliesTheDefaultsAndKeepsTheTarget
     answerYes = false;
     command(ControlId::ResetDefaults);
     ASSERT_EQ(questionsAsked.size(), 1u);
-    EXPECT_EQ(questionsAsked[0], L"Put every setting back to its default? The chosen game stays.");
+    EXPECT_EQ(questionsAsked[0], L"Put this profile's settings back to their defaults? Its game and the hotkeys stay.");
     EXPECT_TRUE(client.applied.empty());
     EXPECT_EQ(text(111), L"12");
 
@@ -725,8 +731,13 @@ TEST_F(SettingsWindowTest, TabMovesTheFocusEnterSavesAndNeitherBecomesFieldText)
     press(window.control(105), VK_TAB, 0);
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 173);
-    // Hidden pages' controls are skipped: after the last control of the Game page come Hide and Exit.
     press(window.control(173), VK_TAB, 0);
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), ControlId::ProfileList);
+    // Hidden pages' controls are skipped, and Remove, which the one profile cannot use: after the
+    // last control of the Game page come Hide and Exit.
+    SetFocus(window.control(ControlId::DuplicateProfile));
+    press(window.control(ControlId::DuplicateProfile), VK_TAB, 0);
     pumpLikeTheMainLoop(window);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 141);
 
@@ -818,6 +829,273 @@ TEST_F(SettingsWindowTest, ListRowsAreProcessAndTitleOfOtherProgramsWindows) {
     // The other program's window, and not this program's own of the same name.
     EXPECT_EQ(ours, std::vector<std::wstring>{L"SettingsWindowTest   \u00B7   " + host.tag() + L" game"});
     DestroyWindow(own);
+}
+
+// Three games, the second one in use: A at the top, B and C further on, each with its own zoom
+// limit and scaler.
+class SettingsWindowProfilesTest : public SettingsWindowTest {
+protected:
+    void SetUp() override {
+        SettingsWindowTest::SetUp();
+        MagnifierSettings& s = client.settings;
+        s.profileName = L"A";
+        s.gameProcess = L"a.exe";
+        s.gameWindowTitle = L"A Title";
+        s.zoomMax = 10.0f;
+        for (const wchar_t* name : {L"B", L"C"}) {
+            MagnifierSettings p = profileSettings(s, 0);
+            p.profileName = name;
+            p.gameProcess = std::wstring(name) + L".exe";
+            p.gameWindowTitle = std::wstring(name) + L" Title";
+            p.zoomMax = name[0] == L'B' ? 6.0f : 4.0f;
+            p.scalerMode = name[0] == L'B' ? ScalerMode::Nearest : ScalerMode::Bilinear;
+            s.profiles.push_back(p);
+        }
+        client.activeIndex = 1;
+        reopen();
+    }
+
+    // Hidden and shown again, as a player opens the window.
+    void reopen() {
+        command(ControlId::Hide);
+        window.show();
+        pumpMessages();
+    }
+    std::vector<std::wstring> rows(int list) const {
+        std::vector<std::wstring> result;
+        HWND box = window.control(list);
+        const LRESULT count = SendMessageW(box, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring row(static_cast<size_t>(SendMessageW(box, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+            SendMessageW(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(row.data()));
+            row.resize(wcslen(row.c_str()));
+            result.push_back(row);
+        }
+        return result;
+    }
+    LRESULT selectedRow(int list) const { return SendMessageW(window.control(list), LB_GETCURSEL, 0, 0); }
+    // A click on a row: the list selects it and tells its parent.
+    void pickRow(int list, size_t row) {
+        SendMessageW(window.control(list), LB_SETCURSEL, row, 0);
+        command(list, LBN_SELCHANGE);
+    }
+    std::vector<std::wstring> names(const MagnifierSettings& record) const {
+        std::vector<std::wstring> result;
+        for (size_t i = 0; i < profileCount(record); ++i)
+            result.push_back(profileDisplayName(profileSettings(record, i)));
+        return result;
+    }
+};
+
+TEST_F(SettingsWindowProfilesTest, ListsEveryProfileMarksTheActiveOneAndEditsOnlyTheSelected) {
+    // A new window starts on the profile in use.
+    EXPECT_EQ(rows(ControlId::ProfileList), (std::vector<std::wstring>{L"A", L"B   ·   in use now", L"C"}));
+    EXPECT_EQ(selectedRow(ControlId::ProfileList), 1);
+    EXPECT_EQ(window.selectedProfile(), 1u);
+    EXPECT_EQ(text(ControlId::ProfileNameField), L"B");
+    EXPECT_EQ(text(ControlId::ProcessField), L"B.exe");
+    EXPECT_EQ(text(111), L"6");
+    EXPECT_TRUE(IsWindowEnabled(window.control(ControlId::RemoveProfile)));
+
+    pickRow(ControlId::ProfileList, 2);
+    EXPECT_TRUE(client.applied.empty()) << "nothing was edited";
+    EXPECT_EQ(window.status(), L"Editing profile \"C\"");
+    EXPECT_EQ(text(ControlId::ProcessField), L"C.exe");
+    EXPECT_EQ(text(111), L"4");
+    // The mark stays on the profile in use.
+    EXPECT_EQ(rows(ControlId::ProfileList)[1], L"B   ·   in use now");
+
+    const MagnifierSettings before = client.settings;
+    command(91);
+    setText(111, L"5");
+    command(146);   // Lanczos
+    setText(121, L"Ctrl+Alt+S");  // a hotkey is every game's
+    command(140);
+    ASSERT_EQ(client.applied.size(), 1u);
+    EXPECT_EQ(client.activeGiven, std::vector<size_t>{1});
+    const MagnifierSettings& applied = client.applied[0];
+    const MagnifierSettings c = profileSettings(applied, 2);
+    EXPECT_FLOAT_EQ(c.zoomMax, 5.0f);
+    EXPECT_EQ(c.scalerMode, ScalerMode::Lanczos);
+    for (size_t i : {0u, 1u}) {
+        MagnifierSettings was = profileSettings(before, i);
+        was.hotkeyZoomOut = applied.hotkeyZoomOut;
+        EXPECT_EQ(profileSettings(applied, i), was) << "profile " << i;
+    }
+    EXPECT_EQ(profileSettings(applied, 0).hotkeyZoomOut.text, L"Ctrl+Alt+S");
+    EXPECT_EQ(text(111), L"5");
+    EXPECT_EQ(window.selectedProfile(), 2u);
+
+    // In the other language the mark is too.
+    command(ControlId::LanguageRussian);
+    EXPECT_EQ(rows(ControlId::ProfileList)[1], L"B   ·   сейчас в работе");
+}
+
+TEST_F(SettingsWindowProfilesTest, SelectingAnotherProfileSavesTheEditsOfTheOneLeftUnlessTheyClash) {
+    command(91);
+    setText(111, L"7");
+    command(90);
+    pickRow(ControlId::ProfileList, 0);
+    ASSERT_EQ(client.applied.size(), 1u);
+    EXPECT_FLOAT_EQ(profileSettings(client.applied[0], 1).zoomMax, 7.0f);
+    EXPECT_FLOAT_EQ(profileSettings(client.applied[0], 0).zoomMax, 10.0f);
+    EXPECT_EQ(window.status(), L"Changes to \"B\" saved; editing profile \"A\"");
+    EXPECT_EQ(text(111), L"10");
+
+    // A name typed and not confirmed is an edit too.
+    setText(ControlId::ProfileNameField, L"Alpha");
+    pickRow(ControlId::ProfileList, 2);
+    ASSERT_EQ(client.applied.size(), 2u);
+    EXPECT_EQ(names(client.applied[1]), (std::vector<std::wstring>{L"Alpha", L"B", L"C"}));
+
+    // Edits that cannot be saved keep the player where they are.
+    command(91);
+    setText(121, L"Alt+Q");
+    command(90);
+    pickRow(ControlId::ProfileList, 1);
+    EXPECT_EQ(client.applied.size(), 2u);
+    EXPECT_EQ(selectedRow(ControlId::ProfileList), 2);
+    EXPECT_EQ(window.selectedProfile(), 2u);
+    EXPECT_EQ(window.status(), L"\"Toggle / zoom in\" and \"Zoom out\" are both on Alt+Q. Choose another shortcut.");
+    EXPECT_EQ(text(121), L"Alt+Q");
+}
+
+TEST_F(SettingsWindowProfilesTest, AddsTheWindowPickedInTheListWithTheActiveProfilesValues) {
+    WindowHost host;
+    ASSERT_TRUE(host.start(kHostVariable, L"SettingsProfileAdd"));
+    command(ControlId::RefreshList);
+    pickRow(ControlId::ProfileList, 2);  // another profile selected than the one in use
+
+    // Nothing picked yet.
+    command(ControlId::AddProfile);
+    EXPECT_TRUE(client.applied.empty());
+    EXPECT_EQ(window.status(), L"Select a window in the list first");
+
+    const std::vector<std::wstring> targets = rows(ControlId::TargetList);
+    const auto ours = std::find(targets.begin(), targets.end(),
+                                L"SettingsWindowTest   \u00B7   " + host.tag() + L" game");
+    ASSERT_NE(ours, targets.end());
+    SendMessageW(window.control(ControlId::TargetList), LB_SETCURSEL, ours - targets.begin(), 0);
+    command(ControlId::AddProfile);
+    ASSERT_EQ(client.applied.size(), 1u);
+    EXPECT_EQ(client.activeGiven, std::vector<size_t>{1});
+    const MagnifierSettings added = profileSettings(client.applied[0], 3);
+    EXPECT_EQ(added.profileName, host.tag() + L" game");
+    EXPECT_EQ(added.gameProcess, L"SettingsWindowTest");
+    EXPECT_EQ(added.gameWindowTitle, host.tag() + L" game");
+    EXPECT_EQ(added.scalerMode, ScalerMode::Nearest) << "the values of the profile in use";
+    EXPECT_FLOAT_EQ(added.zoomMax, 6.0f);
+    EXPECT_EQ(window.selectedProfile(), 3u);
+    EXPECT_EQ(selectedRow(ControlId::ProfileList), 3);
+    EXPECT_EQ(text(ControlId::ProcessField), L"SettingsWindowTest");
+    EXPECT_EQ(window.status(), L"Profile \"" + host.tag() + L" game\" added");
+}
+
+TEST_F(SettingsWindowProfilesTest, DuplicatesAndRemovesButNeverTheLastProfile) {
+    pickRow(ControlId::ProfileList, 2);
+    command(ControlId::DuplicateProfile);
+    ASSERT_EQ(client.applied.size(), 1u);
+    EXPECT_EQ(names(client.settings), (std::vector<std::wstring>{L"A", L"B", L"C", L"C (2)"}));
+    EXPECT_EQ(profileSettings(client.settings, 3).scalerMode, ScalerMode::Bilinear);
+    EXPECT_EQ(window.selectedProfile(), 3u);
+    EXPECT_EQ(window.status(), L"Profile \"C (2)\" added");
+
+    // The one in use removed: the application is told it is gone, and the first takes over.
+    pickRow(ControlId::ProfileList, 1);
+    command(ControlId::RemoveProfile);
+    EXPECT_EQ(client.activeGiven.back(), 3u);
+    EXPECT_EQ(names(client.settings), (std::vector<std::wstring>{L"A", L"C", L"C (2)"}));
+    EXPECT_EQ(window.status(), L"Profile \"B\" removed");
+    EXPECT_EQ(rows(ControlId::ProfileList), (std::vector<std::wstring>{L"A   ·   in use now", L"C", L"C (2)"}));
+    EXPECT_EQ(selectedRow(ControlId::ProfileList), 1);
+    EXPECT_EQ(text(ControlId::ProcessField), L"C.exe");
+
+    // A profile after the one in use: the active one stays where it is.
+    pickRow(ControlId::ProfileList, 2);
+    command(ControlId::RemoveProfile);
+    EXPECT_EQ(client.activeGiven.back(), 0u);
+    // The first: the next one takes its place, and the one in use is gone again.
+    pickRow(ControlId::ProfileList, 0);
+    command(ControlId::RemoveProfile);
+    EXPECT_EQ(client.activeGiven.back(), 1u);
+    EXPECT_EQ(names(client.settings), std::vector<std::wstring>{L"C"});
+    EXPECT_EQ(client.settings.gameProcess, L"C.exe");
+    EXPECT_FALSE(IsWindowEnabled(window.control(ControlId::RemoveProfile)));
+
+    const size_t applies = client.applied.size();
+    command(ControlId::RemoveProfile);
+    EXPECT_EQ(client.applied.size(), applies);
+    EXPECT_EQ(window.status(), L"The last profile cannot be removed");
+}
+
+TEST_F(SettingsWindowProfilesTest, RenameTakesWhatPeopleType) {
+    const std::wstring longName(300, L'Ж');
+    const struct {
+        const char* what;
+        std::wstring typed;
+        std::wstring stored;
+        std::wstring shown;
+    } cases[] = {
+        {"other script", L"Ведьмак 3: Дикая Охота", L"Ведьмак 3: Дикая Охота", L"Ведьмак 3: Дикая Охота"},
+        {"a name another profile has", L"A", L"A (2)", L"A (2)"},
+        {"very long", longName, longName, longName},
+        {"blank: named after its game", L"   ", L"", L"B Title"},
+        {"empty", L"", L"", L"B Title"},
+    };
+    for (const auto& c : cases) {
+        setText(ControlId::ProfileNameField, c.typed.c_str());
+        command(ControlId::RenameProfile);
+        const MagnifierSettings b = profileSettings(client.applied.back(), 1);
+        EXPECT_EQ(b.profileName, c.stored) << c.what;
+        EXPECT_EQ(profileDisplayName(b), c.shown) << c.what;
+        EXPECT_EQ(profileSettings(client.applied.back(), 0).profileName, L"A") << c.what;
+        EXPECT_EQ(rows(ControlId::ProfileList)[1], c.shown + L"   ·   in use now") << c.what;
+        EXPECT_EQ(text(ControlId::ProfileNameField), c.stored) << c.what;
+        EXPECT_EQ(window.status(), formatUiText(kUiTextProfileRenamed, c.shown.c_str())) << c.what;
+    }
+    EXPECT_EQ(client.applied.size(), 5u);
+
+    // Enter in the name field renames, as Enter in another field saves.
+    SetForegroundWindow(window.window());
+    setText(ControlId::ProfileNameField, L"Bee");
+    SetFocus(window.control(ControlId::ProfileNameField));
+    press(window.control(ControlId::ProfileNameField), VK_RETURN, L'\r');
+    pumpLikeTheMainLoop(window);
+    EXPECT_EQ(profileSettings(client.settings, 1).profileName, L"Bee");
+    EXPECT_EQ(text(ControlId::ProfileNameField), L"Bee");
+}
+
+// The application changes the active profile's pan speed and view by itself; another profile
+// selected in the window keeps what it shows, and a reset there is of that one alone.
+TEST_F(SettingsWindowProfilesTest, ValuesTheMagnifierChangesAndAResetStayWithTheirOwnProfile) {
+    pickRow(ControlId::ProfileList, 2);
+    command(91);
+    const std::wstring speed = text(114);
+    client.settings.profiles[0].panSpeed = 750.0f;  // B, in use
+    Hotkey f9;
+    ASSERT_TRUE(parseHotkey(L"F9", f9));
+    client.settings.hotkeyOff = f9;
+    window.followSettings();
+    EXPECT_EQ(text(114), speed);
+    EXPECT_EQ(text(122), L"F9") << "a hotkey is every game's";
+    command(140);
+    EXPECT_FLOAT_EQ(profileSettings(client.settings, 1).panSpeed, 750.0f);
+    EXPECT_FLOAT_EQ(profileSettings(client.settings, 2).panSpeed, 900.0f);
+
+    questionsAsked.clear();
+    answerYes = true;
+    window.setSystemCalls(fakeShellOpen, fakeQuestion);
+    const MagnifierSettings before = client.settings;
+    command(ControlId::ResetDefaults);
+    ASSERT_EQ(questionsAsked.size(), 1u);
+    const MagnifierSettings c = profileSettings(client.settings, 2);
+    EXPECT_FLOAT_EQ(c.zoomMax, 8.0f);
+    EXPECT_EQ(c.scalerMode, MagnifierSettings{}.scalerMode);
+    EXPECT_EQ(c.profileName, L"C");
+    EXPECT_EQ(c.gameProcess, L"C.exe");
+    EXPECT_EQ(c.hotkeyOff, f9) << "the hotkeys are not the profile's";
+    for (size_t i : {0u, 1u}) EXPECT_EQ(profileSettings(client.settings, i), profileSettings(before, i)) << i;
+    EXPECT_EQ(text(111), L"8");
 }
 
 // Whether the shell holds the icon of `owner`: modifying an icon it does not know fails.
@@ -969,6 +1247,34 @@ TEST_F(SettingsWindowTest, EveryCaptionAndShortcutFitsItsControlInBothLanguages)
                 EXPECT_LE(width, room) << entry.id << " " << code << " " << utf8;
                 if (width > room) ++clipped;
             }
+        }
+        // The profile list's rows for three games, each with the mark of the one in use, in the room
+        // the rows are drawn in; the mark takes at most half of it, so that any name keeps some.
+        {
+            MagnifierSettings games;
+            games.profileName = L"Lumenvik Demo Game";
+            for (const wchar_t* name : {L"Pixel Dungeon Deluxe", L"Стратегия: Империя"}) {
+                MagnifierSettings game;
+                game.profileName = name;
+                games.profiles.push_back(game);
+            }
+            HWND list = window.control(ControlId::ProfileList);
+            RECT rowArea{};
+            GetClientRect(list, &rowArea);
+            const int room = rowArea.right - scaleLength(14, window.dpi()) - scaleLength(10, window.dpi());
+            std::vector<std::wstring> shownRows;
+            for (size_t active = 0; active < profileCount(games); ++active)
+                shownRows.push_back(profileRows(games, active)[active]);
+            for (const std::wstring& row : shownRows) {
+                const int width = textWidthIn(list, row);
+                char utf8[256] = {};
+                WideCharToMultiByte(CP_UTF8, 0, row.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+                std::printf("%-5d %-4s %-44s %6d %6d%s\n", ControlId::ProfileList, code, utf8, width, room,
+                            width > room ? "  CLIPPED" : "");
+                EXPECT_LE(width, room) << code << " " << utf8;
+                if (width > room) ++clipped;
+            }
+            EXPECT_LE(2 * textWidthIn(list, uiText(kUiTextProfileActiveMark)), room) << code;
         }
         // The status line, on the two lines of its row.
         RECT area{};

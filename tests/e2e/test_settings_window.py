@@ -92,6 +92,37 @@ def apply_listed_target(process_name):
     click_control(105)  # Apply target
 
 
+def profile_rows():
+    code, out = wintool("list-rows", SETTINGS, 106)
+    assert code == 0, "no profile list"
+    return out.splitlines()
+
+
+def pick_profile(index):
+    """Clicks a row of the Game page's list of profiles."""
+    left, top, _, _ = child_rect(106)
+    click(left + 40, top + index * ROW_HEIGHT + ROW_HEIGHT // 2)
+
+
+# The first profile and another game's, for the cases that run with one profile and with two.
+OTHER_GAME = {"profileName": "Другая игра", "gameProcess": "Other.exe", "gameWindowTitle": "Other Game",
+              "scalerMode": 3}
+
+
+@pytest.fixture(params=[{}, {"profileName": "First", "profiles": [OTHER_GAME]}], ids=["one profile", "two profiles"])
+def profiles(request):
+    return request.param
+
+
+def expect_profiles_listed(profiles):
+    """The Game page lists every profile, the first one in use and selected: a new window starts on it."""
+    names = [profiles.get("profileName", "No Such Game")] + [p["profileName"] for p in profiles.get("profiles", [])]
+    wait_until(lambda: len(profile_rows()) == len(names), interval=0.3, what="the profile list")
+    rows = profile_rows()
+    assert rows[0].startswith(names[0] + "   ·   ") and rows[1:] == names[1:], rows
+    wait_text(103, "NoSuchGame")
+
+
 def tray_click(mouse_message):
     assert wintool("post-message", "LumenvikMessage", TRAY_CALLBACK, 0, mouse_message)[0] == 0
 
@@ -138,11 +169,15 @@ def test_the_tray_menu_switches_on_holds_a_pause_toggles_play_mode_and_switches_
         assert process.wait() == 0
 
 
-def test_hide_tray_second_start_and_exit(lumenvik):
-    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+def test_hide_tray_second_start_and_exit(lumenvik, profiles):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game", **profiles)
     process = lumenvik.start()
     wait_shown(lumenvik)
     assert child_text(91) == "Settings" or child_text(91) == "Настройки"
+    expect_profiles_listed(profiles)
+    if len(profile_rows()) > 1:
+        pick_profile(1)  # the other game's, left selected when the window is hidden
+        wait_text(103, "Other.exe")
 
     click_control(141)  # Hide
     wait_gone(lumenvik)
@@ -150,12 +185,14 @@ def test_hide_tray_second_start_and_exit(lumenvik):
 
     tray_click(WM_LBUTTONUP)
     wait_shown(lumenvik)
+    expect_profiles_listed(profiles)
     click_control(141)
     wait_gone(lumenvik)
 
     # A second start hands over to this one, which opens its window, and ends by itself.
     assert lumenvik.start().wait() == 0
     wait_shown(lumenvik)
+    expect_profiles_listed(profiles)
     assert process.running()
 
     click_control(142)  # Exit
@@ -375,6 +412,34 @@ def test_a_save_from_the_window_and_exit_keep_the_other_profile(lumenvik):
     assert list(saved)[-1] == "profiles"
 
 
+def test_the_profile_selected_in_the_window_is_the_one_edited_and_the_first_keeps_running(lumenvik):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game", zoomStep=0.5,
+                 profileName="First", profiles=[SECOND_PROFILE])
+    process = lumenvik.start()
+    wait_shown(lumenvik)
+    pick_profile(1)
+    wait_text(103, "Pixel.exe")
+    wait_text(107, SECOND_PROFILE["profileName"])
+    click_control(91)
+    wait_text(111, "6")  # its own zoom limit
+    wait_text(112, "0.50")  # the step it takes from the first profile
+    click_control(146)  # Lanczos
+    type_into(112, "1,5")
+    click_control(140)  # Save settings
+    # What the program runs with is still the first profile's.
+    lumenvik.log.wait_for("Настройки применены: process='NoSuchGame' title='No Such Game' step=0.50")
+    wait_text(112, "1.50")
+    click_control(142)  # Exit
+    assert process.wait() == 0
+
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["profileName"], saved["scalerMode"], saved["zoomStep"], saved["zoomMax"]) == ("First", 0, 0.5, 8)
+    second = saved["profiles"][0]
+    assert (second["scalerMode"], second["zoomStep"]) == (1, 1.5)
+    assert {key: second[key] for key in SECOND_PROFILE if key != "scalerMode"} == \
+        {key: value for key, value in SECOND_PROFILE.items() if key != "scalerMode"}
+
+
 def open_colour_dialog(lumenvik):
     tray_click(WM_LBUTTONUP)
     wait_shown(lumenvik)
@@ -502,14 +567,15 @@ def test_every_control_sits_at_the_layout_and_every_caption_fits_at_other_dpis(d
                           "SettingsWindowTest.EveryStatusMessage*")
 
 
-def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik):
-    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game")
+def test_started_with_a_title_the_window_stays_closed_until_asked_for(lumenvik, profiles):
+    write_config(lumenvik, gameProcess="NoSuchGame", gameWindowTitle="No Such Game", **profiles)
     process = lumenvik.start("--title", "Some Title")
     # The hotkey notice comes after the settings window's set-up.
     lumenvik.log.wait_for("Notice: ")
     assert lumenvik.settings_window() is None
     tray_click(WM_LBUTTONUP)
     wait_shown(lumenvik)
+    expect_profiles_listed(profiles)
     lumenvik.quit()
     assert process.wait() == 0
 

@@ -69,8 +69,8 @@ inline std::wstring classOf(HWND window) {
 }
 
 inline std::wstring titleOf(HWND window) {
-    wchar_t title[256] = {};
-    GetWindowTextW(window, title, 256);
+    std::wstring title(static_cast<size_t>(std::max(GetWindowTextLengthW(window), 0)) + 1, L'\0');
+    title.resize(static_cast<size_t>(std::max(GetWindowTextW(window, title.data(), static_cast<int>(title.size())), 0)));
     return title;
 }
 

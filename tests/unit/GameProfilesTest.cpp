@@ -422,6 +422,8 @@ const ListCase kListCases[] = {
          renameProfile(s, 0, L"  ");
      },
      {L"a", L"B", L"B (2)"}, {ScalerMode::Nearest, ScalerMode::Lanczos, ScalerMode::Bilinear}},
+    {"the profile renamed is the one numbered, wherever it stands", [](MagnifierSettings& s) { renameProfile(s, 0, L"C"); },
+     {L"C (2)", L"B", L"C"}, {ScalerMode::Nearest, ScalerMode::Lanczos, ScalerMode::Bilinear}},
     {"a profile's values go back into its own place only",
      [](MagnifierSettings& s) {
          MagnifierSettings c = profileSettings(s, 2);

@@ -31,10 +31,10 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
         EXPECT_TRUE(ids.insert(entry.id).second) << entry.id;
         ++perPage[entry.page];
     }
-    EXPECT_EQ(ids.size(), 101u);
-    EXPECT_EQ(perPage[kAllPages], 10);
-    EXPECT_EQ(perPage[kGamePage], 9);
-    EXPECT_EQ(perPage[kSettingsPage], 59);
+    EXPECT_EQ(ids.size(), 111u);
+    EXPECT_EQ(perPage[kAllPages], 11);
+    EXPECT_EQ(perPage[kGamePage], 17);
+    EXPECT_EQ(perPage[kSettingsPage], 60);
     EXPECT_EQ(perPage[kCursorPage], 23);
 
     // The hotkey rows come together, label, field, Set, after the Cursor page's Save.
@@ -52,7 +52,9 @@ TEST(SettingsForm, ControlTableHasEveryIdOnceWithItsPage) {
         bool shown;
     } membership[] = {{90, kCursorPage, true}, {142, kGamePage, true}, {101, kGamePage, true},
                       {101, kSettingsPage, false}, {125, kSettingsPage, true}, {125, kCursorPage, false},
-                      {159, kCursorPage, true}, {159, kGamePage, false}};
+                      {159, kCursorPage, true}, {159, kGamePage, false}, {106, kGamePage, true},
+                      {106, kSettingsPage, false}, {181, kGamePage, true}, {305, kSettingsPage, true},
+                      {305, kGamePage, false}, {306, kCursorPage, true}};
     for (const auto& m : membership)
         EXPECT_EQ(controlShownOnPage(*findControlEntry(m.id), m.page), m.shown) << m.id << " on " << m.page;
     EXPECT_EQ(findControlEntry(120)->kind, ControlKind::ReadOnlyField);
@@ -254,6 +256,11 @@ TEST(SettingsForm, CommandsChangeOnlyPendingChoicesOrNameAnAction) {
         {300, 0, FormAction::None, 0},           {103, kEditChange, FormAction::None, 0},
         {176, 0, FormAction::OpenLog, 0},        {177, 0, FormAction::OpenSettingsFolder, 0},
         {178, 0, FormAction::ResetDefaults, 0},  {174, kEditChange, FormAction::None, 0},
+        {106, kListSelectionChange, FormAction::SelectProfile, 0},
+        {106, kListDoubleClick, FormAction::None, 0},
+        {107, kEditChange, FormAction::None, 0},   {108, 0, FormAction::RenameProfile, 0},
+        {179, 0, FormAction::AddProfile, 0},       {180, 0, FormAction::DuplicateProfile, 0},
+        {181, 0, FormAction::RemoveProfile, 0},    {305, 0, FormAction::None, 0},
     };
     for (const auto& c : cases) {
         FormChoices choices;
@@ -340,7 +347,9 @@ TEST(SettingsForm, StretchingAWindowedGameAndThePanSpeedBoundsGoInAndOut) {
     }
 }
 
-TEST(SettingsForm, ResetGivesTheDefaultsButKeepsTheTargetTheLookTheLogAndTheOtherGames) {
+// A reset is of the profile's values: the program's own (the hotkeys, the look, the log) are every
+// game's and stay.
+TEST(SettingsForm, ResetGivesTheDefaultsButKeepsTheTargetTheProgramsOwnValuesAndTheOtherGames) {
     MagnifierSettings current = defaults();
     current.profileName = L"Мой";
     MagnifierSettings other = current;
@@ -367,6 +376,7 @@ TEST(SettingsForm, ResetGivesTheDefaultsButKeepsTheTargetTheLookTheLogAndTheOthe
     expected.logFile = L"logs/run.log";
     expected.profileName = L"Мой";
     expected.profiles = {other};
+    expected.hotkeyOff = f9;
     EXPECT_EQ(resetSettings(current), expected);
 }
 
@@ -404,7 +414,8 @@ TEST(SettingsForm, SelectedButtonsFollowTheState) {
     state.theme = L"";
     for (int id : {92, 93, 94}) EXPECT_FALSE(buttonHighlighted(id, state)) << id;
 
-    for (int id : {90, 92, 168, 141, 142}) EXPECT_TRUE(buttonOnWindowBackground(id)) << id;
+    for (int id : {90, 92, 168, 141, 142, 305, 306}) EXPECT_TRUE(buttonOnWindowBackground(id)) << id;
+    for (int id : {179, 303}) EXPECT_FALSE(buttonOnWindowBackground(id)) << id;
     for (int id : {102, 116, 140, 152}) EXPECT_FALSE(buttonOnWindowBackground(id)) << id;
 }
 

@@ -55,9 +55,14 @@ TEST(SettingsLayout, At96DpiUsesTheDesignedLengths) {
                     {142, {176, 825, 140, 38}}, {176, {384, 825, 200, 38}}, {177, {592, 825, 240, 38}},
                     {178, {840, 825, 200, 38}},
                     // Game page
-                    {300, {44, 132, 976, 36}},  {101, {47, 176, 970, 210}}, {102, {44, 398, 180, 38}},
-                    {105, {236, 398, 180, 38}}, {301, {44, 458, 160, 36}},  {103, {217, 452, 800, 36}},
-                    {302, {44, 504, 160, 36}},  {104, {217, 498, 800, 36}}, {173, {44, 550, 420, 38}},
+                    {300, {44, 132, 976, 36}},  {101, {47, 176, 970, 150}}, {102, {44, 338, 180, 38}},
+                    {105, {236, 338, 180, 38}}, {301, {44, 398, 160, 36}},  {103, {217, 392, 800, 36}},
+                    {302, {44, 444, 160, 36}},  {104, {217, 438, 800, 36}}, {173, {44, 490, 420, 38}},
+                    // its profiles, and the notes of what is every game's
+                    {303, {44, 544, 976, 36}},  {106, {47, 584, 430, 144}}, {304, {512, 590, 70, 36}},
+                    {107, {585, 584, 252, 36}}, {108, {850, 584, 170, 36}}, {179, {512, 632, 190, 38}},
+                    {180, {712, 632, 149, 38}}, {181, {871, 632, 149, 38}}, {305, {512, 74, 508, 36}},
+                    {306, {194, 34, 320, 26}},
                     // Settings page, left
                     {310, {44, 138, 216, 36}},  {110, {263, 132, 214, 36}}, {115, {263, 362, 214, 36}},
                     {334, {44, 414, 216, 36}},  {174, {263, 408, 99, 36}},  {175, {378, 408, 99, 36}},
@@ -82,7 +87,7 @@ TEST(SettingsLayout, At96DpiUsesTheDesignedLengths) {
                 },
                 "96 dpi");
     expectRect(layout.preview, {513, 172, 1019, 502}, "preview");
-    expectRect(layout.title, {24, 18, 518, 52}, "title");
+    expectRect(layout.title, {24, 18, 186, 52}, "title");
     expectRect(layout.accentBar, {24, 58, 88, 62}, "accent bar");
     expectRect(layout.card, {24, 114, 1040, 785}, "card");
     expectRect(layout.statusLine, {24, 787, 1040, 823}, "status line");
@@ -97,8 +102,8 @@ TEST(SettingsLayout, At144DpiScalesEveryConstantBeforeCombining) {
                 {
                     {94, {1362, 42, 198, 48}},   {93, {1152, 42, 198, 48}},  {92, {942, 42, 198, 48}},
                     {169, {864, 42, 66, 48}},    {168, {789, 42, 66, 48}},   {91, {228, 102, 210, 54}},
-                    {141, {36, 1237, 210, 57}},  {142, {264, 1237, 210, 57}}, {101, {70, 264, 1456, 315}},
-                    {105, {354, 597, 270, 57}},  {104, {325, 747, 1201, 54}}, {302, {66, 756, 240, 54}},
+                    {141, {36, 1237, 210, 57}},  {142, {264, 1237, 210, 57}}, {101, {70, 264, 1456, 225}},
+                    {105, {354, 507, 270, 57}},  {104, {325, 657, 1201, 54}}, {302, {66, 666, 240, 54}},
                     {115, {394, 543, 322, 54}},  {117, {400, 741, 320, 57}},  {149, {66, 960, 654, 57}},
                     {171, {66, 1032, 654, 57}},  {140, {66, 1104, 330, 57}},  {135, {1410, 543, 120, 54}},
                     {125, {1078, 543, 316, 54}}, {147, {768, 948, 373, 57}},  {148, {1078, 1023, 448, 54}},
@@ -160,15 +165,15 @@ TEST(SettingsLayout, EdgesLineUpAndNothingOverlapsAtEveryDpi) {
             for (int id : ids) EXPECT_EQ(seenEdges(layout, id).left, edge) << what << ": " << id << " " << at;
         };
         // The content's right edge, on every page, 20 inside the card's as the left edge is.
-        const int content = sameRightEdge({101, 103, 104, 130, 131, 132, 133, 134, 135, 144, 146, 170, 148, 172}, "right edge");
+        const int content = sameRightEdge({101, 103, 104, 108, 181, 130, 131, 132, 133, 134, 135, 144, 146, 170, 148, 172}, "right edge");
         EXPECT_EQ(layout.card.right - 1 - content, scaleLength(20, size.dpi) + 1) << at;
         EXPECT_EQ(layout.preview.right - 1, content) << at;
-        sameLeftEdge({101, 102, 173, 116, 118, 140, 150, 162, 165, 167}, "left edge");
+        sameLeftEdge({101, 102, 173, 303, 106, 116, 118, 140, 150, 162, 165, 167}, "left edge");
         EXPECT_EQ(seenEdges(layout, 101).left - layout.card.left, scaleLength(20, size.dpi) + 1) << at;
         // The left column's fields end where its buttons do.
-        sameRightEdge({110, 111, 112, 113, 114, 115, 175, 117, 118, 143, 149, 171, 160, 161, 164, 166}, "left column");
+        sameRightEdge({106, 110, 111, 112, 113, 114, 115, 175, 117, 118, 143, 149, 171, 160, 161, 164, 166}, "left column");
         sameLeftEdge({120, 121, 122, 123, 124, 125, 148, 172}, "shortcut fields");
-        sameLeftEdge({119, 145, 147}, "right column buttons");
+        sameLeftEdge({119, 145, 147, 179, 304, 305}, "right column buttons");
 
         // The status line has its own row: below the card, above Hide and Exit.
         EXPECT_LE(layout.card.bottom, layout.statusLine.top) << at;

@@ -1,6 +1,9 @@
 // SettingsShots: pictures of the settings window, every page in every theme and language, and of
-// the tray menu in both languages, as BMP files into the folder given on the command line. The window runs against a stand-in for
-// the application, so nothing is saved anywhere. Run it on the bench display (make-shots).
+// the tray menu in both languages, as BMP files into the folder given on the command line. The
+// window runs against a stand-in for the application that keeps three games' profiles, the first
+// in use and the second selected, so nothing is saved anywhere. Run it on the bench display
+// (make-shots).
+#include "settings/GameProfiles.h"
 #include "settings/HotkeyText.h"
 #include "ui/SettingsForm.h"
 #include "ui/SettingsWindow.h"
@@ -15,12 +18,32 @@ namespace {
 
 class StandInClient final : public SettingsClient {
 public:
-    StandInClient() { setDefaultHotkeys(settings); }
+    StandInClient() {
+        setDefaultHotkeys(settings);
+        settings.profileName = L"Lumenvik Demo Game";
+        settings.gameProcess = L"LumenvikDemoGame";
+        settings.gameWindowTitle = L"Lumenvik Demo Game";
+        MagnifierSettings pixel = profileSettings(settings, 0);
+        pixel.profileName = L"Pixel Dungeon";
+        pixel.gameProcess = L"PixelDungeon.exe";
+        pixel.gameWindowTitle = L"Pixel Dungeon";
+        pixel.scalerMode = ScalerMode::Nearest;
+        pixel.pixelExactZoom = true;
+        pixel.zoomMax = 6.0f;
+        MagnifierSettings strategy = profileSettings(settings, 0);
+        strategy.profileName = L"Империя: стратегия";
+        strategy.gameProcess = L"Empire.exe";
+        strategy.gameWindowTitle = L"Империя";
+        strategy.scalerMode = ScalerMode::Lanczos;
+        strategy.overview = true;
+        settings.profiles = {pixel, strategy};
+    }
     MagnifierSettings currentSettings() const override { return settings; }
-    size_t activeProfile() const override { return 0; }
-    bool applySettings(const MagnifierSettings& incoming) override { return applyProfiles(incoming, 0); }
-    bool applyProfiles(const MagnifierSettings& incoming, size_t) override {
+    size_t activeProfile() const override { return active; }
+    bool applySettings(const MagnifierSettings& incoming) override { return applyProfiles(incoming, active); }
+    bool applyProfiles(const MagnifierSettings& incoming, size_t activeInIncoming) override {
         settings = incoming;
+        active = activeInIncoming < profileCount(incoming) ? activeInIncoming : 0;
         return true;
     }
     void requestExit() override {}
@@ -41,6 +64,7 @@ public:
     void trayAction(TrayAction) override {}
 
     MagnifierSettings settings;
+    size_t active = 0;
 };
 
 void pump(DWORD ms) {
@@ -128,6 +152,12 @@ int wmain(int argc, wchar_t** argv) {
     window.show();
     if (!window.window()) return 1;
     SetWindowPos(window.window(), HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE);
+    // The second game's profile selected, so that the pictures show the selection apart from the
+    // mark of the one in use.
+    HWND profiles = window.control(ControlId::ProfileList);
+    SendMessageW(profiles, LB_SETCURSEL, 1, 0);
+    SendMessageW(window.window(), WM_COMMAND, MAKEWPARAM(ControlId::ProfileList, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(profiles));
 
     const struct {
         int button;
