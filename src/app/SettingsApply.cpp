@@ -48,7 +48,12 @@ void MagnifierApp::adoptSettings(const MagnifierSettings& incoming, size_t activ
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     zoom.adoptZoomLimits();
-    if (change.targetChanged) retarget();
+    // Profiles added or removed, or their targets changed: the games running choose again.
+    if (change.targetChanged) {
+        retarget();
+    } else {
+        gameTracker.setTargets(gameTargets(), activeProfile_);
+    }
 }
 
 void MagnifierApp::reregisterHotkeys() {
@@ -58,8 +63,19 @@ void MagnifierApp::reregisterHotkeys() {
 
 void MagnifierApp::retarget() {
     if (zoomOn || switchingOn) switchOff();
-    gameTracker.setTarget(GameTarget{settings.gameProcess, settings.gameWindowTitle, titleOverride});
+    gameTracker.setTargets(gameTargets(), activeProfile_);
     if (game.window) dropGame();
+}
+
+std::vector<GameTarget> MagnifierApp::gameTargets() const {
+    if (!titleOverride.empty()) return {GameTarget{settings.gameProcess, settings.gameWindowTitle, titleOverride}};
+    std::vector<GameTarget> targets;
+    targets.reserve(profileCount(profileRecord));
+    for (size_t i = 0; i < profileCount(profileRecord); ++i) {
+        const MagnifierSettings& profile = i == activeProfile_ ? settings : i == 0 ? profileRecord : profileRecord.profiles[i - 1];
+        targets.push_back(GameTarget{profile.gameProcess, profile.gameWindowTitle, L""});
+    }
+    return targets;
 }
 
 bool MagnifierApp::saveAppliedSettings() {

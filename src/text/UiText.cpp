@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 111;
+constexpr int kUiTextCount = 112;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -132,6 +132,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
     {L"Lumenvik — лупа %.1fx, %s", L"Lumenvik — magnifying %.1fx, %s"},  // 108 kUiTextTipMagnifying
     {L"Lumenvik — выключена", L"Lumenvik — off"},  // 109 kUiTextTipOff
     {L"Lumenvik — игра не найдена", L"Lumenvik — game not found"},  // 110 kUiTextTipGameNotFound
+    {L"Профиль: %s", L"Profile: %s"},  // 111 kUiTextProfileChanged
 }};
 
 struct UiTextStrings {

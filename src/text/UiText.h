@@ -152,6 +152,8 @@ inline constexpr UiText kUiTextTrayPause = 107;
 inline constexpr UiText kUiTextTipMagnifying = 108;
 inline constexpr UiText kUiTextTipOff = 109;
 inline constexpr UiText kUiTextTipGameNotFound = 110;
+// Another game's profile took over: %s its name.
+inline constexpr UiText kUiTextProfileChanged = 111;
 
 const std::wstring& uiText(UiText id);
 // An entry with printf placeholders filled in, cut at 255 characters.

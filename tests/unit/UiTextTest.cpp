@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 111;
+constexpr int kEntryCount = 112;
 
 class UiTextTest : public testing::Test {
 protected:
