@@ -2,6 +2,7 @@
 
 #include "core/CaptureLifecycle.h"
 #include "core/Ticks.h"
+#include "input/PostedInput.h"
 #include "settings/GameProfiles.h"
 #include "target/GameFinder.h"
 #include "text/Log.h"
@@ -123,6 +124,8 @@ void MagnifierApp::changeProfile(size_t profile) {
     if (zoomOn || switchingOn) switchOff();
     autoEnablePending = false;
     if (game.window) {
+        // Its keys' real ups go to the game that took the front.
+        postKeyUps(game.window, inputHooks.keysHeldPastHook());
         capture.stop();
         captureRunning = false;
         dropExclusiveNotice();
