@@ -36,6 +36,9 @@ void MagnifierApp::adoptSettings(const MagnifierSettings& incoming, size_t activ
     SettingsChange change = settingsChange(settings, profileSettings(profileRecord, activeProfile_));
     if (!sameProfile) {
         // Another game's values: its view is its own, not the one of the profile that is gone.
+        // That profile's spell ends keeping its view nowhere: saved, it would take the first
+        // profile's place in the new record and in config.json.
+        settings.rememberView = false;
         if (zoomOn || switchingOn) switchOff();
         change.settings.lastZoom = profileRecord.lastZoom;
         change.settings.lastCenterU = profileRecord.lastCenterU;

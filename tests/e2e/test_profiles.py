@@ -157,3 +157,29 @@ def test_a_key_held_in_one_game_when_the_other_comes_to_the_front_is_not_left_do
     assert keys_left_down(strategy.events()) == set(), key_events(strategy.events())
     lumenvik.quit()
     assert process.wait() == 0
+
+
+def test_the_profile_of_the_game_in_front_removed_from_config_json_while_magnifying(lumenvik, games):
+    pixel, strategy = games
+    process = start_with_two_profiles(lumenvik)
+    focus(strategy, "Strategy Game")
+    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 4.0)
+    hotkey(lumenvik, ("alt", "q"), "Zoom on")
+
+    # The player deletes that profile in an editor; the other game's takes over.
+    edited = {**PIXEL, "lastZoom": 1.5}
+    lumenvik.config.write_text(json.dumps(edited), encoding="utf-8")
+    lumenvik.log.wait_for("config.json изменён вне программы")
+    lumenvik.log.wait_for("Zoom off")
+    wait_until(lambda: "process='PixelGame'" in [l for l in lumenvik.log.lines() if "Найдено окно игры" in l][-1],
+               timeout=20, what="the other game found")
+    # Its file is as the player left it: the spell of the profile that is gone saved nothing.
+    time.sleep(1.0)
+    assert json.loads(lumenvik.config.read_text(encoding="utf-8")) == edited
+    focus(pixel, "Pixel Game")
+    assert hotkey(lumenvik, ("alt", "q"), "Zoom on").startswith("Zoom on 1.5x")
+    lumenvik.quit()
+    assert process.wait() == 0
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["profileName"], saved["gameProcess"], saved["scalerMode"]) == ("Pixel", "PixelGame", 3)
+    assert "profiles" not in saved
