@@ -183,3 +183,30 @@ def test_the_profile_of_the_game_in_front_removed_from_config_json_while_magnify
     saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
     assert (saved["profileName"], saved["gameProcess"], saved["scalerMode"]) == ("Pixel", "PixelGame", 3)
     assert "profiles" not in saved
+
+
+def test_a_profile_removed_before_the_active_one_in_config_json_leaves_its_spell_and_view_alone(lumenvik, games):
+    pixel, strategy = games
+    other = {"profileName": "Shooter", "gameProcess": "ShooterGame", "gameWindowTitle": "Shooter", "lastZoom": 3.0}
+    lumenvik.config.write_text(json.dumps({**PIXEL, "profiles": [STRATEGY, other]}), encoding="utf-8")
+    process = lumenvik.start()
+    lumenvik.log.wait_for("Найдено окно игры")
+    lumenvik.hide_settings_window()
+    focus(strategy, "Strategy Game")
+    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 4.0)
+    hotkey(lumenvik, ("alt", "q"), "Zoom on")
+    assert hotkey(lumenvik, ("alt", "q"), "Zoom in").startswith("Zoom in -> 4.5x")
+
+    # The first profile deleted in an editor: the one in front moves up to the top level.
+    edited = {**PIXEL, **STRATEGY, "profiles": [other]}
+    lumenvik.config.write_text(json.dumps(edited), encoding="utf-8")
+    lumenvik.log.wait_for("config.json изменён вне программы")
+    time.sleep(1.0)
+    assert count(lumenvik, "Zoom off") == 0
+    assert json.loads(lumenvik.config.read_text(encoding="utf-8")) == edited
+    assert hotkey(lumenvik, ("alt", "w"), "Zoom off").startswith("Zoom off, remembered 4.5x")
+    lumenvik.quit()
+    assert process.wait() == 0
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["profileName"], saved["lastZoom"]) == ("Strategy", 4.5)
+    assert [(p["profileName"], p.get("lastZoom", saved["lastZoom"])) for p in saved["profiles"]] == [("Shooter", 3.0)]
