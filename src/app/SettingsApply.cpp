@@ -38,8 +38,10 @@ void MagnifierApp::adoptSettings(const MagnifierSettings& incoming, size_t activ
         // Another game's values: its view is its own, not the one of the profile that is gone.
         // That profile's spell ends keeping its view nowhere: saved, it would take the first
         // profile's place in the new record and in config.json.
-        settings.rememberView = false;
-        if (zoomOn || switchingOn) switchOff();
+        if (zoomOn || switchingOn) {
+            settings.rememberView = false;
+            switchOff();
+        }
         change.settings.lastZoom = profileRecord.lastZoom;
         change.settings.lastCenterU = profileRecord.lastCenterU;
         change.settings.lastCenterV = profileRecord.lastCenterV;

@@ -126,7 +126,6 @@ GameChange GameTracker::followTrackedGame() {
 }
 
 void GameTracker::setTargets(std::vector<GameTarget> targets, size_t active) {
-    if (targets.empty()) targets.emplace_back();
     targets_ = std::move(targets);
     profile_ = active;
     lookNow_ = true;
