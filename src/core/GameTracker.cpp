@@ -129,6 +129,8 @@ void GameTracker::setTargets(std::vector<GameTarget> targets, size_t active) {
     targets_ = std::move(targets);
     profile_ = active;
     lookNow_ = true;
+    // At start the game the player has in front counts before a window of ours takes the front.
+    if (targets_.size() > 1) watchForeground();
 }
 
 void GameTracker::reclassifyGame() {

@@ -88,7 +88,7 @@ public:
     GameChange update(uint32_t now, bool magnifying);
 
     // One target per profile, `active` the profile the owner runs with. The next update looks for
-    // the games at once, while one is tracked too.
+    // the games at once, while one is tracked too; the window in front now counts as in front.
     void setTargets(std::vector<GameTarget> targets, size_t active);
 
     const GameWindow& game() const { return game_; }

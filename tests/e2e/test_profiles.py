@@ -210,3 +210,31 @@ def test_a_profile_removed_before_the_active_one_in_config_json_leaves_its_spell
     saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
     assert (saved["profileName"], saved["lastZoom"]) == ("Strategy", 4.5)
     assert [(p["profileName"], p.get("lastZoom", saved["lastZoom"])) for p in saved["profiles"]] == [("Shooter", 3.0)]
+
+
+def test_a_game_whose_profile_keeps_the_zoom_on_switches_on_when_it_comes_to_the_front(lumenvik, games):
+    pixel, strategy = games
+    lumenvik.config.write_text(json.dumps({**PIXEL, "profiles": [{**STRATEGY, "keepZoomOn": True}]}),
+                               encoding="utf-8")
+    process = lumenvik.start()
+    lumenvik.log.wait_for("Найдено окно игры")
+    lumenvik.hide_settings_window()
+    # Whatever the system put in front when the settings window went: the game without it.
+    front(pixel, "Pixel Game")
+    wait_active(lumenvik, "Pixel", "PixelGame", 3, 2.0)
+    wait_until(lambda: count(lumenvik, "Zoom on") == count(lumenvik, "Zoom off"), timeout=20,
+               what="the magnifier off")
+    spells = count(lumenvik, "Zoom on")
+
+    front(strategy, "Strategy Game")
+    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 4.0)
+    line = lumenvik.log.wait_for("Zoom on", count=spells + 1)
+    assert "Zoom on 4.0x" in line
+    # Back to the game without it: switched off on the way, and not on again by itself.
+    front(pixel, "Pixel Game")
+    wait_active(lumenvik, "Pixel", "PixelGame", 3, 2.0)
+    lumenvik.log.wait_for("Zoom off", count=spells + 1)
+    time.sleep(1.5)
+    assert count(lumenvik, "Zoom on") == spells + 1
+    lumenvik.quit()
+    assert process.wait() == 0

@@ -464,6 +464,18 @@ TEST(GameTracker, ASearchChoosesTheGameLastInFront) {
     EXPECT_EQ(change.profile, 1u);
 }
 
+TEST(GameTracker, TheGameInFrontWhenTheTargetsAreSetCountsAsInFront) {
+    // At start a window of ours takes the front before the first search.
+    FakeDesktop desktop;
+    desktop.front = desktop.strategy;
+    GameTracker tracker(desktop);
+    tracker.setTargets(targetsFor({L"PixelGame", L"StrategyGame"}), 0);
+    desktop.front = desktop.settings;
+    const GameChange change = step(tracker, 1000, false);
+    EXPECT_EQ(change.found.window, desktop.strategy);
+    EXPECT_EQ(change.profile, 1u);
+}
+
 TEST(GameTracker, NewTargetsAreLookedForWhileAGameIsTracked) {
     FakeDesktop desktop;
     GameTracker tracker(desktop);
