@@ -11,11 +11,12 @@ import pytest
 from lumenvik_bench import DEFAULT_TIMEOUT, DemoGame, click, mouse_move, press_chord, wait_until, wintool, xdotool
 from test_input_sequences import key_events, keys_left_down
 
-# The first profile is the file's top level; the second lists only what differs from it.
+# The first profile is the file's top level; the second lists only what differs from it, under a
+# name in other scripts.
 PIXEL = {"profileName": "Pixel", "gameProcess": "PixelGame", "gameWindowTitle": "Pixel Game",
          "scalerMode": 3, "sharpness": 0, "zoomStart": 2.0, "lastZoom": 2.0, "rememberView": True,
          "stretchWindowed": False}
-STRATEGY = {"profileName": "Strategy", "gameProcess": "StrategyGame", "gameWindowTitle": "Strategy Game",
+STRATEGY = {"profileName": "Стратегия — 戦略", "gameProcess": "StrategyGame", "gameWindowTitle": "Strategy Game",
             "scalerMode": 0, "zoomStart": 4.0, "lastZoom": 4.0, "inputMode": "passthrough", "wasdPan": False}
 
 
@@ -101,7 +102,7 @@ def test_each_game_runs_with_its_own_profile_and_keeps_its_own_view(lumenvik, ga
 
     # The other game: its own scaler and its own zoom, not the one just left.
     focus(strategy, "Strategy Game")
-    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 4.0)
+    wait_active(lumenvik, STRATEGY["profileName"], "StrategyGame", 0, 4.0)
     assert hotkey(lumenvik, ("alt", "q"), "Zoom on").startswith("Zoom on 4.0x")
     assert hotkey(lumenvik, ("alt", "s"), "Zoom out").startswith("Zoom out -> 3.5x")
     assert hotkey(lumenvik, ("alt", "w"), "Zoom off").startswith("Zoom off, remembered 3.5x")
@@ -113,7 +114,7 @@ def test_each_game_runs_with_its_own_profile_and_keeps_its_own_view(lumenvik, ga
     # Still magnifying when the player turns to the other game (a click would go through the view
     # into this one): the view goes into its own profile on the way.
     front(strategy, "Strategy Game")
-    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 3.5)
+    wait_active(lumenvik, STRATEGY["profileName"], "StrategyGame", 0, 3.5)
     assert "Zoom off, remembered 2.5x" in lumenvik.log.text()
     assert count(lumenvik, "Zoom on") == count(lumenvik, "Zoom off") == 3
 
@@ -123,7 +124,7 @@ def test_each_game_runs_with_its_own_profile_and_keeps_its_own_view(lumenvik, ga
     assert (saved["profileName"], saved["scalerMode"], saved["lastZoom"]) == ("Pixel", 3, 2.5)
     assert len(saved["profiles"]) == 1
     other = saved["profiles"][0]
-    assert (other["profileName"], other["scalerMode"], other["lastZoom"]) == ("Strategy", 0, 3.5)
+    assert (other["profileName"], other["scalerMode"], other["lastZoom"]) == (STRATEGY["profileName"], 0, 3.5)
     # Changing the game wrote nothing but the views: hotkeys and the other values are where they were.
     assert other["inputMode"] == "passthrough" and other["wasdPan"] is False and saved["inputMode"] == "swallow"
 
@@ -147,7 +148,7 @@ def test_a_key_held_in_one_game_when_the_other_comes_to_the_front_is_not_left_do
         # The magnifier keeps it: nothing to wait for but its repeats.
         time.sleep(0.5)
     front(strategy, "Strategy Game")
-    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 4.0)
+    wait_active(lumenvik, STRATEGY["profileName"], "StrategyGame", 0, 4.0)
     xdotool("keyup", name)
     # The game in front reports what reached it; a marker key closes the row.
     xdotool("key", "F9")
@@ -163,7 +164,7 @@ def test_the_profile_of_the_game_in_front_removed_from_config_json_while_magnify
     pixel, strategy = games
     process = start_with_two_profiles(lumenvik)
     focus(strategy, "Strategy Game")
-    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 4.0)
+    wait_active(lumenvik, STRATEGY["profileName"], "StrategyGame", 0, 4.0)
     hotkey(lumenvik, ("alt", "q"), "Zoom on")
 
     # The player deletes that profile in an editor; the other game's takes over.
@@ -193,7 +194,7 @@ def test_a_profile_removed_before_the_active_one_in_config_json_leaves_its_spell
     lumenvik.log.wait_for("Найдено окно игры")
     lumenvik.hide_settings_window()
     focus(strategy, "Strategy Game")
-    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 4.0)
+    wait_active(lumenvik, STRATEGY["profileName"], "StrategyGame", 0, 4.0)
     hotkey(lumenvik, ("alt", "q"), "Zoom on")
     assert hotkey(lumenvik, ("alt", "q"), "Zoom in").startswith("Zoom in -> 4.5x")
 
@@ -208,7 +209,7 @@ def test_a_profile_removed_before_the_active_one_in_config_json_leaves_its_spell
     lumenvik.quit()
     assert process.wait() == 0
     saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
-    assert (saved["profileName"], saved["lastZoom"]) == ("Strategy", 4.5)
+    assert (saved["profileName"], saved["lastZoom"]) == (STRATEGY["profileName"], 4.5)
     assert [(p["profileName"], p.get("lastZoom", saved["lastZoom"])) for p in saved["profiles"]] == [("Shooter", 3.0)]
 
 
@@ -227,7 +228,7 @@ def test_a_game_whose_profile_keeps_the_zoom_on_switches_on_when_it_comes_to_the
     spells = count(lumenvik, "Zoom on")
 
     front(strategy, "Strategy Game")
-    wait_active(lumenvik, "Strategy", "StrategyGame", 0, 4.0)
+    wait_active(lumenvik, STRATEGY["profileName"], "StrategyGame", 0, 4.0)
     line = lumenvik.log.wait_for("Zoom on", count=spells + 1)
     assert "Zoom on 4.0x" in line
     # Back to the game without it: switched off on the way, and not on again by itself.
