@@ -77,7 +77,9 @@ std::vector<GameTarget> MagnifierApp::gameTargets() const {
     std::vector<GameTarget> targets;
     targets.reserve(profileCount(profileRecord));
     for (size_t i = 0; i < profileCount(profileRecord); ++i) {
-        const MagnifierSettings& profile = i == activeProfile_ ? settings : i == 0 ? profileRecord : profileRecord.profiles[i - 1];
+        // The active profile's target may be newer than its place in the record.
+        const MagnifierSettings& profile =
+            i == activeProfile_ ? settings : i == 0 ? profileRecord : profileRecord.profiles[i - 1];
         targets.push_back(GameTarget{profile.gameProcess, profile.gameWindowTitle, L""});
     }
     return targets;

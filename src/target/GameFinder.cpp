@@ -79,11 +79,13 @@ WindowCandidate findGameWindow(const GameTarget& target) { return findGameWindow
 
 std::vector<TargetMatch> findGameWindows(const std::vector<GameTarget>& targets) {
     std::vector<HWND> handles;
+    std::vector<DWORD> processIds;
     std::vector<WindowFacts> seen;
     for (HWND window : topLevelWindows()) {
         if (!isEligibleWindow(window)) continue;
         handles.push_back(window);
-        seen.push_back(WindowFacts{processNameOf(processIdOf(window)), windowTitleOf(window), windowRectOf(window)});
+        processIds.push_back(processIdOf(window));
+        seen.push_back(WindowFacts{processNameOf(processIds.back()), windowTitleOf(window), windowRectOf(window)});
     }
     const std::vector<int> best = bestMatchPerTarget(seen, targets);
     std::vector<TargetMatch> matches(targets.size());
@@ -95,7 +97,7 @@ std::vector<TargetMatch> findGameWindows(const std::vector<GameTarget>& targets)
         WindowCandidate& found = matches[t].window;
         matches[t].zOrder = index;
         found.window = window;
-        found.processId = processIdOf(window);
+        found.processId = processIds[index];
         found.title = facts.title;
         found.processName = facts.processName;
         // Judged on the rectangle that was scored; the completed one below may be newer.

@@ -458,7 +458,8 @@ TEST(GameTracker, ASearchChoosesTheGameLastInFront) {
     EXPECT_EQ(step(tracker, 1000, false).found.window, nullptr);
     desktop.front = desktop.notepad;
     step(tracker, 1010, false);
-    desktop.windows.insert(desktop.windows.begin(), {{desktop.pixel, L"PixelGame"}, {desktop.strategy, L"StrategyGame"}});
+    desktop.windows.insert(desktop.windows.begin(),
+                           {{desktop.pixel, L"PixelGame"}, {desktop.strategy, L"StrategyGame"}});
     const GameChange change = step(tracker, 1000 + kDiscoveryIntervalMs, false);
     EXPECT_EQ(change.found.window, desktop.strategy);
     EXPECT_EQ(change.profile, 1u);

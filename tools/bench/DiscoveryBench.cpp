@@ -61,7 +61,8 @@ int wmain(int argc, wchar_t** argv) {
         std::vector<double>& t = times[c];
         std::sort(t.begin(), t.end());
         medians[c] = t[t.size() / 2];
-        std::printf("discovery tick, %zu profile%s: median %.3f ms, slowest %.3f ms over %d ticks (demo game found in %d)\n",
+        std::printf("discovery tick, %zu profile%s: median %.3f ms, slowest %.3f ms over %d ticks "
+                    "(demo game found in %d)\n",
                     counts[c], counts[c] == 1 ? "" : "s", medians[c], t.back(), ticks, found[c]);
     }
     std::printf("20 profiles against 1: %.2f x\n", medians[0] > 0 ? medians[1] / medians[0] : 0.0);
