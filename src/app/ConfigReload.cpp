@@ -1,6 +1,7 @@
 #include "app/MagnifierApp.h"
 
 #include "core/Ticks.h"
+#include "settings/GameProfiles.h"
 #include "settings/ConfigText.h"
 #include "settings/SettingsReader.h"
 #include "text/ErrorText.h"
@@ -63,7 +64,8 @@ void MagnifierApp::watchConfigFile() {
 // As applying from the window, without the save: the file already holds these settings.
 void MagnifierApp::applyOutsideSettings(const MagnifierSettings& incoming) {
     const bool hotkeysChanged = !sameHotkeys(settings, incoming);
-    adoptSettings(incoming, activeProfile_);
+    // Profiles added or removed before it move the active one in the list.
+    adoptSettings(incoming, findProfile(incoming, settings));
     if (hotkeysChanged) reregisterHotkeys();
     restartInputHooks();
     refreshViewAfterSettings();

@@ -112,7 +112,7 @@ bool MagnifierApp::start(HINSTANCE moduleInstance, const StartOptions& options) 
     lastQpc = value.QuadPart;
 
     Log::info(L"Старт Lumenvik: полноэкранный зум");
-    gameTracker.setTarget(GameTarget{settings.gameProcess, settings.gameWindowTitle, titleOverride});
+    gameTracker.setTargets(gameTargets(), activeProfile_);
     if (!titleOverride.empty()) Log::info(L"Title override: %s", titleOverride.c_str());
 
     if (!graphics.create()) return false;

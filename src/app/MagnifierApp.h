@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The one application object: owns every component and the magnifier's state for the whole run.
 // start, run and shutDown are called in that order by the process entry; shutDown also after a
@@ -96,6 +97,14 @@ private:
     void adoptSettings(const MagnifierSettings& incoming, size_t active);
     void reregisterHotkeys();
     void retarget();
+    // One target per profile; the command line's title replaces them all with one.
+    std::vector<GameTarget> gameTargets() const;
+    // Another profile's game was found: that profile's values, live and without a save, the
+    // magnifier switched off for the game left (which keeps its own view) and that game dropped.
+    void changeProfile(size_t profile);
+    // The log line, and when the player went over to another profile's game the notice, that say
+    // which profile took the game.
+    void announceProfile(bool switchedGame);
     // config.json edited while the program runs: read and applied, not written back.
     void startConfigWatch();
     void watchConfigFile();
@@ -202,6 +211,8 @@ private:
     // last save, which stores `settings` back into it.
     MagnifierSettings profileRecord;
     size_t activeProfile_ = 0;
+    // A game has been tracked in this run.
+    bool gameAdoptedBefore = false;
     HWND messageWindow = nullptr;
     GameTracker gameTracker;
     // The tracked window; only the tracker changes it.

@@ -2,6 +2,8 @@
 
 #include "core/CaptureLifecycle.h"
 #include "core/Ticks.h"
+#include "input/PostedInput.h"
+#include "settings/GameProfiles.h"
 #include "target/GameFinder.h"
 #include "text/Log.h"
 #include "text/UiText.h"
@@ -12,6 +14,7 @@ constexpr uint32_t kCaptureNoticeMs = 6000;
 constexpr uint32_t kFirstFrameWaitMs = 1500;
 // How often a wait for a frame polls the capture when no frame wakes it.
 constexpr DWORD kFramePollMs = 20;
+constexpr uint32_t kProfileNoticeMs = 2500;
 
 }  // namespace
 
@@ -23,7 +26,13 @@ void MagnifierApp::trackGame() {
         change = gameTracker.update(GetTickCount(), zoomOn);
     }
     if (change.found.window) {
+        // The first game of the run leaves the hotkeys' bar alone: nothing was switched from.
+        const bool profileChanged = change.profile != activeProfile_;
+        const bool switchedGame = profileChanged && gameAdoptedBefore;
+        if (profileChanged) changeProfile(change.profile);
         adoptGame(std::move(change.found));
+        gameAdoptedBefore = true;
+        if (profileCount(profileRecord) > 1) announceProfile(switchedGame);
     } else if (change.checked) {
         onGameChecked(change);
     }
@@ -89,7 +98,7 @@ void MagnifierApp::dropExclusiveNotice() {
 void MagnifierApp::adoptGame(WindowCandidate candidate) {
     // A notice still waiting belongs to the window tracked before.
     dropExclusiveNotice();
-    gameTracker.adopt(std::move(candidate));
+    gameTracker.adopt(std::move(candidate), activeProfile_);
     inputHooks.setGameWindow(game.window);
     const RECT& r = game.windowRect;
     Log::info(L"Найдено окно игры: hwnd=%p pid=%u process='%s' title='%s' mode=%s rect=%d,%d %dx%d",
@@ -108,6 +117,38 @@ void MagnifierApp::adoptGame(WindowCandidate candidate) {
     }
     logFocus(L"game-found");
     settingsWindow.setStatus(statusText());
+}
+
+void MagnifierApp::changeProfile(size_t profile) {
+    // Its own switch-off keeps the view of the game left in that game's profile.
+    if (zoomOn || switchingOn) switchOff();
+    autoEnablePending = false;
+    if (game.window) {
+        // Its keys' real ups go to the game that took the front.
+        postKeyUps(game.window, inputHooks.keysHeldPastHook());
+        capture.stop();
+        captureRunning = false;
+        dropExclusiveNotice();
+        gameTracker.forget();
+        inputHooks.setGameWindow(nullptr);
+    }
+    storeProfileSettings(profileRecord, activeProfile_, settings);
+    activeProfile_ = profile;
+    settings = profileSettings(profileRecord, activeProfile_);
+    zoom.applyViewMemory();
+    zoom.adoptZoomLimits();
+    applyCursorStyle();
+    // The hook thread keeps its own copy of the pan keys and the input mode.
+    restartInputHooks();
+    settingsWindow.refreshFromSettings();
+}
+
+void MagnifierApp::announceProfile(bool switchedGame) {
+    const std::wstring name = profileDisplayName(settings);
+    Log::info(L"Профиль: %s, окно '%s' (%s), scaler=%d zoom=%.1f", name.c_str(), game.title.c_str(),
+              game.processName.c_str(), static_cast<int>(settings.scalerMode),
+              static_cast<double>(zoom.rememberedZoom()));
+    if (switchedGame) notice.show(game.monitor, formatUiText(kUiTextProfileChanged, name.c_str()), kProfileNoticeMs);
 }
 
 void MagnifierApp::requestAutoSwitchOn() {

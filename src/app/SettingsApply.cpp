@@ -30,14 +30,18 @@ bool MagnifierApp::applyProfiles(const MagnifierSettings& incoming, size_t activ
 // language, the cursor, the zoom inside its new bounds and a changed target looked for.
 void MagnifierApp::adoptSettings(const MagnifierSettings& incoming, size_t active) {
     const bool sameProfile = active < profileCount(incoming);
-    // Off while the old record is held: the switch-off saves the view into the profile it was on.
-    if (!sameProfile && (zoomOn || switchingOn)) switchOff();
     profileRecord = incoming;
     for (MagnifierSettings& profile : profileRecord.profiles) clampNumberSettings(profile);
     activeProfile_ = sameProfile ? active : 0;
     SettingsChange change = settingsChange(settings, profileSettings(profileRecord, activeProfile_));
     if (!sameProfile) {
         // Another game's values: its view is its own, not the one of the profile that is gone.
+        // That profile's spell ends keeping its view nowhere: saved, it would take the first
+        // profile's place in the new record and in config.json.
+        if (zoomOn || switchingOn) {
+            settings.rememberView = false;
+            switchOff();
+        }
         change.settings.lastZoom = profileRecord.lastZoom;
         change.settings.lastCenterU = profileRecord.lastCenterU;
         change.settings.lastCenterV = profileRecord.lastCenterV;
@@ -49,7 +53,12 @@ void MagnifierApp::adoptSettings(const MagnifierSettings& incoming, size_t activ
     setUiLanguage(uiLanguageFromSetting(settings.uiLanguage));
     applyCursorStyle();
     zoom.adoptZoomLimits();
-    if (change.targetChanged) retarget();
+    // Profiles added or removed, or their targets changed: the games running choose again.
+    if (change.targetChanged) {
+        retarget();
+    } else {
+        gameTracker.setTargets(gameTargets(), activeProfile_);
+    }
 }
 
 void MagnifierApp::reregisterHotkeys() {
@@ -59,8 +68,21 @@ void MagnifierApp::reregisterHotkeys() {
 
 void MagnifierApp::retarget() {
     if (zoomOn || switchingOn) switchOff();
-    gameTracker.setTarget(GameTarget{settings.gameProcess, settings.gameWindowTitle, titleOverride});
+    gameTracker.setTargets(gameTargets(), activeProfile_);
     if (game.window) dropGame();
+}
+
+std::vector<GameTarget> MagnifierApp::gameTargets() const {
+    if (!titleOverride.empty()) return {GameTarget{settings.gameProcess, settings.gameWindowTitle, titleOverride}};
+    std::vector<GameTarget> targets;
+    targets.reserve(profileCount(profileRecord));
+    for (size_t i = 0; i < profileCount(profileRecord); ++i) {
+        // The active profile's target may be newer than its place in the record.
+        const MagnifierSettings& profile =
+            i == activeProfile_ ? settings : i == 0 ? profileRecord : profileRecord.profiles[i - 1];
+        targets.push_back(GameTarget{profile.gameProcess, profile.gameWindowTitle, L""});
+    }
+    return targets;
 }
 
 bool MagnifierApp::saveAppliedSettings() {

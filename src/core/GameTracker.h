@@ -7,8 +7,11 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 // The application's record of the game window it serves; the empty record when none is tracked.
 using GameWindow = WindowCandidate;
@@ -43,6 +46,7 @@ constexpr bool wantsAutoSwitchOn(bool autoStartRequested, bool keepZoomOn, bool 
 // full check of the tracked window with the check before it.
 struct GameChange {
     GameWindow found;      // the empty record when nothing was found
+    size_t profile = 0;    // whose target `found` is, counted as the targets are
     bool lost = false;     // the tracked window is gone or unusable
     bool checked = false;  // the tracked window was checked in full
     bool moved = false;
@@ -55,18 +59,26 @@ struct GameChange {
 class GameWindows {
 public:
     virtual ~GameWindows() = default;
-    virtual GameWindow find(const GameTarget& target) = 0;
+    // Every target's best window, from one walk over the windows.
+    virtual std::vector<TargetMatch> find(const std::vector<GameTarget>& targets) = 0;
     virtual bool usable(HWND window) = 0;
     virtual WindowClassification classify(HWND window) = 0;
     virtual bool windowRect(HWND window, RECT& rect) = 0;
+    // None when no window is in front.
+    virtual HWND foreground() = 0;
+    // What a target's score reads of the window; none for a window that is not eligible (one of
+    // ours, for instance).
+    virtual std::optional<WindowFacts> facts(HWND window) = 0;
 };
 
 // The real window manager, through the game finder.
 GameWindows& systemGameWindows();
 
-// Looks for the game window while none is tracked, and watches the tracked one: whether it is
-// still usable, where it is, on which monitor and in which mode. It reports what changed and
-// leaves the reactions to its owner.
+// Looks for the game window of every profile's target while none is tracked, and watches the
+// tracked one: whether it is still usable, where it is, on which monitor and in which mode. With
+// several targets it also watches which window is in front, so that another profile's game that
+// comes to the front is reported as found. It reports what changed and leaves the reactions to
+// its owner.
 class GameTracker {
 public:
     explicit GameTracker(GameWindows& windows = systemGameWindows()) : windows_(windows) {}
@@ -75,11 +87,16 @@ public:
     // while it is on, a moved window is followed in the update that sees it.
     GameChange update(uint32_t now, bool magnifying);
 
-    // The next update looks for the new target at once.
-    void setTarget(GameTarget target);
+    // One target per profile, `active` the profile the owner runs with. The next update looks for
+    // the games at once, while one is tracked too; the window in front now counts as in front.
+    void setTargets(std::vector<GameTarget> targets, size_t active);
 
     const GameWindow& game() const { return game_; }
-    void adopt(GameWindow window) { game_ = std::move(window); }
+    // `profile` is whose target the window was found for.
+    void adopt(GameWindow window, size_t profile) {
+        game_ = std::move(window);
+        profile_ = profile;
+    }
     void forget() { game_ = GameWindow{}; }
     // Reads the tracked window's rectangle, monitor and mode again.
     void reclassifyGame();
@@ -92,10 +109,20 @@ public:
 private:
     GameChange followTrackedGame();
     GameChange discover(uint32_t now);
+    void watchForeground();
+    std::optional<size_t> frontRank(HWND window) const;
 
     GameWindows& windows_;
-    GameTarget target_;
+    std::vector<GameTarget> targets_{GameTarget{}};
+    size_t profile_ = 0;
     GameWindow game_;
+    // The windows last in front, the latest first; a few are enough to tell the games apart.
+    static constexpr size_t kFrontHistory = 16;
+    std::vector<HWND> front_;
+    HWND lastForeground_ = nullptr;
+    // Another profile's game may have come to the front, or the targets changed: the next update
+    // looks at once, while a game is tracked too.
+    bool lookNow_ = true;
     uint32_t lastDiscoveryTick_ = 0;
     uint32_t lastTrackCheckTick_ = 0;
     uint32_t lastUnusableWarningTick_ = 0;

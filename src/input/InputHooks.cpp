@@ -234,6 +234,17 @@ void InputHooks::healKeys(bool sessionChanged) {
     }
 }
 
+std::vector<uint32_t> InputHooks::keysHeldPastHook() const {
+    std::vector<uint32_t> keys;
+    for (uint32_t key = VK_BACK; key < 0xFF; ++key) {
+        const uint8_t track = keyTrack_[key].load();
+        if ((track & KeyReachedGame) == 0) continue;
+        const bool held = (track & KeySeen) != 0 ? (track & KeyHeld) != 0 : heldBeforeHook(key);
+        if (held) keys.push_back(key);
+    }
+    return keys;
+}
+
 bool InputHooks::modifierHeld(const std::atomic<bool>& flag, std::initializer_list<uint32_t> keys) const {
     if (flag.load()) return true;
     // The system reports a modifier as either side or as both: the hook's word on any of its

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 // What the pan reads once per tick.
 struct PanInput {
@@ -102,6 +103,9 @@ public:
     // on every tick when a pad is connected, for an empty slot at most every 2 s.
     PanInput pollPanInput();
     MouseInput takeMouseInput();
+    // Keys held now whose down the hook passed on (to the game, or whatever had the focus), as the
+    // hook reports them; the keys held when it started among them.
+    std::vector<uint32_t> keysHeldPastHook() const;
     // Drops the queued button events: the cursor map let go of the buttons.
     void dropButtonEvents();
     bool takeInjectedClickSeen();

@@ -127,3 +127,20 @@ int buttonOfCode(uint32_t code) {
     if (code < LeftDown || code > X2Up) return -1;
     return static_cast<int>((code - 1) / 2);
 }
+
+uint32_t windowMessageKey(uint32_t hookKey) {
+    switch (hookKey) {
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+    default: return hookKey;
+    }
+}
+
+uint32_t keyUpLParam(uint32_t scanCode, bool extended) {
+    // Repeat count 1; bit 30: it was down; bit 31: it is going up.
+    return 1u | ((scanCode & 0xFFu) << 16) | (extended ? 1u << 24 : 0u) | (1u << 30) | (1u << 31);
+}

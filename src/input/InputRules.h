@@ -146,3 +146,10 @@ private:
 // buttons X1 and X2), and whether it is a down; -1 for anything else.
 int buttonOfCode(uint32_t code);
 inline bool isButtonDown(uint32_t code) { return code % 2 == 1; }
+
+// The virtual key a window's key messages name for a key the keyboard hook reports: the hook
+// tells the left Shift, Ctrl and Alt from the right ones, WM_KEYUP names only the key.
+uint32_t windowMessageKey(uint32_t hookKey);
+
+// WM_KEYUP's lParam for one release of a key that was down, by its scan code.
+uint32_t keyUpLParam(uint32_t scanCode, bool extended);

@@ -1,6 +1,9 @@
 #include "input/PostedInput.h"
 
 #include "core/Ticks.h"
+#include "input/InputRules.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,4 +29,15 @@ bool postBehindQueuedInput(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         while (GetUpdateRect(window, nullptr, FALSE) && ticksSince(GetTickCount(), start) < timeoutMs) Sleep(1);
     }
     return PostMessageW(window, message, wParam, lParam) != FALSE;
+}
+
+void postKeyUps(HWND window, const std::vector<uint32_t>& hookKeys) {
+    std::vector<uint32_t> posted;
+    for (const uint32_t hookKey : hookKeys) {
+        const uint32_t key = windowMessageKey(hookKey);
+        if (std::find(posted.begin(), posted.end(), key) != posted.end()) continue;
+        posted.push_back(key);
+        const UINT scan = MapVirtualKeyW(hookKey, MAPVK_VK_TO_VSC_EX);
+        PostMessageW(window, WM_KEYUP, key, static_cast<LPARAM>(keyUpLParam(scan & 0xFF, (scan & 0xFF00) != 0)));
+    }
 }

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 // Posts a mouse message to another program's window once its thread has taken the input queued
 // for it: a posted message is taken before queued input, so a button's up posted at once to a
 // busy game would overtake that button's down still queued there, and so would one posted as
@@ -16,3 +19,8 @@
 // when the wait is over (one that never validates) gets the message then. A window with nothing
 // to paint (minimized, hidden) cannot show that: it gets the message once it answered.
 bool postBehindQueuedInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeoutMs);
+
+// The game left while keys it got the downs of are still held: each gets its up, so that none
+// stays down there (their real ups go to the window that took the front). `hookKeys` as the
+// keyboard hook names them; a key the window names alike (either Shift) gets one up.
+void postKeyUps(HWND window, const std::vector<uint32_t>& hookKeys);

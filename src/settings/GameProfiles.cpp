@@ -133,3 +133,13 @@ void renameProfile(MagnifierSettings& all, size_t index, const std::wstring& nam
     }
     makeProfileNamesUnique(all);
 }
+
+size_t findProfile(const MagnifierSettings& all, const MagnifierSettings& profile) {
+    const auto at = [&all](size_t i) -> const MagnifierSettings& { return i == 0 ? all : all.profiles[i - 1]; };
+    const std::wstring name = profileDisplayName(profile);
+    for (size_t i = 0; i < profileCount(all); ++i)
+        if (profileDisplayName(at(i)) == name) return i;
+    for (size_t i = 0; i < profileCount(all); ++i)
+        if (at(i).gameProcess == profile.gameProcess && at(i).gameWindowTitle == profile.gameWindowTitle) return i;
+    return profileCount(all);
+}

@@ -54,3 +54,8 @@ constexpr size_t indexAfterRemoval(size_t index, size_t removed, size_t countBef
     if (index == removed) return countBefore - 1;
     return index > removed ? index - 1 : index;
 }
+
+// Where `profile` is in `all` after the list was edited elsewhere (config.json in an editor):
+// the profile that goes by its name, else the first with its target; none (the count) when
+// neither is there.
+size_t findProfile(const MagnifierSettings& all, const MagnifierSettings& profile);

@@ -35,15 +35,6 @@ RECT windowRectOf(HWND window) {
     return rect;
 }
 
-// A candidate as the walk saw it, before the winner is completed.
-struct ScoredWindow {
-    HWND window;
-    DWORD processId;
-    std::wstring processName;
-    std::wstring title;
-    RECT rect;
-};
-
 }  // namespace
 
 DWORD processIdOf(HWND window) {
@@ -84,33 +75,40 @@ std::wstring processNameOf(DWORD processId) {
 
 bool isLiveWindow(HWND window) { return window != nullptr && IsWindow(window) != FALSE; }
 
-WindowCandidate findGameWindow(const GameTarget& target) {
-    std::vector<ScoredWindow> seen;
-    std::vector<int> scores;
+WindowCandidate findGameWindow(const GameTarget& target) { return findGameWindows({target}).front().window; }
+
+std::vector<TargetMatch> findGameWindows(const std::vector<GameTarget>& targets) {
+    std::vector<HWND> handles;
+    std::vector<DWORD> processIds;
+    std::vector<WindowFacts> seen;
     for (HWND window : topLevelWindows()) {
         if (!isEligibleWindow(window)) continue;
-        ScoredWindow entry{window, processIdOf(window), {}, windowTitleOf(window), windowRectOf(window)};
-        entry.processName = processNameOf(entry.processId);
-        scores.push_back(matchScore(entry.processName, entry.title, entry.rect, target));
-        seen.push_back(std::move(entry));
+        handles.push_back(window);
+        processIds.push_back(processIdOf(window));
+        seen.push_back(WindowFacts{processNameOf(processIds.back()), windowTitleOf(window), windowRectOf(window)});
     }
-    const int best = bestMatchIndex(scores);
-    if (best < 0) return {};
-
-    ScoredWindow& winner = seen[static_cast<size_t>(best)];
-    WindowCandidate found;
-    found.window = winner.window;
-    found.processId = winner.processId;
-    found.title = std::move(winner.title);
-    found.processName = std::move(winner.processName);
-    // Judged on the rectangle that was scored; the completed one below may be newer.
-    found.unusable = !isUsableGeometry(IsIconic(winner.window) != FALSE, winner.rect);
-    const WindowClassification classified = classifyWindowMode(winner.window);
-    found.windowRect = classified.windowRect;
-    found.monitorRect = classified.monitorRect;
-    found.monitor = classified.monitor;
-    found.mode = classified.mode;
-    return found;
+    const std::vector<int> best = bestMatchPerTarget(seen, targets);
+    std::vector<TargetMatch> matches(targets.size());
+    for (size_t t = 0; t < targets.size(); ++t) {
+        if (best[t] < 0) continue;
+        const size_t index = static_cast<size_t>(best[t]);
+        const HWND window = handles[index];
+        const WindowFacts& facts = seen[index];
+        WindowCandidate& found = matches[t].window;
+        matches[t].zOrder = index;
+        found.window = window;
+        found.processId = processIds[index];
+        found.title = facts.title;
+        found.processName = facts.processName;
+        // Judged on the rectangle that was scored; the completed one below may be newer.
+        found.unusable = !isUsableGeometry(IsIconic(window) != FALSE, facts.rect);
+        const WindowClassification classified = classifyWindowMode(window);
+        found.windowRect = classified.windowRect;
+        found.monitorRect = classified.monitorRect;
+        found.monitor = classified.monitor;
+        found.mode = classified.mode;
+    }
+    return matches;
 }
 
 std::vector<WindowCandidate> listWindowCandidates() {

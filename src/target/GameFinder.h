@@ -16,6 +16,16 @@
 // so callers should not run it every frame.
 WindowCandidate findGameWindow(const GameTarget& target);
 
+// One target's best window from a walk for several, and where the walk met it.
+struct TargetMatch {
+    WindowCandidate window;  // window is none when nothing matches
+    size_t zOrder = 0;       // among the eligible windows, 0 the topmost
+};
+
+// findGameWindow for every target in one walk over the windows, which reads each window's process
+// name once: one result per target, in their order.
+std::vector<TargetMatch> findGameWindows(const std::vector<GameTarget>& targets);
+
 // Eligible windows with a title and a readable process name, for the target picker; only window,
 // processId, title and processName are filled. Sorted by process name, then title.
 std::vector<WindowCandidate> listWindowCandidates();

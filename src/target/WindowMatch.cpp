@@ -80,6 +80,18 @@ int bestMatchIndex(const std::vector<int>& scores) {
     return best;
 }
 
+std::vector<int> bestMatchPerTarget(const std::vector<WindowFacts>& windows, const std::vector<GameTarget>& targets) {
+    std::vector<int> best;
+    best.reserve(targets.size());
+    std::vector<int> scores(windows.size());
+    for (const GameTarget& target : targets) {
+        for (size_t i = 0; i < windows.size(); ++i)
+            scores[i] = matchScore(windows[i].processName, windows[i].title, windows[i].rect, target);
+        best.push_back(bestMatchIndex(scores));
+    }
+    return best;
+}
+
 void sortCandidates(std::vector<WindowCandidate>& rows) {
     std::sort(rows.begin(), rows.end(), [](const WindowCandidate& a, const WindowCandidate& b) {
         if (a.processName != b.processName) return a.processName < b.processName;

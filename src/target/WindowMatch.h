@@ -61,5 +61,16 @@ int matchScore(const std::wstring& processName, const std::wstring& title, const
 // first in z-order wins; -1 when every window was rejected.
 int bestMatchIndex(const std::vector<int>& scores);
 
+// What the finder read from one window for scoring it.
+struct WindowFacts {
+    std::wstring processName;
+    std::wstring title;
+    RECT rect{};
+};
+
+// For each target, the index of its best window as bestMatchIndex picks it; -1 where none fits.
+// Each target judges every window on its own, so two targets may both take the same window.
+std::vector<int> bestMatchPerTarget(const std::vector<WindowFacts>& windows, const std::vector<GameTarget>& targets);
+
 // Orders picker rows by process name, then title, comparing UTF-16 code units exactly.
 void sortCandidates(std::vector<WindowCandidate>& rows);

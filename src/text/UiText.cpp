@@ -13,7 +13,7 @@ struct UiTextEntry {
     const wchar_t* english;
 };
 
-constexpr int kUiTextCount = 126;
+constexpr int kUiTextCount = 127;
 
 // Callers concatenate several entries, so leading and trailing spaces matter.
 constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
@@ -149,6 +149,7 @@ constexpr std::array<UiTextEntry, kUiTextCount> kUiTextTable{{
      L"Changes to \"%s\" saved; editing profile \"%s\""},  // 123 kUiTextSavedAndEditing
     {L"Горячие клавиши — для всех игр", L"Hotkeys: for every game"},  // 124 kUiTextHotkeysForEveryGame
     {L"Тема и язык — для всех игр", L"Theme, language: for every game"},  // 125 kUiTextLookForEveryGame
+    {L"Профиль: %s", L"Profile: %s"},  // 126 kUiTextProfileChanged
 }};
 
 struct UiTextStrings {

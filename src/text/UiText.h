@@ -171,6 +171,8 @@ inline constexpr UiText kUiTextSavedAndEditing = 123;
 // Beside the values that are the program's, not a profile's.
 inline constexpr UiText kUiTextHotkeysForEveryGame = 124;
 inline constexpr UiText kUiTextLookForEveryGame = 125;
+// Another game's profile took over: %s its name.
+inline constexpr UiText kUiTextProfileChanged = 126;
 
 const std::wstring& uiText(UiText id);
 // An entry with printf placeholders filled in, cut at 255 characters.

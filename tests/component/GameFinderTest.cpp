@@ -147,6 +147,27 @@ TEST_F(OtherProcessWindows, IneligibleWindowsNeverMatch) {
     }
 }
 
+TEST_F(OtherProcessWindows, OneWalkAnswersEveryTarget) {
+    const std::vector<GameTarget> targets = {
+        GameTarget{L"", L"", tag_ + L" iconic"},
+        GameTarget{L"", L"", tag_ + L" absent"},
+        GameTarget{L"GameFinderTest.exe", tag_ + L" main", L""},
+        GameTarget{},
+    };
+    const std::vector<TargetMatch> matches = findGameWindows(targets);
+    ASSERT_EQ(matches.size(), targets.size());
+    EXPECT_EQ(matches[0].window.window, hostWindow(L" iconic"));
+    EXPECT_TRUE(matches[0].window.unusable);
+    EXPECT_EQ(matches[1].window.window, nullptr);
+    EXPECT_EQ(matches[2].window.window, hostWindow(L" main"));
+    EXPECT_EQ(matches[2].window.processId, host_.processId());
+    EXPECT_EQ(matches[2].window.mode, WindowMode::Windowed);
+    EXPECT_EQ(matches[3].window.window, nullptr);
+    // The main window was made before the iconic one, so it lies below it.
+    EXPECT_GT(matches[2].zOrder, matches[0].zOrder);
+    EXPECT_TRUE(findGameWindows({}).empty());
+}
+
 TEST(GameFinder, ProcessNames) {
     EXPECT_EQ(processNameOf(GetCurrentProcessId()), L"GameFinderTest");
     EXPECT_EQ(processNameOf(0), L"");  // cannot be opened

@@ -59,7 +59,7 @@ public:
         game.window = window;
         game.processId = GetCurrentProcessId();
         game.title = titleOf(window);
-        app_.gameTracker.adopt(game);
+        app_.gameTracker.adopt(game, 0);
         app_.gameTracker.reclassifyGame();
     }
 

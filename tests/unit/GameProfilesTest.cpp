@@ -467,4 +467,35 @@ TEST(GameProfiles, AnIndexFollowsItsProfileThroughARemoval) {
     EXPECT_EQ(indexAfterRemoval(1, 1, 3), 2u) << "gone: the count after";
 }
 
+TEST(GameProfiles, AProfileIsFoundAgainInAListEditedElsewhere) {
+    const MagnifierSettings all = threeGames();
+    const auto edited = [&all](std::function<void(MagnifierSettings&)> edit) {
+        MagnifierSettings copy = all;
+        edit(copy);
+        return copy;
+    };
+    const MagnifierSettings c = profileSettings(all, 2);
+    struct Case {
+        const char* what;
+        MagnifierSettings list;
+        size_t index;
+    };
+    const Case cases[] = {
+        {"unchanged", all, 2},
+        {"one removed before it", edited([](MagnifierSettings& l) { removeProfile(l, 1); }), 1},
+        {"the first removed, the next promoted", edited([](MagnifierSettings& l) { removeProfile(l, 0); }), 1},
+        {"renamed, its target kept", edited([](MagnifierSettings& l) { renameProfile(l, 2, L"Renamed"); }), 2},
+        {"its target changed, its name kept",
+         edited([](MagnifierSettings& l) { l.profiles[1].gameProcess = L"elsewhere"; }), 2},
+        {"removed", edited([](MagnifierSettings& l) { removeProfile(l, 2); }), 2},
+        {"renamed and retargeted: another game's now",
+         edited([](MagnifierSettings& l) {
+             l.profiles[1].profileName = L"D";
+             l.profiles[1].gameProcess = L"dproc";
+         }),
+         3},
+    };
+    for (const Case& k : cases) EXPECT_EQ(findProfile(k.list, c), k.index) << k.what;
+}
+
 }  // namespace

@@ -79,11 +79,15 @@ public:
     WindowClassification state{WindowMode::Windowed, RECT{100, 100, 900, 700}, RECT{0, 0, 1920, 1080}, left};
 
     int finds = 0;
-    std::vector<GameTarget> targets;
+    // The targets of each find.
+    std::vector<std::vector<GameTarget>> targets;
 
-    GameWindow find(const GameTarget& target) override {
+    std::vector<TargetMatch> find(const std::vector<GameTarget>& wanted) override {
         ++finds;
-        targets.push_back(target);
+        targets.push_back(wanted);
+        return std::vector<TargetMatch>(wanted.size(), TargetMatch{found(), 0});
+    }
+    GameWindow found() const {
         GameWindow found;
         if (!open) return found;
         found.window = window;
@@ -104,6 +108,8 @@ public:
         rect = state.windowRect;
         return true;
     }
+    HWND foreground() override { return window; }
+    std::optional<WindowFacts> facts(HWND) override { return std::nullopt; }
 };
 
 // The change as words, "checked moved resized" or "nothing".
@@ -121,7 +127,7 @@ std::string describe(const GameChange& change) {
 // The owner's part, as the application plays it: adopt what was found, forget what was lost.
 GameChange step(GameTracker& tracker, uint32_t now, bool magnifying) {
     GameChange change = tracker.update(now, magnifying);
-    if (change.found.window) tracker.adopt(change.found);
+    if (change.found.window) tracker.adopt(change.found, change.profile);
     if (change.lost) tracker.forget();
     return change;
 }
@@ -129,7 +135,7 @@ GameChange step(GameTracker& tracker, uint32_t now, bool magnifying) {
 TEST(GameTracker, FollowsAWindowFromFoundToLost) {
     FakeGameWindows windows;
     GameTracker tracker(windows);
-    tracker.setTarget(GameTarget{L"demo", L"", L""});
+    tracker.setTargets({GameTarget{L"demo", L"", L""}}, 0);
 
     // Each case waits `wait` ms after the one before, magnifying.
     struct Case {
@@ -237,7 +243,7 @@ TEST(GameTracker, LooksForTheGameEveryFewHundredMilliseconds) {
     FakeGameWindows windows;
     windows.open = false;
     GameTracker tracker(windows);
-    tracker.setTarget(GameTarget{L"first", L"", L""});
+    tracker.setTargets({GameTarget{L"first", L"", L""}}, 0);
     // At once after start, also when the machine has been up for weeks.
     const uint32_t start = 0xF0000000u;
     step(tracker, start, false);
@@ -247,11 +253,12 @@ TEST(GameTracker, LooksForTheGameEveryFewHundredMilliseconds) {
     EXPECT_EQ(windows.finds, 2);
 
     // A new target is looked for in the next update.
-    tracker.setTarget(GameTarget{L"second", L"", L"Override"});
+    tracker.setTargets({GameTarget{L"second", L"", L"Override"}}, 0);
     step(tracker, start + kDiscoveryIntervalMs + 1, false);
     ASSERT_EQ(windows.finds, 3);
-    EXPECT_EQ(windows.targets.back().processName, L"second");
-    EXPECT_EQ(windows.targets.back().titleOverride, L"Override");
+    ASSERT_EQ(windows.targets.back().size(), 1u);
+    EXPECT_EQ(windows.targets.back().front().processName, L"second");
+    EXPECT_EQ(windows.targets.back().front().titleOverride, L"Override");
 
     // Found and tracked: no more searching, only checks.
     windows.open = true;
@@ -297,6 +304,200 @@ TEST(GameTracker, AMinimisedGameIsNotTrackedAndWarnedOfEveryFewSeconds) {
 
     windows.minimised = false;
     EXPECT_NE(step(tracker, now + kDiscoveryIntervalMs, false).found.window, nullptr);
+}
+
+// Several games and other windows on one desktop, topmost first; any of them may be in front.
+class FakeDesktop final : public GameWindows {
+public:
+    struct Window {
+        HWND window;
+        std::wstring process;
+        bool ours = false;
+    };
+    static HWND handle(uintptr_t value) { return reinterpret_cast<HWND>(value); }
+    const HWND pixel = handle(0x10), strategy = handle(0x20), notepad = handle(0x30), settings = handle(0x40);
+    std::vector<Window> windows{{pixel, L"PixelGame"}, {strategy, L"StrategyGame"}, {notepad, L"notepad"},
+                                {settings, L"Lumenvik", true}};
+    HWND front = nullptr;
+
+    int finds = 0;
+    int factReads = 0;
+    int foregroundAsks = 0;
+
+    std::vector<TargetMatch> find(const std::vector<GameTarget>& targets) override {
+        ++finds;
+        std::vector<WindowFacts> seen;
+        std::vector<HWND> handles;
+        for (const Window& w : windows) {
+            if (w.ours) continue;
+            seen.push_back(factsOf(w));
+            handles.push_back(w.window);
+        }
+        const std::vector<int> best = bestMatchPerTarget(seen, targets);
+        std::vector<TargetMatch> matches(targets.size());
+        for (size_t t = 0; t < targets.size(); ++t) {
+            if (best[t] < 0) continue;
+            const size_t i = static_cast<size_t>(best[t]);
+            matches[t].zOrder = i;
+            matches[t].window.window = handles[i];
+            matches[t].window.processName = seen[i].processName;
+            matches[t].window.windowRect = seen[i].rect;
+            matches[t].window.mode = WindowMode::Windowed;
+        }
+        return matches;
+    }
+    bool usable(HWND w) override { return at(w) != nullptr; }
+    WindowClassification classify(HWND w) override {
+        return at(w) ? WindowClassification{WindowMode::Windowed, kRect, RECT{0, 0, 1920, 1080}, nullptr}
+                     : WindowClassification{};
+    }
+    bool windowRect(HWND w, RECT& rect) override {
+        rect = kRect;
+        return at(w) != nullptr;
+    }
+    HWND foreground() override {
+        ++foregroundAsks;
+        return front;
+    }
+    std::optional<WindowFacts> facts(HWND w) override {
+        ++factReads;
+        const Window* window = at(w);
+        if (!window || window->ours) return std::nullopt;
+        return factsOf(*window);
+    }
+
+private:
+    static constexpr RECT kRect{100, 100, 900, 700};
+    static WindowFacts factsOf(const Window& w) { return WindowFacts{w.process, w.process + L" window", kRect}; }
+    const Window* at(HWND w) const {
+        for (const Window& window : windows)
+            if (window.window == w) return &window;
+        return nullptr;
+    }
+};
+
+std::vector<GameTarget> targetsFor(std::initializer_list<const wchar_t*> processes) {
+    std::vector<GameTarget> targets;
+    for (const wchar_t* process : processes) targets.push_back(GameTarget{process, L"", L""});
+    return targets;
+}
+
+TEST(GameTracker, OneWalkPerDiscoveryTickForAnyNumberOfProfiles) {
+    for (const size_t count : {size_t{1}, size_t{2}, size_t{20}}) {
+        FakeDesktop desktop;
+        // No profile's game runs: every tick searches.
+        std::vector<GameTarget> targets(count, GameTarget{L"ShooterGame", L"", L""});
+        GameTracker tracker(desktop);
+        tracker.setTargets(targets, 0);
+        uint32_t now = 1000;
+        for (int tick = 0; tick < 5; ++tick, now += kDiscoveryIntervalMs) {
+            step(tracker, now, false);
+            // Ticks in between only wait.
+            step(tracker, now + kDiscoveryIntervalMs / 2, false);
+        }
+        EXPECT_EQ(desktop.finds, 5) << count << " profiles";
+        // Nothing is read of the window in front while no game is tracked.
+        EXPECT_EQ(desktop.factReads, 0) << count << " profiles";
+        // One profile has no other game to come to the front.
+        EXPECT_EQ(desktop.foregroundAsks == 0, count == 1) << count << " profiles";
+    }
+}
+
+TEST(GameTracker, TheProfileOfTheGameInFrontIsTheOneFound) {
+    FakeDesktop desktop;
+    GameTracker tracker(desktop);
+    tracker.setTargets(targetsFor({L"ShooterGame", L"PixelGame", L"StrategyGame"}), 0);
+    uint32_t now = 1000;
+
+    // Nothing in front yet: the game highest in z-order.
+    GameChange change = step(tracker, now, false);
+    EXPECT_EQ(change.found.window, desktop.pixel);
+    EXPECT_EQ(change.profile, 1u);
+
+    // Each case happens 10 ms after the one before: the discovery interval never elapses, so
+    // whatever is found is found because of what came to the front.
+    struct Case {
+        const char* what;
+        HWND front;
+        HWND found;  // none: nothing reported
+        size_t profile;
+        int finds;
+        int factReads;
+    };
+    const Case cases[] = {
+        {"the other game comes to the front", desktop.strategy, desktop.strategy, 2, 2, 1},
+        {"it stays in front", desktop.strategy, nullptr, 0, 2, 1},
+        {"the settings window in front reads nothing", desktop.settings, nullptr, 0, 2, 2},
+        {"another application in front is read once, not searched for", desktop.notepad, nullptr, 0, 2, 3},
+        {"the same application still in front", desktop.notepad, nullptr, 0, 2, 3},
+        {"the tracked game back in front reads nothing", desktop.strategy, nullptr, 0, 2, 3},
+        {"the first game back in front", desktop.pixel, desktop.pixel, 1, 3, 4},
+        {"no window in front", nullptr, nullptr, 0, 3, 4},
+    };
+    for (const Case& c : cases) {
+        now += 10;
+        desktop.front = c.front;
+        change = step(tracker, now, false);
+        EXPECT_EQ(change.found.window, c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(change.profile, c.profile) << c.what;
+        }
+        EXPECT_EQ(desktop.finds, c.finds) << c.what;
+        EXPECT_EQ(desktop.factReads, c.factReads) << c.what;
+    }
+}
+
+TEST(GameTracker, ASearchChoosesTheGameLastInFront) {
+    FakeDesktop desktop;
+    GameTracker tracker(desktop);
+    tracker.setTargets(targetsFor({L"PixelGame", L"StrategyGame"}), 0);
+    // The strategy game was in front, then another application; no game is tracked meanwhile,
+    // as when the player closed one game and started it again.
+    desktop.front = desktop.strategy;
+    desktop.windows.erase(desktop.windows.begin(), desktop.windows.begin() + 2);
+    EXPECT_EQ(step(tracker, 1000, false).found.window, nullptr);
+    desktop.front = desktop.notepad;
+    step(tracker, 1010, false);
+    desktop.windows.insert(desktop.windows.begin(),
+                           {{desktop.pixel, L"PixelGame"}, {desktop.strategy, L"StrategyGame"}});
+    const GameChange change = step(tracker, 1000 + kDiscoveryIntervalMs, false);
+    EXPECT_EQ(change.found.window, desktop.strategy);
+    EXPECT_EQ(change.profile, 1u);
+}
+
+TEST(GameTracker, TheGameInFrontWhenTheTargetsAreSetCountsAsInFront) {
+    // At start a window of ours takes the front before the first search.
+    FakeDesktop desktop;
+    desktop.front = desktop.strategy;
+    GameTracker tracker(desktop);
+    tracker.setTargets(targetsFor({L"PixelGame", L"StrategyGame"}), 0);
+    desktop.front = desktop.settings;
+    const GameChange change = step(tracker, 1000, false);
+    EXPECT_EQ(change.found.window, desktop.strategy);
+    EXPECT_EQ(change.profile, 1u);
+}
+
+TEST(GameTracker, NewTargetsAreLookedForWhileAGameIsTracked) {
+    FakeDesktop desktop;
+    GameTracker tracker(desktop);
+    tracker.setTargets(targetsFor({L"PixelGame"}), 0);
+    ASSERT_EQ(step(tracker, 1000, false).found.window, desktop.pixel);
+
+    // The strategy game's profile added, that game in front before: it takes over at once.
+    desktop.front = desktop.strategy;
+    step(tracker, 1010, false);
+    tracker.setTargets(targetsFor({L"PixelGame", L"StrategyGame"}), 0);
+    desktop.front = desktop.strategy;
+    GameChange change = step(tracker, 1020, false);
+    EXPECT_EQ(change.found.window, desktop.strategy);
+    EXPECT_EQ(change.profile, 1u);
+
+    // Targets that still choose the tracked game's profile leave it tracked.
+    tracker.setTargets(targetsFor({L"ShooterGame", L"StrategyGame"}), 1);
+    change = step(tracker, 1030, false);
+    EXPECT_EQ(change.found.window, nullptr);
+    EXPECT_EQ(tracker.game().window, desktop.strategy);
+    EXPECT_EQ(desktop.finds, 3);
 }
 
 }  // namespace

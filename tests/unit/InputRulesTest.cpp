@@ -280,4 +280,17 @@ TEST(ButtonCodes, EachNamesItsButtonAndWhetherItIsADown) {
     EXPECT_EQ(buttonOfCode(11), -1);
 }
 
+TEST(KeyUps, NameTheKeyAsTheGamesMessagesDo) {
+    const std::pair<uint32_t, uint32_t> keys[] = {
+        {VK_LSHIFT, VK_SHIFT}, {VK_RSHIFT, VK_SHIFT}, {VK_LCONTROL, VK_CONTROL}, {VK_RCONTROL, VK_CONTROL},
+        {VK_LMENU, VK_MENU},   {VK_RMENU, VK_MENU},   {'W', 'W'},                {VK_F8, VK_F8},
+        {VK_LWIN, VK_LWIN},
+    };
+    for (const auto& [hook, message] : keys) EXPECT_EQ(windowMessageKey(hook), message) << hook;
+    // One release of a key that was down: repeat count 1, bits 30 and 31; the scan code in 16-23.
+    EXPECT_EQ(keyUpLParam(0x42, false), 0xC0420001u);
+    EXPECT_EQ(keyUpLParam(0x1D, true), 0xC11D0001u);
+    EXPECT_EQ(keyUpLParam(0x1FF, false), 0xC0FF0001u);
+}
+
 }  // namespace

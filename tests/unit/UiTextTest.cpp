@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEntryCount = 126;
+constexpr int kEntryCount = 127;
 
 class UiTextTest : public testing::Test {
 protected:

@@ -141,6 +141,35 @@ TEST(WindowMatch, BestIsFirstOfHighestAdmitted) {
     }
 }
 
+TEST(WindowMatch, OneWalkServesEveryTarget) {
+    // In z-order, topmost first.
+    const std::vector<WindowFacts> windows = {
+        {L"notepad", L"Untitled - Notepad", kBrowser},
+        {L"PixelGame", L"Pixel Game launcher", kLauncher},
+        {L"StrategyGame", L"Strategy Game", kFullHd},
+        {L"PixelGame", L"Pixel Game", kFullHd},
+    };
+    const struct {
+        const char* what;
+        GameTarget target;
+        int index;
+    } cases[] = {
+        {"the big window of its process, below its launcher", GameTarget{L"PixelGame", L"Pixel Game", L""}, 3},
+        {"a game of another process", GameTarget{L"StrategyGame.exe", L"", L""}, 2},
+        {"a game that is not running", GameTarget{L"ShooterGame", L"Shooter", L""}, -1},
+        {"a profile without a target", GameTarget{}, -1},
+        {"a blank process and title", GameTarget{L"  ", L"", L""}, -1},
+        {"a title in several windows: the biggest, the one met first among equals", GameTarget{L"", L"Game", L""}, 2},
+    };
+    std::vector<GameTarget> targets;
+    for (const auto& c : cases) targets.push_back(c.target);
+    const std::vector<int> best = bestMatchPerTarget(windows, targets);
+    ASSERT_EQ(best.size(), targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(best[i], cases[i].index) << cases[i].what;
+    EXPECT_TRUE(bestMatchPerTarget({}, targets) == std::vector<int>(targets.size(), -1));
+    EXPECT_TRUE(bestMatchPerTarget(windows, {}).empty());
+}
+
 struct EligibleCase {
     const char* what;
     WindowTraits traits;

@@ -42,6 +42,10 @@ and for the demo game borderless at 1920 x 1080 at 2x, with --bench-log:
 With --only stalls, only those.
 With --only idle, only the idle figures of the 1920 x 1080 game; with --against as well, this build's
 program and OTHER_BUILD's in turns, two spells each.
+With --only profiles, what several profiles cost beside one, against the 1920 x 1080 game: one
+discovery tick with 1 and with 20 profiles (DiscoveryBench), and the idle figure with the
+settings window hidden of a config.json with 20 profiles and of one with 1, in turns, two spells
+each.
 Every run writes into a fresh folder under build/bench-runs, so no figure can come from the log
 of an earlier run. It is a benchmark: it prints figures and asserts nothing about them."""
 
@@ -60,7 +64,7 @@ from pathlib import Path
 arguments = argparse.ArgumentParser(description="Lumenvik's benchmark figures")
 arguments.add_argument("build", nargs="?", default="build")
 arguments.add_argument("--against", help="another build folder whose program is measured in turns with this one")
-arguments.add_argument("--only", choices=["games", "idle", "overview", "features", "against", "stalls"],
+arguments.add_argument("--only", choices=["games", "idle", "overview", "features", "against", "stalls", "profiles"],
                        help="only this part of the figures (against: only the turns with --against's program)")
 arguments.add_argument("--program", help="another Lumenvik.exe to measure, with this build's tools and game")
 options = arguments.parse_args()
@@ -357,6 +361,37 @@ def measure_idle_alone(folder, other=None):
                                                           f"{label}, spell {spell + 1}; " if other else ""))
 
 
+def extra_profiles(count):
+    """The settings of a config.json with count profiles: the demo game's and games not running."""
+    return {"profiles": [{"profileName": f"Game {i}", "gameProcess": f"OtherGame{i}",
+                          "gameWindowTitle": f"Other Game {i}", "zoomStart": 3.0} for i in range(1, count)]}
+
+
+def measure_profiles(folder):
+    print("\nprofiles, demo game borderless 1920x1080:")
+    folder.mkdir(parents=True, exist_ok=True)
+    with DemoGame(folder / "game", "--borderless") as game:
+        def discovery():
+            report = folder / "discovery.txt"
+            WinProcess(build / "tools" / "DiscoveryBench.exe", ["200"], output=report).wait(timeout=300)
+            print(report.read_text(errors="replace").strip())
+        reported("discovery tick", discovery)
+        for spell in range(2):
+            for count in (1, 20):
+                run, process = start_lumenvik(folder / f"spell-{spell}-profiles-{count}", game,
+                                              **extra_profiles(count))
+
+                def hidden():
+                    run.hide_settings_window()
+                    click(*game.screen_point(game.client[0] // 2, game.client[1] - 20))
+                    idle_figure(run, "hidden", "1920x1080", f"{count} profile{'s' if count > 1 else ''}, "
+                                                            f"spell {spell + 1}; ")
+                try:
+                    reported(f"idle CPU with {count} profiles", hidden)
+                finally:
+                    stop_lumenvik(run, process)
+
+
 def measure_game(folder, name, args):
     print(f"\ndemo game {name}:")
     size = name.split()[-1]
@@ -597,6 +632,9 @@ def main():
     if options.only == "stalls":
         measure_stalls(folder / "stalls")
         return
+    if options.only == "profiles":
+        measure_profiles(folder / "profiles")
+        return
     if options.only == "idle":
         measure_idle_alone(folder / "idle", Path(options.against).resolve() if options.against else None)
         return
@@ -613,6 +651,7 @@ def main():
     measure_features(folder / "features")
     measure_overview(folder / "overview")
     measure_stalls(folder / "stalls")
+    measure_profiles(folder / "profiles")
     if options.against:
         measure_against(folder / "against", Path(options.against).resolve())
     print_presses()
