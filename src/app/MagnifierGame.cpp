@@ -140,7 +140,8 @@ void MagnifierApp::changeProfile(size_t profile) {
     applyCursorStyle();
     // The hook thread keeps its own copy of the pan keys and the input mode.
     restartInputHooks();
-    settingsWindow.refreshFromSettings();
+    // The player may be typing in the window: the form follows and keeps what is not saved yet.
+    settingsWindow.followSettings();
 }
 
 void MagnifierApp::announceProfile(bool switchedGame) {

@@ -10,6 +10,8 @@ import pytest
 
 from lumenvik_bench import DEFAULT_TIMEOUT, DemoGame, click, mouse_move, press_chord, wait_until, wintool, xdotool
 from test_input_sequences import key_events, keys_left_down
+from test_settings_window import (WM_LBUTTONUP, child_text, click_control, pick_profile, tray_click, type_into,
+                                  wait_shown, wait_text)
 
 # The first profile is the file's top level; the second lists only what differs from it, under a
 # name in other scripts.
@@ -127,6 +129,41 @@ def test_each_game_runs_with_its_own_profile_and_keeps_its_own_view(lumenvik, ga
     assert (other["profileName"], other["scalerMode"], other["lastZoom"]) == (STRATEGY["profileName"], 0, 3.5)
     # Changing the game wrote nothing but the views: hotkeys and the other values are where they were.
     assert other["inputMode"] == "passthrough" and other["wasdPan"] is False and saved["inputMode"] == "swallow"
+
+
+def test_the_window_edits_the_other_games_profile_while_one_runs_and_keeps_an_edit_through_a_change(
+        lumenvik, games):
+    pixel, strategy = games
+    process = start_with_two_profiles(lumenvik)
+    focus(pixel, "Pixel Game")
+    wait_active(lumenvik, "Pixel", "PixelGame", 3, 2.0)
+
+    # The player opens the window from the tray and gives the other game Lanczos.
+    tray_click(WM_LBUTTONUP)
+    wait_shown(lumenvik)
+    keyboard_to("Lumenvik")
+    pick_profile(1)
+    wait_text(103, "StrategyGame")
+    click_control(91)  # Settings page
+    click_control(146)  # Lanczos
+    click_control(140)  # Save settings
+    lumenvik.log.wait_for("Настройки применены: process='PixelGame'")
+    # A step typed but not saved yet, when the other game comes to the front.
+    type_into(112, "0.75")
+    front(strategy, "Strategy Game")
+    wait_active(lumenvik, STRATEGY["profileName"], "StrategyGame", 1, 4.0)
+    time.sleep(0.5)
+    assert child_text(112) == "0.75"
+
+    # The first game runs with its own scaler still.
+    front(pixel, "Pixel Game")
+    wait_active(lumenvik, "Pixel", "PixelGame", 3, 2.0)
+    lumenvik.quit()
+    assert process.wait() == 0
+    saved = json.loads(lumenvik.config.read_text(encoding="utf-8"))
+    assert (saved["scalerMode"], saved["zoomStep"]) == (3, 0.5)
+    assert saved["profiles"][0]["scalerMode"] == 1
+    assert "zoomStep" not in saved["profiles"][0]
 
 
 # (key, X name): one the game gets while magnifying, and a pan key the magnifier keeps.
