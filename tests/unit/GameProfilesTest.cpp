@@ -1,5 +1,7 @@
 #include "settings/GameProfiles.h"
 
+#include "ProfileNames.h"
+
 #include "settings/ConfigText.h"
 #include "settings/HotkeyText.h"
 #include "settings/SettingsReader.h"
@@ -370,12 +372,6 @@ MagnifierSettings threeGames() {
         all.profiles.push_back(p);
     }
     return all;
-}
-
-std::vector<std::wstring> namesOf(const MagnifierSettings& all) {
-    std::vector<std::wstring> names;
-    for (size_t i = 0; i < profileCount(all); ++i) names.push_back(profileDisplayName(profileSettings(all, i)));
-    return names;
 }
 
 struct ListCase {

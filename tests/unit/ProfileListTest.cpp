@@ -1,5 +1,7 @@
 #include "ui/ProfileList.h"
 
+#include "ProfileNames.h"
+
 #include "settings/GameProfiles.h"
 #include "settings/HotkeyText.h"
 #include "text/UiText.h"
@@ -19,8 +21,9 @@ MagnifierSettings threeGames() {
     all.profileName = L"A";
     all.gameProcess = L"a.exe";
     all.scalerMode = ScalerMode::Nearest;
+    const MagnifierSettings first = all;
     for (const wchar_t* name : {L"B", L"C"}) {
-        MagnifierSettings p = all;
+        MagnifierSettings p = first;
         p.profileName = name;
         p.gameProcess = std::wstring(name) + L".exe";
         p.gameWindowTitle = std::wstring(name) + L" Title";
@@ -28,12 +31,6 @@ MagnifierSettings threeGames() {
         all.profiles.push_back(p);
     }
     return all;
-}
-
-std::vector<std::wstring> namesOf(const MagnifierSettings& all) {
-    std::vector<std::wstring> names;
-    for (size_t i = 0; i < profileCount(all); ++i) names.push_back(profileDisplayName(profileSettings(all, i)));
-    return names;
 }
 
 TEST(ProfileList, RowsNameEveryProfileAndMarkTheActiveOneInTheWindowsLanguage) {
