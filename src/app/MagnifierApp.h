@@ -175,6 +175,8 @@ private:
     void onGameChecked(const GameChange& change);
     void adoptGame(WindowCandidate candidate);
     void dropGame();
+    // The tracked game let go of: the magnifier off, its capture stopped, the hooks told.
+    void releaseGame();
     // Gives up an exclusive full-screen notice that still waits for the shell, with a log line.
     void dropExclusiveNotice();
     void requestAutoSwitchOn();

@@ -126,11 +126,7 @@ void MagnifierApp::changeProfile(size_t profile) {
     if (game.window) {
         // Its keys' real ups go to the game that took the front.
         postKeyUps(game.window, inputHooks.keysHeldPastHook());
-        capture.stop();
-        captureRunning = false;
-        dropExclusiveNotice();
-        gameTracker.forget();
-        inputHooks.setGameWindow(nullptr);
+        releaseGame();
     }
     storeProfileSettings(profileRecord, activeProfile_, settings);
     activeProfile_ = profile;
@@ -159,14 +155,18 @@ void MagnifierApp::requestAutoSwitchOn() {
 }
 
 void MagnifierApp::dropGame() {
+    releaseGame();
+    Log::warn(L"Окно игры потеряно");
+    settingsWindow.setStatus(statusText());
+}
+
+void MagnifierApp::releaseGame() {
     if (zoomOn || switchingOn) switchOff();
     capture.stop();
     captureRunning = false;
     dropExclusiveNotice();
     gameTracker.forget();
     inputHooks.setGameWindow(nullptr);
-    Log::warn(L"Окно игры потеряно");
-    settingsWindow.setStatus(statusText());
 }
 
 MagnifierApp::FrameWait MagnifierApp::waitForFrame(
