@@ -78,8 +78,7 @@ std::vector<GameTarget> MagnifierApp::gameTargets() const {
     targets.reserve(profileCount(profileRecord));
     for (size_t i = 0; i < profileCount(profileRecord); ++i) {
         // The active profile's target may be newer than its place in the record.
-        const MagnifierSettings& profile =
-            i == activeProfile_ ? settings : i == 0 ? profileRecord : profileRecord.profiles[i - 1];
+        const MagnifierSettings& profile = i == activeProfile_ ? settings : storedProfile(profileRecord, i);
         targets.push_back(GameTarget{profile.gameProcess, profile.gameWindowTitle, L""});
     }
     return targets;

@@ -550,8 +550,8 @@ std::vector<ConfigLine> profileLines(const MagnifierSettings& profile, const std
     std::vector<ConfigLine> lines = configLines(profile, fallbackLanguageCode);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view key = lines[i].first;
-        const bool identity = key == "profileName" || key == "gameProcess" || key == "gameWindowTitle";
-        if (identity || (isGameValueKey(key) && lines[i].second != first[i].second)) own.push_back(std::move(lines[i]));
+        if (isProfileIdentityKey(key) || (isGameValueKey(key) && lines[i].second != first[i].second))
+            own.push_back(std::move(lines[i]));
     }
     // The name first, where a person reading the file looks for it.
     std::rotate(own.begin(), own.end() - 1, own.end());

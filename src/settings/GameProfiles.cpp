@@ -20,8 +20,12 @@ bool isBlank(const std::wstring& text) {
 
 }  // namespace
 
+bool isProfileIdentityKey(std::string_view key) {
+    return key == "profileName" || key == "gameProcess" || key == "gameWindowTitle";
+}
+
 bool isGameValueKey(std::string_view key) {
-    if (key == "profileName" || key == "gameProcess" || key == "gameWindowTitle") return false;
+    if (isProfileIdentityKey(key)) return false;
     return std::find(std::begin(kGlobalKeys), std::end(kGlobalKeys), key) == std::end(kGlobalKeys);
 }
 
@@ -114,13 +118,13 @@ bool removeProfile(MagnifierSettings& all, size_t index) {
 
 void renameProfile(MagnifierSettings& all, size_t index, const std::wstring& name) {
     if (index >= profileCount(all)) return;
-    MagnifierSettings& profile = index == 0 ? all : all.profiles[index - 1];
+    MagnifierSettings& profile = storedProfile(all, index);
     profile.profileName = isBlank(name) ? std::wstring() : name;
     // The numbering goes to later profiles: the one renamed must not take an earlier one's name
     // away from it, so it is numbered here against every other.
     std::set<std::wstring> others;
     for (size_t i = 0; i < profileCount(all); ++i)
-        if (i != index) others.insert(profileDisplayName(i == 0 ? all : all.profiles[i - 1]));
+        if (i != index) others.insert(profileDisplayName(storedProfile(all, i)));
     const std::wstring wanted = profileDisplayName(profile);
     if (!profile.profileName.empty() && others.count(wanted)) {
         for (int number = 2;; ++number) {
@@ -135,11 +139,12 @@ void renameProfile(MagnifierSettings& all, size_t index, const std::wstring& nam
 }
 
 size_t findProfile(const MagnifierSettings& all, const MagnifierSettings& profile) {
-    const auto at = [&all](size_t i) -> const MagnifierSettings& { return i == 0 ? all : all.profiles[i - 1]; };
     const std::wstring name = profileDisplayName(profile);
     for (size_t i = 0; i < profileCount(all); ++i)
-        if (profileDisplayName(at(i)) == name) return i;
-    for (size_t i = 0; i < profileCount(all); ++i)
-        if (at(i).gameProcess == profile.gameProcess && at(i).gameWindowTitle == profile.gameWindowTitle) return i;
+        if (profileDisplayName(storedProfile(all, i)) == name) return i;
+    for (size_t i = 0; i < profileCount(all); ++i) {
+        const MagnifierSettings& stored = storedProfile(all, i);
+        if (stored.gameProcess == profile.gameProcess && stored.gameWindowTitle == profile.gameWindowTitle) return i;
+    }
     return profileCount(all);
 }

@@ -9,6 +9,9 @@
 // A profile is a name, a target (gameProcess, gameWindowTitle) and the values that belong to a
 // game; the hotkeys, the language, the theme and logFile belong to the program and are kept once.
 
+// Whether a config.json key is a profile's name or target, which every profile writes.
+bool isProfileIdentityKey(std::string_view key);
+
 // Whether a config.json key holds a value of one game, which each profile has its own of: not
 // the name, the target or a global value.
 bool isGameValueKey(std::string_view key);
@@ -26,6 +29,15 @@ void makeProfileNamesUnique(MagnifierSettings& settings);
 // Profiles are counted from 0, the first profile (the record's own values); 1 onwards are the
 // record's further profiles in their order.
 inline size_t profileCount(const MagnifierSettings& all) { return 1 + all.profiles.size(); }
+
+// Where the profile at `index` (below profileCount) keeps its name, target and per-game values; its
+// global values there are unused but for the first, which is the record itself.
+inline const MagnifierSettings& storedProfile(const MagnifierSettings& all, size_t index) {
+    return index == 0 ? all : all.profiles[index - 1];
+}
+inline MagnifierSettings& storedProfile(MagnifierSettings& all, size_t index) {
+    return index == 0 ? all : all.profiles[index - 1];
+}
 
 // The profile at `index` as the program runs with it: its name, target and per-game values with
 // the record's global values, and no further profiles. An index past the end gives the first.

@@ -189,7 +189,6 @@ MagnifierSettings settingsFromConfigText(const std::string& text, MagnifierSetti
     return s;
 }
 
-
 ConfigFileText loadConfigFile(const std::wstring& path) {
     ConfigFileText result;
     const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
