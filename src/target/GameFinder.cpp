@@ -75,8 +75,6 @@ std::wstring processNameOf(DWORD processId) {
 
 bool isLiveWindow(HWND window) { return window != nullptr && IsWindow(window) != FALSE; }
 
-WindowCandidate findGameWindow(const GameTarget& target) { return findGameWindows({target}).front().window; }
-
 std::vector<TargetMatch> findGameWindows(const std::vector<GameTarget>& targets) {
     std::vector<HWND> handles;
     std::vector<DWORD> processIds;

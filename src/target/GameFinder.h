@@ -11,19 +11,16 @@
 // The window manager's side of finding the game: walks the top-level windows, reads what the
 // matching and mode rules need, and hands it to them.
 
-// The best-scoring eligible top-level window for the target, completed with its monitor, window
-// rectangle and mode; window is none when nothing matches. Opens every eligible window's process,
-// so callers should not run it every frame.
-WindowCandidate findGameWindow(const GameTarget& target);
-
 // One target's best window from a walk for several, and where the walk met it.
 struct TargetMatch {
     WindowCandidate window;  // window is none when nothing matches
     size_t zOrder = 0;       // among the eligible windows, 0 the topmost
 };
 
-// findGameWindow for every target in one walk over the windows, which reads each window's process
-// name once: one result per target, in their order.
+// The best-scoring eligible top-level window for each target, in the targets' order, from one walk
+// over the windows that reads each window's process name once; a match is completed with its
+// monitor, window rectangle and mode, and its window is none when nothing matches. Opens every
+// eligible window's process, so callers should not run it every frame.
 std::vector<TargetMatch> findGameWindows(const std::vector<GameTarget>& targets);
 
 // Eligible windows with a title and a readable process name, for the target picker; only window,

@@ -11,6 +11,9 @@
 
 namespace {
 
+// One target's match from the one walk.
+WindowCandidate findGameWindow(const GameTarget& target) { return findGameWindows({target}).front().window; }
+
 // The finder never considers its own process, so windows it should find are made by a second
 // copy of this executable, started with this variable naming the windows' title prefix.
 constexpr wchar_t kHostVariable[] = L"LUMENVIK_FINDER_TEST_HOST";
