@@ -92,6 +92,15 @@ def hotkey(lumenvik, keys, line):
     return lumenvik.log.wait_for(line, count=before + 1).split("] ", 1)[1]
 
 
+def w_reached(game):
+    """Presses W, then a marker key the magnifier never keeps, and tells whether the game got the W."""
+    seen = len(game.events())
+    xdotool("key", "w")
+    xdotool("key", "F9")
+    wait_until(lambda: ("up", 0x78) in key_events(game.events()[seen:]), timeout=10, what="the marker in the game")
+    return ("down", 0x57) in key_events(game.events()[seen:])
+
+
 def test_each_game_runs_with_its_own_profile_and_keeps_its_own_view(lumenvik, games):
     pixel, strategy = games
     process = start_with_two_profiles(lumenvik)
@@ -99,6 +108,8 @@ def test_each_game_runs_with_its_own_profile_and_keeps_its_own_view(lumenvik, ga
     focus(pixel, "Pixel Game")
     wait_active(lumenvik, "Pixel", "PixelGame", 3, 2.0)
     assert hotkey(lumenvik, ("alt", "q"), "Zoom on").startswith("Zoom on 2.0x")
+    # Its W pans the view and never reaches it.
+    assert not w_reached(pixel)
     assert hotkey(lumenvik, ("alt", "q"), "Zoom in").startswith("Zoom in -> 2.5x")
     assert hotkey(lumenvik, ("alt", "w"), "Zoom off").startswith("Zoom off, remembered 2.5x")
 
@@ -106,6 +117,8 @@ def test_each_game_runs_with_its_own_profile_and_keeps_its_own_view(lumenvik, ga
     focus(strategy, "Strategy Game")
     wait_active(lumenvik, STRATEGY["profileName"], "StrategyGame", 0, 4.0)
     assert hotkey(lumenvik, ("alt", "q"), "Zoom on").startswith("Zoom on 4.0x")
+    # This profile pans with the arrows only and passes its keys on: the game gets its W.
+    assert w_reached(strategy)
     assert hotkey(lumenvik, ("alt", "s"), "Zoom out").startswith("Zoom out -> 3.5x")
     assert hotkey(lumenvik, ("alt", "w"), "Zoom off").startswith("Zoom off, remembered 3.5x")
 
